@@ -1,0 +1,56 @@
+# Entry points. Each installs what it needs first (scripts/install-deps is fast when all is present).
+JOBS ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: all deps web build build-test run test test-web test-host test-desktop test-e2e bench format lint clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+web: deps
+	cd web && npm run build
+
+# The program: build/talvero, with the web UI built first (the host embeds it).
+build: web
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVERO_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+# The test build: debug, with AddressSanitizer and UndefinedBehaviorSanitizer.
+build-test: web
+	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTALVERO_SANITIZE=ON -DTALVERO_TESTS=ON
+	cmake --build build-test -j $(JOBS)
+
+run: build
+	./build/talvero
+
+test: test-web test-host test-desktop test-e2e
+
+test-web: deps
+	cd web && npm run check && npm test
+
+test-host: build-test
+	cd build-test && ctest -L unit --output-on-failure -j $(JOBS)
+
+test-desktop: build-test
+	scripts/test-env --two-monitors -- sh -c 'cd build-test && ctest -L desktop --output-on-failure'
+
+test-e2e: build
+	@if [ -x e2e/run ]; then scripts/test-env -- e2e/run; else echo "e2e: no end-to-end suites yet"; fi
+
+bench: deps
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTALVERO_TESTS=OFF -DTALVERO_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
+format:
+	find src tests bench -name '*.cpp' -o -name '*.hpp' | xargs -r clang-format -i
+	cd web && npm run format
+
+lint:
+	find src tests bench -name '*.cpp' -o -name '*.hpp' | xargs -r clang-format --dry-run --Werror
+	cd web && npm run check
+
+clean:
+	rm -rf build build-test build-bench web/dist
