@@ -1,24 +1,28 @@
 #include "framework/assets/asset_response.hpp"
 
+#include <span>
+
 #include "framework/assets/asset_path.hpp"
 #include "framework/assets/content_type.hpp"
 
 namespace talvero::framework {
 
-AssetResponse serve_asset(const AssetTable& table, std::string_view url, std::string_view origin) {
+AssetResponse serve_asset(const AssetProvider& assets, std::string_view url, std::string_view origin) {
     const auto path = requested_asset_path(url, origin);
     const auto candidates = asset_key_candidates(path);
-    if (const auto* entry = table.find(candidates.front())) {
-        if (auto exact = table.plain_bytes(*entry)) return {200, entry->content_type, std::move(*exact)};
+    if (auto exact = assets.lookup(candidates.front())) {
+        return {200, std::move(exact->mime_type), std::move(exact->bytes)};
     }
     for (const auto& key : std::span(candidates).subspan(1)) {
-        if (auto fallback = table.lookup(key)) {
+        if (auto fallback = assets.lookup(key)) {
             // The type follows the path that was asked for, so a route path gets "text/html".
-            const auto type = content_type_for(path, *fallback);
-            return {200, type, std::move(*fallback)};
+            const std::string_view bytes(reinterpret_cast<const char*>(fallback->bytes.data()),
+                                         fallback->bytes.size());
+            return {200, std::string(content_type_for(path, bytes)), std::move(fallback->bytes)};
         }
     }
-    return {500, "text/plain", "asset not found: " + path};
+    const std::string message = "asset not found: " + path;
+    return {500, "text/plain", {message.begin(), message.end()}};
 }
 
 }  // namespace talvero::framework

@@ -14,11 +14,11 @@ struct DecoderDeleter {
     void operator()(BrotliDecoderState* decoder) const { BrotliDecoderDestroyInstance(decoder); }
 };
 
-std::optional<std::string> brotli_decompress(std::string_view stored) {
+std::optional<std::vector<std::uint8_t>> brotli_decompress(std::string_view stored) {
     const std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
         BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
     if (!decoder) return std::nullopt;
-    std::string plain;
+    std::vector<std::uint8_t> plain;
     plain.reserve(stored.size());
     auto next_in = reinterpret_cast<const std::uint8_t*>(stored.data());
     std::size_t available_in = stored.size();
@@ -28,7 +28,7 @@ std::optional<std::string> brotli_decompress(std::string_view stored) {
         std::size_t available_out = window.size();
         const auto result = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in,
                                                           &available_out, &next_out, nullptr);
-        plain.append(reinterpret_cast<const char*>(window.data()), window.size() - available_out);
+        plain.insert(plain.end(), window.data(), next_out);
         if (result == BROTLI_DECODER_RESULT_SUCCESS) return plain;
         if (result != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return std::nullopt;
     }
@@ -45,13 +45,13 @@ const AssetEntry* AssetTable::find(std::string_view key) const {
     return found != entries_.end() && found->key == key ? &*found : nullptr;
 }
 
-std::optional<std::string> AssetTable::lookup(std::string_view key) const {
+std::optional<std::vector<std::uint8_t>> AssetTable::lookup(std::string_view key) const {
     const auto* entry = find(key);
     if (!entry) return std::nullopt;
     return plain_bytes(*entry);
 }
 
-std::optional<std::string> AssetTable::plain_bytes(const AssetEntry& entry) const {
+std::optional<std::vector<std::uint8_t>> AssetTable::plain_bytes(const AssetEntry& entry) const {
     return brotli_decompress(stored_bytes(entry));
 }
 

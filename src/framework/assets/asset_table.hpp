@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
+#include <vector>
 
 namespace talvero::framework {
 
@@ -32,8 +33,8 @@ class AssetTable {
 
     // The plain bytes of the entry with exactly this key, decompressed afresh on every call; nothing when
     // there is no such entry or its bytes do not decompress.
-    std::optional<std::string> lookup(std::string_view key) const;
-    std::optional<std::string> plain_bytes(const AssetEntry& entry) const;
+    std::optional<std::vector<std::uint8_t>> lookup(std::string_view key) const;
+    std::optional<std::vector<std::uint8_t>> plain_bytes(const AssetEntry& entry) const;
 
     // A Content-Security-Policy hash source ('sha256-<Base64>') for each script entry, in table order.
     std::span<const std::string_view> script_hashes() const { return script_hashes_; }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "fixture_assets.hpp"
+#include "framework/assets/embedded_assets.hpp"
 
 namespace talvero::framework {
 namespace {
@@ -19,6 +20,8 @@ std::string fixture_file(std::string_view relative) {
     return bytes.str();
 }
 
+std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
 struct ServeCase {
     std::string_view url;
     std::string_view file;
@@ -28,10 +31,10 @@ struct ServeCase {
 class ServeAsset : public testing::TestWithParam<ServeCase> {};
 
 TEST_P(ServeAsset, AnswersFromTheTableWithItsFallbacks) {
-    const auto response = serve_asset(test::fixture_assets(), GetParam().url, origin);
+    const auto response = serve_asset(EmbeddedAssets(test::fixture_assets()), GetParam().url, origin);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.content_type, GetParam().type);
-    EXPECT_EQ(response.body, fixture_file(GetParam().file));
+    EXPECT_EQ(as_text(response.body), fixture_file(GetParam().file));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServeAssetErrors, WithoutAnEntryPageAnswers500AsPlainText) {
     const AssetTable empty{nullptr, {}, {}};
-    const auto response = serve_asset(empty, "talvero://localhost/chats", origin);
+    const auto response = serve_asset(EmbeddedAssets(empty), "talvero://localhost/chats", origin);
     EXPECT_EQ(response.status, 500);
     EXPECT_EQ(response.content_type, "text/plain");
     EXPECT_FALSE(response.body.empty());
@@ -82,9 +85,9 @@ TEST(ServeAssetErrors, AnEntryThatDoesNotDecompressCountsAsMissing) {
         reinterpret_cast<const unsigned char*>(fixture.stored_bytes(*index).data()) - index->offset,
         entries,
         {}};
-    const auto response = serve_asset(table, "talvero://localhost/page.html", origin);
+    const auto response = serve_asset(EmbeddedAssets(table), "talvero://localhost/page.html", origin);
     EXPECT_EQ(response.status, 200);
-    EXPECT_EQ(response.body, fixture_file("index.html"));
+    EXPECT_EQ(as_text(response.body), fixture_file("index.html"));
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ TEST(AssetTable, HoldsEveryFileOfTheFolderUnchangedUnderItsCaseSensitiveKey) {
         std::ifstream in(item.path(), std::ios::binary);
         std::ostringstream plain;
         plain << in.rdbuf();
-        EXPECT_EQ(table.lookup(key), plain.str()) << key;
+        const auto bytes = table.lookup(key);
+        ASSERT_TRUE(bytes) << key;
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), plain.str()) << key;
     }
     EXPECT_EQ(table.entries().size(), keys.size());
     EXPECT_TRUE(std::ranges::is_sorted(table.entries(), {}, &AssetEntry::key));
