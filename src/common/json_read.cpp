@@ -1,5 +1,7 @@
 #include "common/json_read.hpp"
 
+#include <cmath>
+
 namespace talvero::detail {
 namespace {
 
@@ -84,9 +86,12 @@ bool read_unsigned(const Json& json, std::uint64_t max, std::string_view type_na
     return fail_type(json, type_name, context);
 }
 
-bool read_number(const Json& json, std::string_view type_name, double& out, ReadContext& context) {
+bool read_number(const Json& json, double max_magnitude, std::string_view type_name, double& out,
+                 ReadContext& context) {
     if (!json.is_number()) return fail_type(json, type_name, context);
-    out = json.get<double>();
+    double value = json.get<double>();
+    if (std::abs(value) > max_magnitude) return fail_range(json, type_name, context);
+    out = value;
     return true;
 }
 

@@ -31,7 +31,7 @@ namespace detail {
 
 // Collects the path down to the value being read and, on failure, the one error text.
 class ReadContext {
-  public:
+public:
     JsonPath& path() { return path_; }
     bool fail(std::string description) {
         error_ = std::move(description) + path_.suffix();
@@ -39,7 +39,7 @@ class ReadContext {
     }
     std::string take_error() { return std::move(error_); }
 
-  private:
+private:
     JsonPath path_;
     std::string error_;
 };
@@ -51,7 +51,9 @@ bool read_signed(const Json& json, std::int64_t min, std::int64_t max, std::stri
                  std::int64_t& out, ReadContext& context);
 bool read_unsigned(const Json& json, std::uint64_t max, std::string_view type_name, std::uint64_t& out,
                    ReadContext& context);
-bool read_number(const Json& json, std::string_view type_name, double& out, ReadContext& context);
+// Any number, integer or not; only a magnitude the target type cannot hold is refused.
+bool read_number(const Json& json, double max_magnitude, std::string_view type_name, double& out,
+                 ReadContext& context);
 
 template <std::integral T>
 std::string integer_type_name() {
@@ -131,7 +133,10 @@ bool read_into(const Json& json, T& out, ReadContext& context) {
         return true;
     } else if constexpr (std::is_floating_point_v<T>) {
         double value = 0;
-        if (!read_number(json, sizeof(T) == 4 ? "f32" : "f64", value, context)) return false;
+        if (!read_number(json, std::numeric_limits<T>::max(), sizeof(T) == 4 ? "f32" : "f64", value,
+                         context)) {
+            return false;
+        }
         out = static_cast<T>(value);
         return true;
     } else if constexpr (is_instance_of<T, std::optional>) {

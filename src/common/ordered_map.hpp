@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,21 +11,11 @@ namespace talvero {
 // back keeps the document's key order. Small maps only: lookups are linear.
 template <class T>
 class OrderedMap {
-  public:
+public:
     using Entry = std::pair<std::string, T>;
 
-    OrderedMap() = default;
-    OrderedMap(std::initializer_list<Entry> entries) {
-        for (const Entry& entry : entries) insert_or_assign(entry.first, entry.second);
-    }
-
-    T* find(std::string_view key) {
-        for (Entry& entry : entries_) {
-            if (entry.first == key) return &entry.second;
-        }
-        return nullptr;
-    }
-    const T* find(std::string_view key) const { return const_cast<OrderedMap*>(this)->find(key); }
+    T* find(std::string_view key) { return find_in(*this, key); }
+    const T* find(std::string_view key) const { return find_in(*this, key); }
 
     // A new key goes to the end; an existing one keeps its place and takes the new value.
     void insert_or_assign(std::string key, T value) {
@@ -46,7 +35,15 @@ class OrderedMap {
 
     bool operator==(const OrderedMap&) const = default;
 
-  private:
+private:
+    template <class Self>
+    static auto find_in(Self& self, std::string_view key) -> decltype(&self.entries_.front().second) {
+        for (auto& entry : self.entries_) {
+            if (entry.first == key) return &entry.second;
+        }
+        return nullptr;
+    }
+
     std::vector<Entry> entries_;
 };
 

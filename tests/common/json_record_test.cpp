@@ -163,7 +163,7 @@ std::string read_error(const char* text) {
     return read.ok() ? "ok" : read.error();
 }
 
-TEST(ReadValue, IntegersMustBeWholeAndInRange) {
+TEST(ReadValue, NumbersMustFitTheirType) {
     struct Case {
         std::string (*read)(const char*);
         const char* text;
@@ -193,6 +193,8 @@ TEST(ReadValue, IntegersMustBeWholeAndInRange) {
         {read_error<std::uint64_t>, "-5", "invalid value: integer `-5`, expected u64"},
         {read_error<std::uint64_t>, "true", "invalid type: boolean `true`, expected u64"},
         {read_error<float>, "3", "ok"},
+        {read_error<float>, "-3.4e38", "ok"},
+        {read_error<float>, "1e39", "invalid value: floating point `1e+39`, expected f32"},
         {read_error<double>, "-1e300", "ok"},
         {read_error<double>, "null", "invalid type: null, expected f64"},
     };
