@@ -14,7 +14,7 @@ namespace talvero::api {
 // What the hosted client needs of the running application. The command handlers adapt the framework's
 // application handle to it; tests give a fake with a temporary data directory and recorded events.
 class ApiHost {
-  public:
+public:
     virtual ~ApiHost() = default;
 
     // The application data directory (not created here); the error is the cause's text.

@@ -18,9 +18,9 @@ constexpr const char* kChatEndpoint = "/api/chat";
 
 bool valid_request_id(const std::string& id) {
     return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
-               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                      c == '-';
-           });
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
+    });
 }
 
 std::string event_name(const char* base, const std::optional<std::string>& request_id) {
@@ -98,8 +98,10 @@ Result<std::string> chat_stream_response(ApiHost& host, const ChatStreamArgs& ar
     HttpRequest request;
     request.method = HttpMethod::Post;
     request.url = config->url;
-    request.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + config->user_token}};
-    request.body = chat_request_body(args, *config).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    request.headers = {{"Content-Type", "application/json"},
+                       {"Authorization", "Bearer " + config->user_token}};
+    request.body =
+        chat_request_body(args, *config).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
     const std::string chunk_event = event_name(kChatStreamChunkEvent, args.requestId);
     ChatEventStream stream;
@@ -129,7 +131,8 @@ Result<std::string> chat_stream_response(ApiHost& host, const ChatStreamArgs& ar
     if (response->body_error) return fail({*response->body_error}, *response->body_error);
 
     host.emit(event_name(kChatStreamCompleteEvent, args.requestId), Json(answer));
-    if (received_piece && !answer.empty()) user_activity(host, config->model, host.app_version(), stream.usage());
+    if (received_piece && !answer.empty())
+        user_activity(host, config->model, host.app_version(), stream.usage());
     return answer;
 }
 

@@ -15,7 +15,7 @@ namespace talvero::api {
 struct ChatStreamArgs {
     std::string userMessage;
     std::optional<std::string> systemPrompt;
-    std::optional<Json> imageBase64;  // one Base64 JPEG text, or an array of them
+    std::optional<Json> imageBase64;     // one Base64 JPEG text, or an array of them
     std::optional<std::string> history;  // JSON text of an array of earlier messages
     // Names this stream's events ("chat_stream_chunk:<id>") so that overlapping streams stay apart.
     std::optional<std::string> requestId;

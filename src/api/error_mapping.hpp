@@ -13,6 +13,7 @@ inline constexpr const char* kDefaultUserErrorMessage =
 // The message shown to the user for a failed hosted request: the first rule whose `includes` occurs in a
 // candidate (candidates in order on the outside, rules on the inside, empty `includes` skipped), else the
 // first rule with a blank `includes`, else the first rule, else the default message.
-std::string map_api_error_message(const std::vector<ApiConfigError>& rules, const std::vector<std::string>& candidates);
+std::string map_api_error_message(const std::vector<ApiConfigError>& rules,
+                                  const std::vector<std::string>& candidates);
 
 }  // namespace talvero::api

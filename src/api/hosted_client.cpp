@@ -33,7 +33,8 @@ std::optional<std::string> string_member(const Json& json, const char* name) {
 Result<ServiceAccess> read_service_access() {
     auto base_url = read_environment("APP_ENDPOINT");
     if (!base_url) {
-        return error("APP_ENDPOINT environment variable not set. Please ensure it's set during the build process.");
+        return error(
+            "APP_ENDPOINT environment variable not set. Please ensure it's set during the build process.");
     }
     auto token = read_environment("API_ACCESS_KEY");
     if (!token) {

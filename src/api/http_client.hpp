@@ -56,7 +56,7 @@ struct HttpTimeouts {
 // Failures to send come back as the error text "error sending request for url (<url>): <cause>", which the
 // hosted commands either keep whole or cut before " for url (".
 class HttpClient {
-  public:
+public:
     explicit HttpClient(HttpTimeouts timeouts = {});
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -66,7 +66,7 @@ class HttpClient {
     // response; other statuses are always collected into the response.
     Result<HttpResponse> send(const HttpRequest& request, const BodyChunkSink& on_success_chunk = {});
 
-  private:
+private:
     struct Handle;
     std::unique_ptr<Handle> handle_;
     HttpTimeouts timeouts_;

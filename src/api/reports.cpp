@@ -24,7 +24,8 @@ std::optional<ReportContext> report_context(ApiHost& host) {
     if (!credentials) return std::nullopt;
     auto machine_id = host.machine_identifier();
     if (!machine_id || machine_id->empty()) return std::nullopt;
-    return ReportContext{std::move(access.value()), std::move(credentials.value()), std::move(machine_id.value())};
+    return ReportContext{std::move(access.value()), std::move(credentials.value()),
+                         std::move(machine_id.value())};
 }
 
 // Reports go to the base address without its trailing slashes; their bodies have sorted member names.
@@ -55,8 +56,12 @@ void report_api_error(ApiHost& host, std::string endpoint, std::string error_mes
             {"instance", context->credentials.instance_id},
             {"license_key", context->credentials.license_key},
             {"machine_id", context->machine_id},
-            {"model", model ? *model : selected ? selected->model : std::string()},
-            {"provider", provider ? *provider : selected ? selected->provider : std::string()},
+            {"model", model      ? *model
+                      : selected ? selected->model
+                                 : std::string()},
+            {"provider", provider   ? *provider
+                         : selected ? selected->provider
+                                    : std::string()},
         };
         // A failed report has nowhere to go: the levelled diagnostics have no sink in this program.
         (void)post_report(host, context->access, "/api/error", body);

@@ -23,7 +23,7 @@ using OwnedError = std::unique_ptr<GError, ErrorDeleter>;
 std::string describe(GError* failure) { return failure != nullptr ? failure->message : "unknown error"; }
 
 class SecretServiceStore final : public SecretStore {
-  public:
+public:
     explicit SecretServiceStore(const std::string& app_identifier)
         : schema_name_(app_identifier + ".Credential"), label_prefix_(app_identifier + " ") {
         schema_ = SecretSchema{
@@ -68,7 +68,7 @@ class SecretServiceStore final : public SecretStore {
         return {};
     }
 
-  private:
+private:
     std::string schema_name_;
     std::string label_prefix_;
     SecretSchema schema_{};

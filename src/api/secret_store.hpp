@@ -11,7 +11,7 @@ namespace talvero::api {
 
 // Where the host keeps secrets (the hosted service key, the instance id), by name, out of its plain files.
 class SecretStore {
-  public:
+public:
     virtual ~SecretStore() = default;
     virtual Result<std::optional<std::string>> get(const std::string& name) = 0;
     virtual Result<void> set(const std::string& name, const std::string& secret) = 0;

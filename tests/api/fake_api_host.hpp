@@ -17,7 +17,7 @@ namespace talvero::testing {
 
 // The secret store seam's fake: secrets in memory, with a switch that makes every call fail.
 class MemorySecretStore final : public api::SecretStore {
-  public:
+public:
     Result<std::optional<std::string>> get(const std::string& name) override {
         std::lock_guard lock(mutex_);
         if (failing) return error("secret store locked");
@@ -42,7 +42,7 @@ class MemorySecretStore final : public api::SecretStore {
     }
     bool failing = false;
 
-  private:
+private:
     std::mutex mutex_;
     std::map<std::string, std::string> secrets_;
 };
@@ -55,7 +55,7 @@ struct EmittedEvent {
 // The application as the hosted client sees it: a temporary data directory, a fixed version, a settable
 // machine identifier, emitted events kept in order, and background tasks on threads joined at the end.
 class FakeApiHost final : public api::ApiHost {
-  public:
+public:
     ~FakeApiHost() override { wait_for_background_tasks(); }
 
     Result<std::filesystem::path> app_data_directory() override { return data_directory; }
@@ -109,7 +109,7 @@ class FakeApiHost final : public api::ApiHost {
     api::HttpTimeouts timeouts{};
     std::function<void(const std::string&, const Json&)> on_emit;
 
-  private:
+private:
     std::mutex mutex_;
     std::vector<EmittedEvent> events_;
     std::vector<std::thread> tasks_;

@@ -51,7 +51,7 @@ struct ScriptedReply {
 // A loopback HTTP/1.1 server on a raw socket: it records every request exactly as sent (header order
 // included) and answers with a scripted reply per method and path, 404 for anything else.
 class FakeHttpServer {
-  public:
+public:
     using Handler = std::function<ScriptedReply(const RecordedRequest&)>;
 
     FakeHttpServer();
@@ -70,7 +70,7 @@ class FakeHttpServer {
     bool wait_for_requests(std::size_t count,
                            std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
-  private:
+private:
     void accept_loop();
     void serve(int client);
     void answer(int client, const RecordedRequest& request);

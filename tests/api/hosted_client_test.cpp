@@ -33,7 +33,8 @@ TEST(MapApiErrorMessage, FollowsCandidateThenRuleOrderThenBlankThenFirstThenDefa
 }
 
 TEST(CleanedSendError, CutsBeforeTheUrlOnlyWhenOneIsNamed) {
-    EXPECT_EQ(cleaned_send_error("error sending request for url (http://x/api): refused"), "error sending request");
+    EXPECT_EQ(cleaned_send_error("error sending request for url (http://x/api): refused"),
+              "error sending request");
     EXPECT_EQ(cleaned_send_error("connection refused"), "connection refused");
     EXPECT_EQ(cleaned_send_error("bad url (x)"), "bad url (x)");
 }
@@ -57,13 +58,14 @@ TEST_F(FetchConfigTest, SendsTheHeadersInOrderAndReadsTheConfiguration) {
     for (const auto& header : request.headers) {
         if (header.first != "Host" && header.first != "Accept") ours.push_back(header);
     }
-    EXPECT_EQ(ours, (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/json"},
-                                                                        {"Authorization", "Bearer ACCESS-TOKEN"},
-                                                                        {"license_key", "LICENSE-SECRET"},
-                                                                        {"instance", "INSTANCE-SECRET"},
-                                                                        {"machine_id", std::string(64, 'a')},
-                                                                        {"provider", "anthropic"},
-                                                                        {"model", "claude-x"}}));
+    EXPECT_EQ(ours,
+              (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/json"},
+                                                                {"Authorization", "Bearer ACCESS-TOKEN"},
+                                                                {"license_key", "LICENSE-SECRET"},
+                                                                {"instance", "INSTANCE-SECRET"},
+                                                                {"machine_id", std::string(64, 'a')},
+                                                                {"provider", "anthropic"},
+                                                                {"model", "claude-x"}}));
 }
 
 TEST_F(FetchConfigTest, WithoutASelectedModelSendsNoProviderOrModelAndATrailingSlashGivesTwo) {
@@ -97,10 +99,8 @@ TEST_F(FetchConfigTest, ReportsServerErrorsWithTheBodysErrorOrMessage) {
 }
 
 TEST_F(FetchConfigTest, RefusesConfigurationsThatDoNotReadStrictly) {
-    for (auto change : std::vector<std::pair<std::string, Json>>{{"customer_id", 12.0},
-                                                                  {"customer_id", "12"},
-                                                                  {"body", Json::object()},
-                                                                  {"url", nullptr}}) {
+    for (auto change : std::vector<std::pair<std::string, Json>>{
+             {"customer_id", 12.0}, {"customer_id", "12"}, {"body", Json::object()}, {"url", nullptr}}) {
         Json reply = config();
         reply[change.first] = change.second;
         serve_config(reply);
@@ -109,8 +109,9 @@ TEST_F(FetchConfigTest, RefusesConfigurationsThatDoNotReadStrictly) {
         EXPECT_EQ(fetched.error().rfind("Failed to parse API config response: ", 0), 0u) << fetched.error();
     }
     server.on("GET", "/api/response", ScriptedReply::text(200, R"({"url":"a","url":"b"})"));
-    EXPECT_NE(fetch_api_response_config(host, std::nullopt, std::nullopt).error().find("duplicate field `url`"),
-              std::string::npos);
+    EXPECT_NE(
+        fetch_api_response_config(host, std::nullopt, std::nullopt).error().find("duplicate field `url`"),
+        std::string::npos);
 }
 
 TEST_F(FetchConfigTest, ASendFailureLosesTheAddress) {
@@ -129,8 +130,9 @@ TEST_F(FetchConfigTest, EnvironmentIsReadAtEveryCallAndNamesTheMissingVariable) 
               "APP_ENDPOINT environment variable not set. Please ensure it's set during the build process.");
     ::setenv("APP_ENDPOINT", server.base_url().c_str(), 1);
     ::setenv("API_ACCESS_KEY", "\xff\xfe", 1);
-    EXPECT_EQ(fetch_api_response_config(host, std::nullopt, std::nullopt).error(),
-              "API_ACCESS_KEY environment variable not set. Please ensure it's set during the build process.");
+    EXPECT_EQ(
+        fetch_api_response_config(host, std::nullopt, std::nullopt).error(),
+        "API_ACCESS_KEY environment variable not set. Please ensure it's set during the build process.");
     ::setenv("API_ACCESS_KEY", "later", 1);
     serve_config(config());
     ASSERT_TRUE(fetch_api_response_config(host, std::nullopt, std::nullopt));
@@ -147,7 +149,8 @@ TEST_F(FetchConfigTest, RefusesStoredValuesThatWouldAddHeaders) {
 
 TEST_F(FetchConfigTest, AMissingMachineIdentifierEndsTheFetchBeforeSending) {
     host.machine_id.reset();
-    EXPECT_EQ(fetch_api_response_config(host, std::nullopt, std::nullopt).error(), "Machine identifier unavailable");
+    EXPECT_EQ(fetch_api_response_config(host, std::nullopt, std::nullopt).error(),
+              "Machine identifier unavailable");
     EXPECT_TRUE(server.requests().empty());
 }
 

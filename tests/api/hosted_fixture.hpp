@@ -30,21 +30,21 @@ protected:
     }
 
     void store_credentials(const char* selected_model = nullptr) {
-        std::vector<api::StorageItem> items{{"license_key", "LICENSE-SECRET"}, {"instance_id", "INSTANCE-SECRET"}};
+        std::vector<api::StorageItem> items{{"license_key", "LICENSE-SECRET"},
+                                            {"instance_id", "INSTANCE-SECRET"}};
         if (selected_model != nullptr) items.push_back({"selected_Talvero_model", selected_model});
         ASSERT_TRUE(api::secure_storage_save(host, items));
     }
 
     // The configuration the fake service hands out; chat and transcription point back at the fake.
     Json config() const {
-        return Json{{"url", server.base_url() + "/v1/chat"},
-                    {"user_token", "USER-TOKEN"},
-                    {"model", "configured-model"},
-                    {"body", ""},
-                    {"license_key", "LICENSE-SECRET"},
-                    {"instance_id", "INSTANCE-SECRET"}};
+        return Json{{"url", server.base_url() + "/v1/chat"}, {"user_token", "USER-TOKEN"},
+                    {"model", "configured-model"},           {"body", ""},
+                    {"license_key", "LICENSE-SECRET"},       {"instance_id", "INSTANCE-SECRET"}};
     }
-    void serve_config(const Json& value) { server.on("GET", "/api/response", ScriptedReply::text(200, value.dump())); }
+    void serve_config(const Json& value) {
+        server.on("GET", "/api/response", ScriptedReply::text(200, value.dump()));
+    }
 
     FakeApiHost host;
     FakeHttpServer server;

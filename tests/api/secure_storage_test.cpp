@@ -13,7 +13,7 @@ namespace talvero::api {
 namespace {
 
 class SecureStorageTest : public ::testing::Test {
-  protected:
+protected:
     std::filesystem::path file() const { return host.data_directory / "secure_storage.json"; }
     std::string file_text() const {
         std::ifstream in(file());

@@ -9,7 +9,7 @@ namespace talvero::testing {
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TempDirectory {
-  public:
+public:
     TempDirectory() {
         std::string pattern = (std::filesystem::temp_directory_path() / "talvero-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
@@ -23,7 +23,7 @@ class TempDirectory {
     TempDirectory& operator=(const TempDirectory&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
