@@ -26,8 +26,9 @@ public:
     virtual SecretStore& secrets() = 0;
     // Sends an event to every window and application listener; a failure is the emitter's to ignore.
     virtual void emit(const std::string& event, const Json& payload) = 0;
-    // Runs the task in the background; the caller never waits for it.
-    virtual void spawn_detached(std::function<void()> task) = 0;
+    // Runs the task in the background, handing it a host that stays valid while it runs (this one may not);
+    // the caller never waits for it.
+    virtual void spawn_detached(std::function<void(ApiHost&)> task) = 0;
     virtual HttpTimeouts http_timeouts() { return {}; }
 };
 

@@ -44,8 +44,8 @@ Result<HttpResponse> post_report(ApiHost& host, const ServiceAccess& access, con
 
 void report_api_error(ApiHost& host, std::string endpoint, std::string error_message,
                       std::optional<std::string> provider, std::optional<std::string> model) {
-    host.spawn_detached([&host, endpoint = std::move(endpoint), error_message = std::move(error_message),
-                         provider = std::move(provider), model = std::move(model)] {
+    host.spawn_detached([endpoint = std::move(endpoint), error_message = std::move(error_message),
+                         provider = std::move(provider), model = std::move(model)](ApiHost& host) {
         auto context = report_context(host);
         if (!context) return;
         const auto& selected = context->credentials.selected_model;
@@ -70,8 +70,8 @@ void report_api_error(ApiHost& host, std::string endpoint, std::string error_mes
 
 void user_activity(ApiHost& host, std::string configured_model, std::string app_version,
                    std::optional<nlohmann::json> usage) {
-    host.spawn_detached([&host, configured_model = std::move(configured_model),
-                         app_version = std::move(app_version), usage = std::move(usage)] {
+    host.spawn_detached([configured_model = std::move(configured_model), app_version = std::move(app_version),
+                         usage = std::move(usage)](ApiHost& host) {
         auto context = report_context(host);
         if (!context) return;
         const auto& selected = context->credentials.selected_model;

@@ -72,9 +72,9 @@ public:
         }
         if (on_emit) on_emit(event, payload);
     }
-    void spawn_detached(std::function<void()> task) override {
+    void spawn_detached(std::function<void(api::ApiHost&)> task) override {
         std::lock_guard lock(mutex_);
-        tasks_.emplace_back(std::move(task));
+        tasks_.emplace_back([this, task = std::move(task)] { task(*this); });
     }
     api::HttpTimeouts http_timeouts() override { return timeouts; }
 
