@@ -34,7 +34,9 @@ private:
 }  // namespace
 
 Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view text, unsigned mode) {
-    std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name_pattern = ".";
+    name_pattern.append(path.filename().string()).append(".XXXXXX");
+    std::string pattern = (path.parent_path() / name_pattern).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkstemp creates the file 0600; the mode is only ever narrowed from there.

@@ -269,6 +269,7 @@ void FakeHttpServer::answer(int client, const RecordedRequest& request) {
         if (i > 0 && reply.pause_between.count() > 0) sleep_unless_stopping(reply.pause_between);
         const std::string& chunk = reply.chunks[i];
         if (chunk.empty()) continue;  // an empty HTTP chunk would end the body
+        if (reply.before_chunk) reply.before_chunk(i);
         if (!write_all(client, hex(chunk.size()) + "\r\n" + chunk + "\r\n")) return;
     }
     if (reply.hang_after_chunks) {

@@ -44,6 +44,7 @@ struct ScriptedReply {
     std::chrono::milliseconds pause_between{0};
     bool drop_after_chunks = false;  // close the connection without ending the body
     bool hang_after_chunks = false;  // keep the connection open and silent until the server stops
+    std::function<void(std::size_t)> before_chunk;  // called with each chunk's index just before it is sent
 
     static ScriptedReply text(int status, std::string body, std::string content_type = "application/json");
 };
