@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -68,6 +70,19 @@ TEST(FileSecretStore, ADamagedFileIsAnErrorNotAnEmptyStore) {
     EXPECT_FALSE(store.get("license_key"));
     EXPECT_FALSE(store.set("license_key", "x"));
     EXPECT_EQ(read_text(dir.path() / "secrets.json"), "{not json");
+}
+
+TEST(OpenSecretStore, FallsBackToAPrivateFileWhenNoSecretServiceAnswers) {
+    testing::TempDirectory dir;
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    auto store = open_secret_store("com.brennic.Talvero", dir.path());
+    std::string warning = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1);
+    ASSERT_TRUE(store->set("license_key", "LK"));
+    EXPECT_EQ(mode_of(dir.path() / "secrets.json"), 0600u);
+    EXPECT_EQ(warning.find("LK"), std::string::npos);
 }
 
 TEST(MachineIdentifier, IsAKeyedHashStablePerMachineAndApplication) {
