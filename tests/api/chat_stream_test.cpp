@@ -225,14 +225,14 @@ TEST_F(ChatStreamTest, CredentialErrorsComeBeforeTheEnvironmentAndConfigErrorsAr
 }
 
 TEST_F(ChatStreamTest, ReportsNeverDelayTheAnswer) {
-    host.timeouts.idle = std::chrono::seconds(1);
+    host.timeouts.idle = std::chrono::seconds(3);
     ScriptedReply silent;
     silent.hang_after_chunks = true;
     server.on("POST", "/api/error", silent);
     server.on("POST", "/v1/chat", ScriptedReply::text(500, "down"));
     auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(chat_stream_response(host, {"Hi", {}, {}, {}, {}}));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     EXPECT_EQ(host.spawned_tasks(), 1u);
 }
 
