@@ -14,7 +14,7 @@ namespace talvero::db {
 
 // One SQLite connection. Not safe for use from two threads at once: give each connection one owner.
 class Connection {
-  public:
+public:
     // Opens the file for reading and writing, creating it when missing (its directory must exist).
     static Result<Connection> open(const std::filesystem::path& file);
 
@@ -33,7 +33,7 @@ class Connection {
 
     sqlite3* handle() const { return handle_.get(); }
 
-  private:
+private:
     struct Closer {
         void operator()(sqlite3* handle) const noexcept;
     };

@@ -17,7 +17,7 @@ enum class ColumnType { integer, real, text, blob, null };
 
 // One prepared statement of a connection; it must not outlive the connection.
 class Statement {
-  public:
+public:
     // Compiles the first statement of `sql`. What follows it is left in `rest` when given.
     // Text that holds no statement at all (blank, only comments) is an error.
     static Result<Statement> prepare(Connection& connection, std::string_view sql,
@@ -44,7 +44,7 @@ class Statement {
     std::string_view column_text(int index) const;
     std::span<const std::byte> column_blob(int index) const;
 
-  private:
+private:
     struct Finalizer {
         void operator()(sqlite3_stmt* statement) const noexcept;
     };

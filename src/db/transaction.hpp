@@ -8,7 +8,7 @@ namespace talvero::db {
 // A write transaction that rolls back unless committed. It takes the write lock at once (BEGIN IMMEDIATE),
 // so it cannot fail half-way for want of the lock.
 class Transaction {
-  public:
+public:
     static Result<Transaction> begin(Connection& connection);
 
     Transaction(Transaction&& other) noexcept : connection_(other.connection_) {
@@ -19,7 +19,7 @@ class Transaction {
 
     Result<void> commit();
 
-  private:
+private:
     explicit Transaction(Connection& connection) : connection_(&connection) {}
 
     Connection* connection_;  // null once committed, rolled back or moved from

@@ -31,7 +31,7 @@ std::vector<Migration> first(std::size_t count) {
 }
 
 class Migrator : public ::testing::Test {
-  protected:
+protected:
     Result<Connection> open(std::span<const Migration> list) { return open_database(file, list); }
 
     Result<std::vector<std::int64_t>> open_and_report(std::span<const Migration> list) {

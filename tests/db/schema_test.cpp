@@ -20,7 +20,7 @@ using testing::scalar;
 constexpr const char* kNowInMilliseconds = " BETWEEN (unixepoch() - 60) * 1000 AND (unixepoch() + 60) * 1000";
 
 class Schema : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto opened = open_database(directory.path() / "Talvero.db", migrations());
         ASSERT_TRUE(opened.ok()) << opened.error();

@@ -11,7 +11,7 @@ namespace talvero::testing {
 
 // A fresh private directory under the system's temporary directory, removed with its contents.
 class TempDirectory {
-  public:
+public:
     TempDirectory() {
         std::string pattern = (std::filesystem::temp_directory_path() / "talvero-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
@@ -28,7 +28,7 @@ class TempDirectory {
 
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

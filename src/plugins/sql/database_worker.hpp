@@ -11,7 +11,7 @@ namespace talvero::plugins::sql {
 // A thread of its own for one database: jobs run one at a time in the order they were posted, so the
 // connection it serves has a single owner and a long query never holds up the main thread.
 class DatabaseWorker {
-  public:
+public:
     DatabaseWorker();
     // Runs every job posted before, then ends the thread.
     ~DatabaseWorker();
@@ -20,7 +20,7 @@ class DatabaseWorker {
 
     void post(std::function<void()> job);
 
-  private:
+private:
     void run();
 
     std::mutex mutex_;

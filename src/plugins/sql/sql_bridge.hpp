@@ -31,7 +31,7 @@ using Answer = std::function<void(Result<Json>)>;
 // connection on its own thread, so requests run in the order they arrive and an insert's id is read on
 // the connection that made it.
 class SqlBridge {
-  public:
+public:
     // Fails for a URL that is not "sqlite:" and a plain file name.
     static Result<std::unique_ptr<SqlBridge>> create(std::filesystem::path directory,
                                                      std::vector<DatabaseRegistration> databases);
@@ -45,7 +45,7 @@ class SqlBridge {
     // Closes the connection once the requests before it have run; answers null.
     void close(const std::string& url, Answer answer);
 
-  private:
+private:
     struct Database {
         std::filesystem::path file;
         std::vector<db::Migration> migrations;

@@ -16,7 +16,7 @@ namespace talvero::plugins::sql {
 // The SQL bridge as the plugin "sql": load, execute, select, batch and close from the pages, each run on
 // the database's own thread and answered from there. The databases live in the configuration directory.
 class SqlPlugin final : public framework::Plugin {
-  public:
+public:
     // `databases`: the URLs the pages may load, with their migrations. `preload`: URLs opened and migrated
     // during start, before any page can query them; they may be loaded too.
     SqlPlugin(std::vector<DatabaseRegistration> databases, std::vector<std::string> preload);
@@ -29,7 +29,7 @@ class SqlPlugin final : public framework::Plugin {
     // loads the preloaded databases, waiting until they are migrated.
     Result<void> start(const std::filesystem::path& directory);
 
-  private:
+private:
     std::vector<DatabaseRegistration> databases_;
     std::vector<std::string> preload_;
     std::unique_ptr<SqlBridge> bridge_;

@@ -15,7 +15,7 @@ namespace {
 const std::string kUrl(db::kDatabaseUrl);
 
 class Bridge : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto created = SqlBridge::create(directory.path(), {{kUrl, db::migrations()}});
         ASSERT_TRUE(created.ok()) << created.error();
