@@ -49,8 +49,7 @@ protected:
 
     // Starts the application with the plugin, sends the calls one after another once it runs, and answers
     // their outcomes ({"resolved": value} or {"rejected": error}); or the start's failure.
-    Result<std::vector<Json>> run(std::vector<Call> calls, std::vector<db::Migration> migrations,
-                                  bool database_existed_at_setup_expected = true) {
+    Result<std::vector<Json>> run(std::vector<Call> calls, std::vector<db::Migration> migrations) {
         std::vector<Json> outcomes;
         framework::Builder builder;
         builder.plugin(
