@@ -108,9 +108,4 @@ void WorkerPool::post(std::unique_ptr<detail::Job> job) {
     });
 }
 
-std::size_t WorkerPool::thread_count() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->threads;
-}
-
 }  // namespace talvero::framework

@@ -44,8 +44,6 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void post(std::unique_ptr<detail::Job> job);
-    // Threads alive now, idle or busy.
-    std::size_t thread_count() const;
 
 private:
     struct Impl;
