@@ -12,6 +12,8 @@
 #include "db/migrations.hpp"
 #include "framework/app_handle.hpp"
 #include "framework/builder.hpp"
+#include "framework/headless_event_loop.hpp"
+#include "framework/memory_window_system.hpp"
 #include "support/temp_directory.hpp"
 
 namespace talvero::plugins::sql {
@@ -74,7 +76,9 @@ protected:
         framework::Context context;
         context.identifier = kIdentifier;
         context.authority = std::make_shared<MainWindowMayUseSql>();
-        auto ran = builder.run(std::move(context), framework::Platform::headless());
+        auto ran = builder.run(std::move(context),
+                               framework::Platform{std::make_shared<framework::HeadlessEventLoop>(),
+                                                   std::make_shared<framework::MemoryWindowSystem>()});
         if (!ran) return error(ran.error());
         return outcomes;
     }
