@@ -19,7 +19,7 @@ using Waker = std::function<void()>;
 // deliver(), set_sample_rate() and end() belong to the audio thread; sample_rate() and read() to the one
 // task.
 class CaptureChannel {
-  public:
+public:
     // About 2.7 s at 48 kHz: enough to ride out a busy moment of the task.
     static constexpr std::size_t kRingCapacity = 131072;
     // Callbacks in a row that lost samples before the warning line, and before the capture is given up.
@@ -47,7 +47,7 @@ class CaptureChannel {
     // answers `pending`.
     ReadResult read(std::span<float> out, const Waker& waker);
 
-  private:
+private:
     ReadResult take(std::span<float> out);
     void terminate_and_wake();
     void wake();

@@ -11,7 +11,7 @@ namespace talvero::speaker {
 
 // Where the segmenter's decisions go.
 class SegmentSink {
-  public:
+public:
     enum class Cut {
         silence,  // the utterance ended in enough silence; its trailing silence is already trimmed
         forced,   // the utterance reached the maximum length while speech went on
@@ -30,12 +30,12 @@ class SegmentSink {
 // chunks. Speech longer than 30 s is cut where it stands and goes on as a new utterance.
 // The settings must have passed check_capture_limits().
 class SpeechSegmenter {
-  public:
+public:
     SpeechSegmenter(const VadConfig& config, std::uint32_t sample_rate, SegmentSink& sink);
 
     void push(std::span<const float> samples);
 
-  private:
+private:
     void handle_chunk();
     void handle_speech_chunk();
     void handle_silent_chunk();

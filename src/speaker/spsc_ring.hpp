@@ -13,7 +13,7 @@ namespace talvero::speaker {
 // one reader (the capture task). It never blocks and never overwrites unread samples: what does not fit is
 // refused. The two positions are free-running counters, so the full capacity is usable.
 class SpscRing {
-  public:
+public:
     // `capacity` is rounded up to a power of two so positions map to slots with a mask.
     explicit SpscRing(std::size_t capacity);
 
@@ -28,7 +28,7 @@ class SpscRing {
     // Reader side: moves up to `out.size()` of the oldest samples into `out`; answers how many.
     std::size_t pop(std::span<float> out);
 
-  private:
+private:
     // Writer and reader positions on separate cache lines so the two threads do not share one.
     static constexpr std::size_t kLine = 64;
 

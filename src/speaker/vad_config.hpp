@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 
-#include "common/json.hpp"
+#include "common/record.hpp"
 #include "common/result.hpp"
 
 namespace talvero::speaker {
@@ -20,16 +21,26 @@ struct VadConfig {
     std::uint64_t max_recording_duration_secs = 180;
 
     bool operator==(const VadConfig&) const = default;
+
+    // Read from an object or a nine-element array; written as an object in this order, each float as the
+    // shortest text that reads back as the same 32-bit value (0.012, not 0.012000000104308128).
+    static constexpr auto fields() {
+        return std::tuple{field("enabled", &VadConfig::enabled),
+                          field("hop_size", &VadConfig::hop_size),
+                          field("sensitivity_rms", &VadConfig::sensitivity_rms),
+                          field("peak_threshold", &VadConfig::peak_threshold),
+                          field("silence_chunks", &VadConfig::silence_chunks),
+                          field("min_speech_chunks", &VadConfig::min_speech_chunks),
+                          field("pre_speech_chunks", &VadConfig::pre_speech_chunks),
+                          field("noise_gate_threshold", &VadConfig::noise_gate_threshold),
+                          field("max_recording_duration_secs", &VadConfig::max_recording_duration_secs)};
+    }
 };
 
 // Most samples one chunk or the pre-speech buffer may hold: 30 seconds at the highest capture rate. Larger
 // settings would only reserve memory that no utterance can use.
 inline constexpr std::uint64_t kMaxBufferedSamples = 30 * 96000;
 inline constexpr std::uint64_t kMaxRecordingDurationSecs = 3600;
-
-// The nine keys in their fixed order, each float as the shortest text that reads back as the same 32-bit
-// value.
-Json to_json(const VadConfig& config);
 
 // The settings a capture can run with: a chunk of at least one sample, bounded buffers and recording length.
 // Checked before a start stores or uses a configuration.

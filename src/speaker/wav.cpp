@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "common/base64.hpp"
+#include "common/log.hpp"
+
 namespace talvero::speaker {
 
 namespace {
@@ -47,6 +50,16 @@ std::string encode_wav(std::uint32_t sample_rate, std::span<const float> samples
     put_u32(out, data_size);
     for (const float sample : samples) put_u16(out, static_cast<std::uint16_t>(to_pcm16(sample)));
     return out;
+}
+
+Result<std::string> samples_to_wav_b64(std::uint32_t sample_rate, std::span<const float> samples) {
+    if (sample_rate < kMinSampleRate || sample_rate > kMaxSampleRate) {
+        log_line("Invalid sample rate: " + std::to_string(sample_rate));
+        return error("Invalid sample rate: " + std::to_string(sample_rate) + ". Expected 8000-96000 Hz");
+    }
+    if (samples.empty()) return error("Empty audio buffer");
+    const std::string wav = encode_wav(sample_rate, samples);
+    return base64_encode({reinterpret_cast<const std::uint8_t*>(wav.data()), wav.size()});
 }
 
 }  // namespace talvero::speaker

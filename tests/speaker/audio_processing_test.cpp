@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/base64.hpp"
 #include "speaker/audio_level.hpp"
 #include "speaker/noise_gate.hpp"
 #include "speaker/wav.hpp"
@@ -74,6 +75,40 @@ TEST(Wav, ExactBytesOfAShortFixture) {
         "\x00\x00\xff\x7f\x01\x80\xff\x3f\xff\x7f\x01\x80\x00\x00",
         58);
     EXPECT_EQ(wav, expected);
+}
+
+TEST(Wav, Base64TextAndItsRefusals) {
+    const std::vector<float> samples{0.0f, 1.0f, -1.0f, 0.5f};
+    const Result<std::string> text = samples_to_wav_b64(8000, samples);
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_EQ(*text, "UklGRiwAAABXQVZFZm10IBAAAAABAAEAQB8AAIA+AAACABAAZGF0YQgAAAAAAP9/AYD/Pw==");
+
+    struct Case {
+        std::uint32_t rate;
+        std::size_t samples;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {8000, 1, nullptr},
+        {96000, 3, nullptr},
+        {7999, 1, "Invalid sample rate: 7999. Expected 8000-96000 Hz"},
+        {96001, 1, "Invalid sample rate: 96001. Expected 8000-96000 Hz"},
+        {48000, 0, "Empty audio buffer"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> input(c.samples, 0.25f);
+        ::testing::internal::CaptureStderr();
+        const Result<std::string> result = samples_to_wav_b64(c.rate, input);
+        ::testing::internal::GetCapturedStderr();
+        if (c.error) {
+            EXPECT_EQ(result.ok() ? "accepted" : result.error(), c.error) << c.rate;
+        } else {
+            ASSERT_TRUE(result.ok()) << result.error();
+            const auto bytes = base64_decode(*result);
+            ASSERT_TRUE(bytes.ok());
+            EXPECT_EQ(bytes->size(), 44 + 2 * c.samples);
+        }
+    }
 }
 
 }  // namespace

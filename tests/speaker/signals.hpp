@@ -11,7 +11,7 @@ namespace talvero::speaker::testing {
 
 // Synthetic signals for the capture tests, built by appending pieces.
 class Signal {
-  public:
+public:
     Signal& tone(std::size_t count, float amplitude = 0.3f, float frequency = 440.0f, float rate = 48000.0f) {
         for (std::size_t i = 0; i < count; ++i) {
             samples_.push_back(amplitude * std::sin(2.0f * std::numbers::pi_v<float> * frequency *
@@ -37,7 +37,7 @@ class Signal {
     std::span<const float> samples() const { return samples_; }
     std::size_t size() const { return samples_.size(); }
 
-  private:
+private:
     std::vector<float> samples_;
 };
 

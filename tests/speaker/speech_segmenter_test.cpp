@@ -19,7 +19,7 @@ constexpr std::uint32_t kRate = 48000;
 // Records what the segmenter decided, in order: "start", "discarded", or "silence:<n>" / "forced:<n>"
 // for an utterance of n samples.
 class RecordingSink : public SegmentSink {
-  public:
+public:
     void speech_started() override { log.push_back("start"); }
     void utterance(std::span<const float> samples, Cut cut) override {
         log.push_back((cut == Cut::silence ? "silence:" : "forced:") + std::to_string(samples.size()));

@@ -1,5 +1,9 @@
 #include "speaker/vad_config.hpp"
 
+#include "common/json_read.hpp"
+#include "common/json_write.hpp"
+#include "common/strict_json.hpp"
+
 #include <gtest/gtest.h>
 
 namespace talvero::speaker {
@@ -7,7 +11,7 @@ namespace {
 
 TEST(VadConfig, WritesTheNineKeysInOrderWithShortestFloats) {
     EXPECT_EQ(
-        to_json(VadConfig{}).dump(),
+        to_json_text(write_record(VadConfig{})),
         R"({"enabled":true,"hop_size":1024,"sensitivity_rms":0.012,"peak_threshold":0.035,)"
         R"("silence_chunks":45,"min_speech_chunks":7,"pre_speech_chunks":12,"noise_gate_threshold":0.003,)"
         R"("max_recording_duration_secs":180})");
@@ -15,12 +19,40 @@ TEST(VadConfig, WritesTheNineKeysInOrderWithShortestFloats) {
     odd.sensitivity_rms = 1.0f / 3.0f;
     odd.peak_threshold = 0.0f;
     odd.noise_gate_threshold = 1e-7f;
-    const Json json = to_json(odd);
+    const Json json = write_record(odd);
     EXPECT_EQ(json["sensitivity_rms"].dump(), "0.33333334");
     EXPECT_EQ(json["peak_threshold"].dump(), "0.0");
     EXPECT_EQ(json["noise_gate_threshold"].dump(), "1e-07");
     // Whatever the text, it reads back as the very same 32-bit value.
     EXPECT_EQ(json["sensitivity_rms"].get<float>(), odd.sensitivity_rms);
+}
+
+TEST(VadConfig, ReadsAnObjectOrANineElementArrayStrictly) {
+    const char* object_text =
+        R"({"max_recording_duration_secs":60,"enabled":false,"hop_size":512,"sensitivity_rms":0.02,)"
+        R"("peak_threshold":1,"silence_chunks":30,"min_speech_chunks":5,"pre_speech_chunks":8,)"
+        R"("noise_gate_threshold":0.004,"extra":"skipped"})";
+    const Result<VadConfig> from_object = parse_record<VadConfig>(object_text);
+    ASSERT_TRUE(from_object.ok()) << from_object.error();
+    const VadConfig expected{false, 512, 0.02f, 1.0f, 30, 5, 8, 0.004f, 60};
+    EXPECT_EQ(*from_object, expected);
+
+    const Result<VadConfig> from_array = parse_record<VadConfig>("[false,512,0.02,1,30,5,8,0.004,60]");
+    ASSERT_TRUE(from_array.ok()) << from_array.error();
+    EXPECT_EQ(*from_array, expected);
+
+    const char* refused[] = {
+        "[false,512,0.02,1,30,5,8,0.004]",  // eight values
+        R"({"enabled":true,"enabled":false,"hop_size":1024,"sensitivity_rms":0.012,"peak_threshold":0.035,)"
+        R"("silence_chunks":45,"min_speech_chunks":7,"pre_speech_chunks":12,"noise_gate_threshold":0.003,)"
+        R"("max_recording_duration_secs":180})",          // a repeated key
+        "[true,1024.0,0.012,0.035,45,7,12,0.003,180]",    // a count with a fraction
+        "[true,1e3,0.012,0.035,45,7,12,0.003,180]",       // a count in exponent form
+        "[true,-1,0.012,0.035,45,7,12,0.003,180]",        // a negative count
+        "[true,1024,\"0.012\",0.035,45,7,12,0.003,180]",  // a threshold as text
+        R"({"enabled":true,"hop_size":1024})",            // missing keys
+    };
+    for (const char* text : refused) EXPECT_FALSE(parse_record<VadConfig>(text).ok()) << text;
 }
 
 TEST(VadConfig, UpdateAndCaptureLimits) {
