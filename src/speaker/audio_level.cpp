@@ -7,8 +7,16 @@ namespace talvero::speaker {
 
 float root_mean_square(std::span<const float> samples) {
     if (samples.empty()) return 0.0f;
-    double sum = 0.0;
-    for (const float sample : samples) sum += static_cast<double>(sample) * sample;
+    // Four running sums instead of one: the additions no longer wait on each other.
+    double sums[4] = {0.0, 0.0, 0.0, 0.0};
+    std::size_t i = 0;
+    for (; i + 4 <= samples.size(); i += 4) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            sums[lane] += static_cast<double>(samples[i + lane]) * samples[i + lane];
+        }
+    }
+    for (; i < samples.size(); ++i) sums[0] += static_cast<double>(samples[i]) * samples[i];
+    const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     return static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
 }
 

@@ -38,10 +38,10 @@ void ContinuousRecording::finish() {
         emit_(events::kAudioEncodingError, "No audio recorded");
     } else {
         apply_noise_gate(recording_, config_.noise_gate_threshold);
-        const Result<std::string> wav =
+        Result<std::string> wav =
             samples_to_wav_b64(sample_rate_, normalize_audio_level(recording_, kTargetLevel));
         if (wav) {
-            emit_(events::kSpeechDetected, *wav);
+            emit_(events::kSpeechDetected, Json(std::move(*wav)));
         } else {
             log_line("Failed to encode continuous audio: " + wav.error());
             emit_(events::kAudioEncodingError, wav.error());

@@ -12,10 +12,9 @@ VadCapture::VadCapture(const VadConfig& config, std::uint32_t sample_rate, EmitE
 void VadCapture::speech_started() { emit_(events::kSpeechStart, nullptr); }
 
 void VadCapture::utterance(std::span<const float> samples, Cut cut) {
-    const Result<std::string> wav =
-        samples_to_wav_b64(sample_rate_, normalize_audio_level(samples, kTargetLevel));
+    Result<std::string> wav = samples_to_wav_b64(sample_rate_, normalize_audio_level(samples, kTargetLevel));
     if (wav) {
-        emit_(events::kSpeechDetected, *wav);
+        emit_(events::kSpeechDetected, Json(std::move(*wav)));
     } else if (cut == Cut::silence) {
         // A piece cut at the length limit is dropped without a word: speech goes on and the next piece
         // follows.
