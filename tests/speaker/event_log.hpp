@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -18,7 +21,18 @@ public:
         return [this](std::string_view event, const Json& payload) {
             std::lock_guard lock(mutex_);
             events_.emplace_back(std::string(event), payload);
+            changed_.notify_all();
         };
+    }
+
+    // True once `count` events of this name have arrived.
+    bool wait_for(std::string_view event, std::size_t count, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] {
+            return static_cast<std::size_t>(
+                       std::count_if(events_.begin(), events_.end(),
+                                     [&](const auto& entry) { return entry.first == event; })) >= count;
+        });
     }
     void record(std::string_view event, const Json& payload) { emitter()(event, payload); }
 
@@ -42,6 +56,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
+    std::condition_variable changed_;
     std::vector<std::pair<std::string, Json>> events_;
 };
 
