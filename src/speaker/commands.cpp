@@ -50,6 +50,13 @@ Result<std::unique_ptr<AudioStream>> open_capture(AudioState& state,
     return stream;
 }
 
+Result<std::vector<AudioDevice>> reported_list(Result<std::vector<AudioDevice>> devices,
+                                               const std::string& context) {
+    if (devices) return devices;
+    log_line(context + devices.error());
+    return error(context + devices.error());
+}
+
 }  // namespace
 
 Result<void> start_system_audio_capture(const AppHandle& app, const std::optional<VadConfig>& vad_config,
@@ -178,21 +185,11 @@ Result<std::uint32_t> get_audio_sample_rate(const AppHandle& app) {
 }
 
 Result<std::vector<AudioDevice>> get_input_devices(const AppHandle& app) {
-    Result<std::vector<AudioDevice>> devices = app.state<AudioState>().source().input_devices();
-    if (!devices) {
-        log_line("Failed to get input devices: " + devices.error());
-        return error("Failed to get input devices: " + devices.error());
-    }
-    return devices;
+    return reported_list(app.state<AudioState>().source().input_devices(), "Failed to get input devices: ");
 }
 
 Result<std::vector<AudioDevice>> get_output_devices(const AppHandle& app) {
-    Result<std::vector<AudioDevice>> devices = app.state<AudioState>().source().output_devices();
-    if (!devices) {
-        log_line("Failed to get output devices: " + devices.error());
-        return error("Failed to get output devices: " + devices.error());
-    }
-    return devices;
+    return reported_list(app.state<AudioState>().source().output_devices(), "Failed to get output devices: ");
 }
 
 }  // namespace talvero::speaker

@@ -8,10 +8,30 @@ namespace talvero::speaker::pulse {
 
 namespace {
 
-AudioDevice listed_device(const std::string& name, const std::optional<std::string>& description,
-                          const std::string& default_name, const char* unknown_id) {
-    return AudioDevice{name.empty() ? unknown_id : name, description.value_or(kUnknownDeviceName),
-                       !name.empty() && name == default_name};
+// The devices of one direction, in the server's order, with the server's default of that direction marked.
+// Without a readable default the list still stands; no device is marked then.
+template <class Info>
+Result<std::vector<AudioDevice>> list_devices(Result<std::vector<Info>> (PulseConnection::*fetch)(),
+                                              std::string ServerDefaults::*default_name,
+                                              const char* unknown_id) {
+    Result<std::unique_ptr<PulseConnection>> connection = PulseConnection::connect();
+    if (!connection) return error(connection.error());
+    const Result<ServerDefaults> defaults = (*connection)->defaults();
+    const std::string default_device = defaults ? (*defaults).*default_name : std::string();
+    Result<std::vector<Info>> found = ((**connection).*fetch)();
+    if (!found) return error(found.error());
+
+    std::vector<AudioDevice> devices;
+    for (const Info& info : *found) {
+        if constexpr (requires { info.is_monitor; }) {
+            // A monitor plays back what an output plays: it is not an input a person would pick.
+            if (info.is_monitor) continue;
+        }
+        devices.push_back(AudioDevice{info.name.empty() ? unknown_id : info.name,
+                                      info.description.value_or(kUnknownDeviceName),
+                                      !info.name.empty() && info.name == default_device});
+    }
+    return devices;
 }
 
 }  // namespace
@@ -31,36 +51,11 @@ Result<std::unique_ptr<AudioStream>> PulseAudioSource::open(const std::optional<
 }
 
 Result<std::vector<AudioDevice>> PulseAudioSource::output_devices() {
-    Result<std::unique_ptr<PulseConnection>> connection = PulseConnection::connect();
-    if (!connection) return error(connection.error());
-    // Without a readable default the list still stands; no device is marked.
-    const Result<ServerDefaults> defaults = (*connection)->defaults();
-    const std::string default_sink = defaults ? defaults->sink : std::string();
-    Result<std::vector<SinkInfo>> sinks = (*connection)->sinks();
-    if (!sinks) return error(sinks.error());
-
-    std::vector<AudioDevice> devices;
-    for (const SinkInfo& sink : *sinks) {
-        devices.push_back(listed_device(sink.name, sink.description, default_sink, kUnknownOutputId));
-    }
-    return devices;
+    return list_devices(&PulseConnection::sinks, &ServerDefaults::sink, kUnknownOutputId);
 }
 
 Result<std::vector<AudioDevice>> PulseAudioSource::input_devices() {
-    Result<std::unique_ptr<PulseConnection>> connection = PulseConnection::connect();
-    if (!connection) return error(connection.error());
-    const Result<ServerDefaults> defaults = (*connection)->defaults();
-    const std::string default_source = defaults ? defaults->source : std::string();
-    Result<std::vector<SourceInfo>> sources = (*connection)->sources();
-    if (!sources) return error(sources.error());
-
-    std::vector<AudioDevice> devices;
-    for (const SourceInfo& source : *sources) {
-        // A monitor plays back what an output plays: it is not an input a person would pick.
-        if (source.is_monitor) continue;
-        devices.push_back(listed_device(source.name, source.description, default_source, kUnknownInputId));
-    }
-    return devices;
+    return list_devices(&PulseConnection::sources, &ServerDefaults::source, kUnknownInputId);
 }
 
 }  // namespace talvero::speaker::pulse

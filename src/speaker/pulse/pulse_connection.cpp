@@ -10,13 +10,6 @@ std::optional<std::string> optional_text(const char* text) {
 
 void signal_loop(pa_threaded_mainloop* mainloop) { pa_threaded_mainloop_signal(mainloop, 0); }
 
-template <class Item>
-struct ListQuery {
-    pa_threaded_mainloop* mainloop;
-    std::vector<Item> items;
-    bool complete = false;
-};
-
 }  // namespace
 
 PulseConnection::PulseConnection() = default;
@@ -121,45 +114,43 @@ Result<ServerDefaults> PulseConnection::defaults() {
     return query.defaults;
 }
 
-Result<std::vector<SinkInfo>> PulseConnection::sinks() {
-    ListQuery<SinkInfo> query{mainloop_, {}};
+template <class Item, class Info>
+Result<std::vector<Item>> PulseConnection::list(ListOperation<Info> start, Item (*convert)(const Info&)) {
+    struct Query {
+        pa_threaded_mainloop* mainloop;
+        Item (*convert)(const Info&);
+        std::vector<Item> items;
+        bool complete = false;
+    } query{mainloop_, convert, {}};
     Lock lock(mainloop_);
-    pa_operation* operation = pa_context_get_sink_info_list(
+    pa_operation* operation = start(
         context_,
-        [](pa_context*, const pa_sink_info* info, int end_of_list, void* data) {
-            auto* query = static_cast<ListQuery<SinkInfo>*>(data);
+        [](pa_context*, const Info* info, int end_of_list, void* data) {
+            auto* query = static_cast<Query*>(data);
             if (end_of_list) {
                 query->complete = end_of_list > 0;
                 signal_loop(query->mainloop);
                 return;
             }
-            query->items.push_back({info->name ? info->name : "", optional_text(info->description),
-                                    info->monitor_source_name ? info->monitor_source_name : "",
-                                    info->sample_spec.rate});
+            query->items.push_back(query->convert(*info));
         },
         &query);
     if (!finish(operation) || !query.complete) return error(last_error());
     return std::move(query.items);
 }
 
+Result<std::vector<SinkInfo>> PulseConnection::sinks() {
+    return list<SinkInfo, pa_sink_info>(pa_context_get_sink_info_list, [](const pa_sink_info& info) {
+        return SinkInfo{info.name ? info.name : "", optional_text(info.description),
+                        info.monitor_source_name ? info.monitor_source_name : "", info.sample_spec.rate};
+    });
+}
+
 Result<std::vector<SourceInfo>> PulseConnection::sources() {
-    ListQuery<SourceInfo> query{mainloop_, {}};
-    Lock lock(mainloop_);
-    pa_operation* operation = pa_context_get_source_info_list(
-        context_,
-        [](pa_context*, const pa_source_info* info, int end_of_list, void* data) {
-            auto* query = static_cast<ListQuery<SourceInfo>*>(data);
-            if (end_of_list) {
-                query->complete = end_of_list > 0;
-                signal_loop(query->mainloop);
-                return;
-            }
-            query->items.push_back({info->name ? info->name : "", optional_text(info->description),
-                                    info->monitor_of_sink != PA_INVALID_INDEX});
-        },
-        &query);
-    if (!finish(operation) || !query.complete) return error(last_error());
-    return std::move(query.items);
+    return list<SourceInfo, pa_source_info>(pa_context_get_source_info_list, [](const pa_source_info& info) {
+        return SourceInfo{info.name ? info.name : "", optional_text(info.description),
+                          info.monitor_of_sink != PA_INVALID_INDEX};
+    });
 }
 
 }  // namespace talvero::speaker::pulse

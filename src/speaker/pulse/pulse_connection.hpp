@@ -82,6 +82,13 @@ private:
     // With the lock held: waits for one server query to complete and releases it.
     bool finish(pa_operation* operation);
 
+    // One of libpulse's list queries (sinks, sources) run to its end, each entry converted as it arrives.
+    template <class Info>
+    using ListOperation = pa_operation* (*)(pa_context*, void (*)(pa_context*, const Info*, int, void*),
+                                            void*);
+    template <class Item, class Info>
+    Result<std::vector<Item>> list(ListOperation<Info> start, Item (*convert)(const Info&));
+
     pa_threaded_mainloop* mainloop_ = nullptr;
     pa_context* context_ = nullptr;
     bool timed_out_ = false;
