@@ -6,10 +6,9 @@
 #include <future>
 #include <stdexcept>
 
-#include "framework/builder.hpp"
 #include "framework/runtime.hpp"
+#include "speaker/audio_app.hpp"
 #include "speaker/audio_state.hpp"
-#include "speaker/capture_events.hpp"
 #include "speaker/event_log.hpp"
 #include "speaker/fake_audio_source.hpp"
 #include "speaker/signals.hpp"
@@ -24,12 +23,6 @@ using testing::EventLog;
 using testing::Signal;
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kHop = 1024;
-
-constexpr std::string_view kEvents[] = {
-    events::kCaptureStarted,           events::kCaptureStopped,    events::kSpeechStart,
-    events::kSpeechDetected,           events::kSpeechDiscarded,   events::kAudioEncodingError,
-    events::kContinuousRecordingStart, events::kRecordingProgress, events::kContinuousRecordingStopped,
-};
 
 // One utterance with its pre-speech and a silence that ends it.
 Signal utterance() {
@@ -63,29 +56,8 @@ std::string outcome(const Result<void>& result) { return result ? "ok" : result.
 
 class AudioCommandsTest : public ::testing::Test {
 protected:
-    // Runs `body` as a task of a running headless application that manages AudioState over the fake source,
-    // with every system audio event recorded.
     void run(const std::function<void(const AppHandle&, const TaskScope&)>& body) {
-        framework::Builder builder;
-        builder.manage(std::make_shared<AudioState>(source));
-        builder.setup([&](const AppHandle& app) -> Result<void> {
-            for (const std::string_view event : kEvents) {
-                app.listen(std::string(event),
-                           [this, event](const Json& payload) { log.record(event, payload); });
-            }
-            app.runtime().spawn([app, &body](TaskScope& scope) {
-                struct ExitAtEnd {
-                    AppHandle app;
-                    ~ExitAtEnd() { app.exit(0); }
-                } exit_at_end{app};
-                body(app, scope);
-            });
-            return {};
-        });
-        framework::Context context;
-        context.identifier = "com.talvero.test";
-        const Result<int> ran = builder.run(std::move(context), framework::Platform::headless());
-        ASSERT_TRUE(ran.ok()) << ran.error();
+        testing::run_audio_app(source, log, body);
     }
 
     std::shared_ptr<testing::FakeAudioSource> source = std::make_shared<testing::FakeAudioSource>();
