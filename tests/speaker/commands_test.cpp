@@ -9,6 +9,7 @@
 #include "framework/runtime.hpp"
 #include "speaker/audio_app.hpp"
 #include "speaker/audio_state.hpp"
+#include "speaker/capture_task.hpp"
 #include "speaker/event_log.hpp"
 #include "speaker/fake_audio_source.hpp"
 #include "speaker/signals.hpp"
@@ -198,6 +199,27 @@ TEST_F(AudioCommandsTest, CaptureThatLosesItsAudioIsReportedStopped) {
         EXPECT_EQ(*get_capture_status(app), false);
         EXPECT_TRUE(slot_is_empty(app));
         EXPECT_TRUE(capture->closed->load());
+    });
+}
+
+// A capture whose audio stops just after a stop and a new start have replaced it: its end must not touch
+// the new capture's slot, flag or listeners.
+TEST_F(AudioCommandsTest, AnOldCaptureEndingLateLeavesTheNewOneAlone) {
+    run([&](const AppHandle& app, const TaskScope& scope) {
+        AudioState& state = app.state<AudioState>();
+        const std::uint64_t newer = state.next_capture_id();
+        *state.stream_task->lock().guard() = CaptureSlot{newer, std::nullopt};
+        *state.is_capturing->lock().guard() = true;
+
+        auto older = source->open(std::nullopt);
+        ASSERT_TRUE(older.ok());
+        (*older)->channel().end();
+        capture_task(scope, app, std::move(*older), VadConfig{}, 48000, newer - 1);
+
+        EXPECT_EQ(state.stream_task->lock().guard()->value().id, newer);
+        EXPECT_EQ(*get_capture_status(app), true);
+        EXPECT_TRUE(log.names().empty());
+        EXPECT_TRUE(source->capture(0)->closed->load());
     });
 }
 
