@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +37,12 @@ inline void run_audio_app(
                 framework::AppHandle app;
                 ~ExitAtEnd() { app.exit(0); }
             } exit_at_end{app};
-            body(app, scope);
+            // An exception would otherwise end the task with a diagnostic line and the test would pass.
+            try {
+                body(app, scope);
+            } catch (const std::exception& failure) {
+                ADD_FAILURE() << "the test body threw: " << failure.what();
+            }
         });
         return {};
     });

@@ -216,7 +216,8 @@ TEST_F(AudioCommandsTest, AnOldCaptureEndingLateLeavesTheNewOneAlone) {
         (*older)->channel().end();
         capture_task(scope, app, std::move(*older), VadConfig{}, 48000, newer - 1);
 
-        EXPECT_EQ(state.stream_task->lock().guard()->value().id, newer);
+        const std::optional<CaptureSlot> slot = *state.stream_task->lock().guard();
+        EXPECT_EQ(slot ? slot->id : 0, newer);
         EXPECT_EQ(*get_capture_status(app), true);
         EXPECT_TRUE(log.names().empty());
         EXPECT_TRUE(source->capture(0)->closed->load());
