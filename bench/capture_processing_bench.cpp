@@ -79,3 +79,5 @@ BENCHMARK(BM_SpeechDetectedLatency)->Arg(1)->Arg(5)->Arg(29)->Unit(benchmark::kM
 
 }  // namespace
 }  // namespace talvero::speaker
+
+BENCHMARK_MAIN();
