@@ -59,8 +59,8 @@ Result<std::vector<AudioDevice>> reported_list(Result<std::vector<AudioDevice>> 
 
 }  // namespace
 
-Result<void> start_system_audio_capture(const AppHandle& app, const std::optional<VadConfig>& vad_config,
-                                        const std::optional<std::string>& device_id) {
+Result<void> start_system_audio_capture(const AppHandle& app, const StartCaptureArgs& args) {
+    const std::optional<VadConfig>& vad_config = args.vad_config;
     AudioState& state = app.state<AudioState>();
     const std::uint64_t capture_id = state.next_capture_id();
     {
@@ -82,7 +82,7 @@ Result<void> start_system_audio_capture(const AppHandle& app, const std::optiona
         *stored.guard() = *vad_config;
     }
 
-    Result<std::unique_ptr<AudioStream>> stream = open_capture(state, device_id);
+    Result<std::unique_ptr<AudioStream>> stream = open_capture(state, args.device_id);
     if (!stream) return error(stream.error());
     const std::uint32_t rate = (*stream)->sample_rate();
     if (rate < kMinSampleRate || rate > kMaxSampleRate) {
@@ -162,7 +162,8 @@ Result<VadConfig> get_vad_config(const AppHandle& app) {
     return *stored.guard();
 }
 
-Result<void> update_vad_config(const AppHandle& app, const VadConfig& config) {
+Result<void> update_vad_config(const AppHandle& app, const UpdateVadConfigArgs& args) {
+    const VadConfig& config = args.config;
     if (Result<void> accepted = check_vad_config_update(config); !accepted) return accepted;
     auto stored = app.state<AudioState>().vad_config->lock();
     if (!stored) return error("Failed to update VAD config: " + stored.error());

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(AudioCommandsTest, StartSegmentsSpeechUntilStopped) {
     run([&](const AppHandle& app, const TaskScope& scope) {
-        ASSERT_EQ(outcome(start_system_audio_capture(app, std::nullopt, std::nullopt)), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, {})), "ok");
         const auto capture = source->capture(0);
         ASSERT_TRUE(capture);
         EXPECT_EQ(capture->device_id, std::nullopt);
@@ -123,7 +123,7 @@ TEST_F(AudioCommandsTest, FailedStartsLeaveNothingBehind) {
             source->open_error = c.open_error;
             source->rate = c.rate;
             ::testing::internal::CaptureStderr();
-            EXPECT_EQ(outcome(start_system_audio_capture(app, c.given, std::nullopt)), c.error) << c.name;
+            EXPECT_EQ(outcome(start_system_audio_capture(app, {c.given, std::nullopt})), c.error) << c.name;
             ::testing::internal::GetCapturedStderr();
             // A given configuration that passed its check stays stored even though the start failed.
             EXPECT_EQ(*get_vad_config(app), c.stored_after) << c.name;
@@ -140,12 +140,12 @@ TEST_F(AudioCommandsTest, FailedStartsLeaveNothingBehind) {
 
 TEST_F(AudioCommandsTest, SecondStartIsRefusedAndStoresNothing) {
     run([&](const AppHandle& app, const TaskScope& scope) {
-        ASSERT_EQ(outcome(start_system_audio_capture(app, std::nullopt, std::string("headset"))), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, {std::nullopt, std::string("headset")})), "ok");
         EXPECT_EQ(source->capture(0)->device_id, "headset");
         VadConfig other;
         other.hop_size = 256;
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(outcome(start_system_audio_capture(app, other, std::nullopt)), "Capture already running");
+        EXPECT_EQ(outcome(start_system_audio_capture(app, {other, std::nullopt})), "Capture already running");
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Capture already running\n");
         EXPECT_EQ(*get_vad_config(app), VadConfig{});
         EXPECT_EQ(source->open_count(), 1u);
@@ -168,13 +168,11 @@ TEST_F(AudioCommandsTest, OverlappingStartsLeaveOneStoppableCapture) {
     };
     run([&](const AppHandle& app, const TaskScope& scope) {
         std::promise<std::string> first_outcome;
-        app.runtime().spawn([&, app](TaskScope&) {
-            first_outcome.set_value(outcome(start_system_audio_capture(app, std::nullopt, std::nullopt)));
-        });
+        app.runtime().spawn(
+            [&, app](TaskScope&) { first_outcome.set_value(outcome(start_system_audio_capture(app, {}))); });
         first_opening.get_future().wait();
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(outcome(start_system_audio_capture(app, std::nullopt, std::nullopt)),
-                  "Capture already running");
+        EXPECT_EQ(outcome(start_system_audio_capture(app, {})), "Capture already running");
         ::testing::internal::GetCapturedStderr();
         let_first_finish.set_value();
         EXPECT_EQ(first_outcome.get_future().get(), "ok");
@@ -188,7 +186,7 @@ TEST_F(AudioCommandsTest, OverlappingStartsLeaveOneStoppableCapture) {
 
 TEST_F(AudioCommandsTest, CaptureThatLosesItsAudioIsReportedStopped) {
     run([&](const AppHandle& app, const TaskScope&) {
-        ASSERT_EQ(outcome(start_system_audio_capture(app, std::nullopt, std::nullopt)), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, {})), "ok");
         const auto capture = source->capture(0);
         // Half an utterance, then the device goes away: the pending utterance is dropped.
         play(*capture->channel, Signal().tone(10 * kHop).samples());
@@ -229,7 +227,7 @@ TEST_F(AudioCommandsTest, ContinuousRecordingEndsOnManualStopAndLeavesTheFlagSet
         VadConfig continuous;
         continuous.enabled = false;
         continuous.max_recording_duration_secs = 60;
-        ASSERT_EQ(outcome(start_system_audio_capture(app, continuous, std::nullopt)), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, {continuous, std::nullopt})), "ok");
         ASSERT_TRUE(log.wait_for("continuous-recording-start", 1, 5s));
         EXPECT_EQ(log.payloads("continuous-recording-start"), std::vector<Json>{60});
         play(*source->capture(0)->channel, Signal().tone(2 * 48000).samples());
@@ -248,7 +246,7 @@ TEST_F(AudioCommandsTest, ContinuousRecordingEndsOnManualStopAndLeavesTheFlagSet
         // The recording was the whole capture: the slot is free, the flag stays until a stop.
         EXPECT_TRUE(slot_is_empty(app));
         EXPECT_EQ(*get_capture_status(app), true);
-        ASSERT_EQ(outcome(start_system_audio_capture(app, std::nullopt, std::nullopt)), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, {})), "ok");
         ASSERT_EQ(outcome(stop_system_audio_capture(app, scope)), "ok");
         EXPECT_EQ(*get_capture_status(app), false);
     });
@@ -270,13 +268,13 @@ TEST_F(AudioCommandsTest, UpdateVadConfigChecksBeforeReplacing) {
         VadConfig wanted;
         wanted.sensitivity_rms = 1.0f;
         wanted.max_recording_duration_secs = 3600;
-        EXPECT_EQ(outcome(update_vad_config(app, wanted)), "ok");
+        EXPECT_EQ(outcome(update_vad_config(app, {wanted})), "ok");
         EXPECT_EQ(*get_vad_config(app), wanted);
         VadConfig refused = wanted;
         refused.hop_size = 0;
-        EXPECT_EQ(outcome(update_vad_config(app, refused)), "Invalid hop_size: must be at least 1");
+        EXPECT_EQ(outcome(update_vad_config(app, {refused})), "Invalid hop_size: must be at least 1");
         refused.sensitivity_rms = -0.01f;
-        EXPECT_EQ(outcome(update_vad_config(app, refused)), "Invalid sensitivity_rms: must be 0.0-1.0");
+        EXPECT_EQ(outcome(update_vad_config(app, {refused})), "Invalid sensitivity_rms: must be 0.0-1.0");
         EXPECT_EQ(*get_vad_config(app), wanted);
     });
 }
@@ -318,24 +316,21 @@ TEST_F(AudioCommandsTest, PoisonedCellsAnswerWithTheirContext) {
     run([&](const AppHandle& app, const TaskScope& scope) {
         AudioState& state = app.state<AudioState>();
         poison(*state.stream_task);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, std::nullopt, std::nullopt)),
-                  "Failed to acquire lock" + poisoned);
+        EXPECT_EQ(outcome(start_system_audio_capture(app, {})), "Failed to acquire lock" + poisoned);
         EXPECT_EQ(outcome(stop_system_audio_capture(app, scope)), "Failed to acquire task lock" + poisoned);
         state.stream_task->clear_poison();
 
         poison(*state.vad_config);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, VadConfig{}, std::nullopt)),
+        EXPECT_EQ(outcome(start_system_audio_capture(app, {VadConfig{}, std::nullopt})),
                   "Failed to acquire VAD config lock" + poisoned);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, std::nullopt, std::nullopt)),
-                  "Failed to read VAD config" + poisoned);
+        EXPECT_EQ(outcome(start_system_audio_capture(app, {})), "Failed to read VAD config" + poisoned);
         EXPECT_TRUE(source->capture(0)->closed->load());
         EXPECT_EQ(get_vad_config(app).error(), "Failed to get VAD config" + poisoned);
-        EXPECT_EQ(outcome(update_vad_config(app, VadConfig{})), "Failed to update VAD config" + poisoned);
+        EXPECT_EQ(outcome(update_vad_config(app, {VadConfig{}})), "Failed to update VAD config" + poisoned);
         state.vad_config->clear_poison();
 
         poison(*state.is_capturing);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, std::nullopt, std::nullopt)),
-                  "Failed to set capturing state" + poisoned);
+        EXPECT_EQ(outcome(start_system_audio_capture(app, {})), "Failed to set capturing state" + poisoned);
         EXPECT_EQ(get_capture_status(app).error(), "Failed to get capture status" + poisoned);
         EXPECT_EQ(outcome(stop_system_audio_capture(app, scope)),
                   "Failed to update capturing state" + poisoned);
@@ -351,7 +346,7 @@ TEST_F(AudioCommandsTest, PoisonedCellsAnswerWithTheirContext) {
 TEST_F(AudioCommandsTest, StartThatCannotStoreItsTaskStopsIt) {
     run([&](const AppHandle& app, const TaskScope&) {
         source->before_open = [&] { poison(*app.state<AudioState>().stream_task); };
-        EXPECT_EQ(outcome(start_system_audio_capture(app, std::nullopt, std::nullopt)),
+        EXPECT_EQ(outcome(start_system_audio_capture(app, {})),
                   "Failed to store task: poisoned lock: another task failed inside");
         const auto deadline = Clock::now() + 2s;
         while (!source->capture(0)->closed->load() && Clock::now() < deadline)

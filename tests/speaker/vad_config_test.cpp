@@ -1,5 +1,7 @@
 #include "speaker/vad_config.hpp"
 
+#include "speaker/commands.hpp"
+
 #include "common/json_read.hpp"
 #include "common/json_write.hpp"
 #include "common/strict_json.hpp"
@@ -98,6 +100,24 @@ TEST(VadConfig, UpdateAndCaptureLimits) {
         }
         EXPECT_EQ(check_capture_limits(config).ok(), c.capture_accepts) << c.name;
     }
+}
+
+TEST(VadConfig, CommandArgumentsCarryItOptionallyOrRequired) {
+    const auto empty = parse_record<StartCaptureArgs>("{}");
+    ASSERT_TRUE(empty.ok()) << empty.error();
+    EXPECT_FALSE(empty->vad_config);
+    EXPECT_FALSE(empty->device_id);
+
+    const auto given = parse_record<StartCaptureArgs>(
+        R"({"vadConfig":[false,512,0.02,1,30,5,8,0.004,60],"deviceId":"alsa_output.pci.analog-stereo"})");
+    ASSERT_TRUE(given.ok()) << given.error();
+    EXPECT_EQ(given->vad_config, (VadConfig{false, 512, 0.02f, 1.0f, 30, 5, 8, 0.004f, 60}));
+    EXPECT_EQ(given->device_id, "alsa_output.pci.analog-stereo");
+
+    EXPECT_FALSE(parse_record<StartCaptureArgs>(R"({"vadConfig":{"enabled":true}})").ok());
+    EXPECT_FALSE(parse_record<UpdateVadConfigArgs>("{}").ok());
+    EXPECT_TRUE(
+        parse_record<UpdateVadConfigArgs>(R"({"config":[true,1024,0.012,0.035,45,7,12,0.003,180]})").ok());
 }
 
 }  // namespace
