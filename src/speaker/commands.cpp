@@ -60,7 +60,6 @@ Result<std::vector<AudioDevice>> reported_list(Result<std::vector<AudioDevice>> 
 }  // namespace
 
 Result<void> start_system_audio_capture(const AppHandle& app, const StartCaptureArgs& args) {
-    const std::optional<VadConfig>& vad_config = args.vad_config;
     AudioState& state = app.state<AudioState>();
     const std::uint64_t capture_id = state.next_capture_id();
     {
@@ -74,12 +73,12 @@ Result<void> start_system_audio_capture(const AppHandle& app, const StartCapture
     }
     SlotReservation reservation(state, capture_id);
 
-    if (vad_config) {
+    if (args.vad_config) {
         // Refused before it is stored: settings that would hang or exhaust the capture must not stay behind.
-        if (Result<void> limits = check_capture_limits(*vad_config); !limits) return limits;
+        if (Result<void> limits = check_capture_limits(*args.vad_config); !limits) return limits;
         auto stored = state.vad_config->lock();
         if (!stored) return error("Failed to acquire VAD config lock: " + stored.error());
-        *stored.guard() = *vad_config;
+        *stored.guard() = *args.vad_config;
     }
 
     Result<std::unique_ptr<AudioStream>> stream = open_capture(state, args.device_id);
@@ -163,11 +162,10 @@ Result<VadConfig> get_vad_config(const AppHandle& app) {
 }
 
 Result<void> update_vad_config(const AppHandle& app, const UpdateVadConfigArgs& args) {
-    const VadConfig& config = args.config;
-    if (Result<void> accepted = check_vad_config_update(config); !accepted) return accepted;
+    if (Result<void> accepted = check_vad_config_update(args.config); !accepted) return accepted;
     auto stored = app.state<AudioState>().vad_config->lock();
     if (!stored) return error("Failed to update VAD config: " + stored.error());
-    *stored.guard() = config;
+    *stored.guard() = args.config;
     return {};
 }
 
