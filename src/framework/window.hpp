@@ -15,7 +15,7 @@ class App;
 // called there, else by waiting for the event loop) and answers the window system's result. A window
 // closed meanwhile answers "Window {label} not found".
 class Window {
-  public:
+public:
     const std::string& label() const { return label_; }
 
     Result<void> show() const;
@@ -42,7 +42,7 @@ class Window {
 
     Result<void> evaluate_script(std::string script) const;
 
-  private:
+private:
     friend class AppHandle;
     Window(App* app, std::string label) : app_(app), label_(std::move(label)) {}
 
