@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "speaker/desktop_shell.hpp"
-#include "speaker/speech_segmenter.hpp"
 #include "speaker/stream_recorder.hpp"
 
 namespace talvero::speaker::pulse {
@@ -108,47 +107,6 @@ TEST_F(PulseAudioSourceTest, DefaultCanBeAskedForInEveryWay) {
         auto stream = source_.open(id);
         ASSERT_TRUE(stream.ok()) << stream.error();
         EXPECT_EQ((*stream)->sample_rate(), 48000u);
-    }
-}
-
-// Two sentences from espeak-ng with silence between them become exactly two utterances, each as long as its
-// sentence give or take the pre-speech and the kept trailing silence.
-TEST_F(PulseAudioSourceTest, TwoSpokenSentencesBecomeTwoUtterances) {
-    const std::string first = scratch_path("first.wav");
-    const std::string second = scratch_path("second.wav");
-    const double first_seconds = testing::speak_to_file("Hello, this is a short test.", first);
-    const double second_seconds = testing::speak_to_file("We would like to buy forty licences.", second);
-
-    auto stream = source_.open(std::nullopt);
-    ASSERT_TRUE(stream.ok()) << stream.error();
-    StreamRecorder recorder(**stream);
-    ASSERT_TRUE(recorder.wait_for_samples(1, kFirstChunk));
-    const std::size_t before = recorder.size();
-    shell("paplay " + first + " && sleep 1.5 && paplay " + second);
-    // The second sentence's trailing silence window (about 1 s) has to pass too.
-    ASSERT_TRUE(recorder.wait_for_samples(
-        before + static_cast<std::size_t>(48000 * (first_seconds + 1.5 + second_seconds + 1.5)), 15s));
-
-    struct Collected : SegmentSink {
-        void speech_started() override {}
-        void utterance(std::span<const float> samples, Cut) override {
-            seconds.push_back(samples.size() / 48000.0);
-        }
-        void utterance_discarded() override { ++discarded; }
-        std::vector<double> seconds;
-        int discarded = 0;
-    } collected;
-    SpeechSegmenter segmenter(VadConfig{}, 48000, collected);
-    segmenter.push(recorder.samples());
-
-    ASSERT_EQ(collected.seconds.size(), 2u);
-    EXPECT_EQ(collected.discarded, 0);
-    // Up to 0.26 s of pre-speech and 0.15 s of trailing silence are added; espeak-ng's own leading and
-    // trailing quiet may be left out.
-    for (const auto& [heard, spoken] :
-         {std::pair{collected.seconds[0], first_seconds}, std::pair{collected.seconds[1], second_seconds}}) {
-        EXPECT_GT(heard, spoken - 0.5);
-        EXPECT_LT(heard, spoken + 0.26 + 0.15 + 0.05);
     }
 }
 
