@@ -46,8 +46,8 @@ private:
     friend class AppHandle;
     Window(App* app, std::string label) : app_(app), label_(std::move(label)) {}
 
-    template <class Operation>
-    auto on_main(Operation operation) const;
+    template <class Operation, class... Args>
+    auto on_main(Operation operation, Args... args) const;
 
     App* app_;
     std::string label_;

@@ -131,6 +131,7 @@ TEST_F(AppHandleTest, WindowOperationsFromATaskRunOnTheMainThread) {
         ASSERT_TRUE(main);
         ASSERT_TRUE(main->set_position(PhysicalPosition{1920 + 840, 54}).ok());
         ASSERT_TRUE(main->set_size(LogicalSize{600, 300}).ok());
+        EXPECT_EQ(*main->inner_size(), (PhysicalSize{1200, 600}));
         ASSERT_TRUE(main->show().ok());
         primary = *app.primary_monitor();
         EXPECT_EQ(*main->scale_factor(), 2.0);
