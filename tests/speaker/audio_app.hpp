@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/app_harness.hpp"
 #include "framework/builder.hpp"
 #include "framework/runtime.hpp"
 #include "speaker/audio_state.hpp"
@@ -46,9 +47,8 @@ inline void run_audio_app(
         });
         return {};
     });
-    framework::Context context;
-    context.identifier = "com.talvero.test";
-    const Result<int> ran = builder.run(std::move(context), framework::Platform::headless());
+    const framework::AppHarness harness;
+    const Result<int> ran = builder.run(framework::AppHarness::context(), harness.platform());
     ASSERT_TRUE(ran.ok()) << ran.error();
 }
 
