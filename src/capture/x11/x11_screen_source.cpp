@@ -30,12 +30,15 @@ struct MonitorsFreer {
 };
 
 bool has_monitor_list(Display* display) {
+    // Asked through the core protocol first: libXrandr keeps a record it never frees for a display that
+    // lacks the extension.
+    int opcode = 0;
     int event_base = 0;
     int error_base = 0;
     int major = 0;
     int minor = 0;
-    return XRRQueryExtension(display, &event_base, &error_base) && XRRQueryVersion(display, &major, &minor) &&
-           (major > 1 || (major == 1 && minor >= 5));
+    return XQueryExtension(display, "RANDR", &opcode, &event_base, &error_base) &&
+           XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5));
 }
 
 std::string atom_name(Display* display, Atom atom) {
