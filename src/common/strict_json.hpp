@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/json.hpp"
+#include "common/result.hpp"
+
+namespace talvero {
+
+// Parses exactly one JSON value (whitespace around it allowed). Unlike a plain parse, which keeps the last of
+// two equal keys, a key repeated inside any object fails: "duplicate field `key`".
+Result<Json> parse_strict(std::string_view text);
+
+// Compact JSON text (no spaces, no line breaks). Invalid UTF-8 inside strings becomes U+FFFD instead of
+// throwing, so writing a value never fails.
+std::string to_json_text(const Json& value);
+
+}  // namespace talvero

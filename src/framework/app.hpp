@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "framework/app_handle.hpp"
+#include "framework/command_dispatcher.hpp"
+#include "framework/context.hpp"
+#include "framework/event_bus.hpp"
+#include "framework/platform.hpp"
+#include "framework/runtime.hpp"
+#include "framework/state_registry.hpp"
+
+namespace talvero::framework {
+
+// The application while Builder::run runs; everything else reaches it through AppHandle.
+class App {
+  public:
+    App(Context context, Platform platform, StateRegistry& states, CommandHandler handler);
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    AppHandle handle() { return AppHandle(this); }
+
+    // The parts AppHandle and Window work with.
+    const Context& context() const { return context_; }
+    EventLoop& event_loop() const { return *platform_.event_loop; }
+    WindowSystem& window_system() const { return *platform_.window_system; }
+    StateRegistry& states() const { return states_; }
+    EventBus& events() { return events_; }
+    CommandDispatcher& dispatcher() { return dispatcher_; }
+    Runtime& runtime() { return runtime_; }
+
+  private:
+    Context context_;
+    Platform platform_;
+    StateRegistry& states_;
+    EventBus events_;
+    CommandDispatcher dispatcher_;
+    // Last, so that every task has stopped before the parts it uses go.
+    Runtime runtime_;
+};
+
+}  // namespace talvero::framework

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json.hpp"
+#include "common/result.hpp"
+#include "framework/command_call.hpp"
+#include "framework/context.hpp"
+#include "framework/event_bus.hpp"
+#include "framework/plugin.hpp"
+#include "framework/state_registry.hpp"
+#include "framework/window.hpp"
+
+namespace talvero::framework {
+
+class App;
+class Runtime;
+
+// The running application, as handlers, plugins and tasks reach it: a cheap copy, usable from any thread,
+// valid from the start of Builder::run until it returns (tasks are stopped before it becomes invalid).
+class AppHandle {
+  public:
+    // The managed record of this type; a missing one is a programming error and ends the process.
+    template <class T>
+    T& state() const {
+        if (T* record = states().find<T>()) return *record;
+        missing_state(typeid(T));
+    }
+    template <class T>
+    T* try_state() const {
+        return states().find<T>();
+    }
+    // False, keeping the first record, when one of this type is managed already.
+    template <class T>
+    bool manage(std::shared_ptr<T> value) const {
+        return states().manage(std::move(value));
+    }
+
+    std::optional<Window> window(std::string_view label) const;
+    // The open windows, in creation order.
+    std::vector<Window> windows() const;
+    Result<Window> create_window(const WindowConfig& config) const;
+    Result<std::vector<Monitor>> monitors() const;
+    // No value when the system names no primary monitor.
+    Result<std::optional<Monitor>> primary_monitor() const;
+
+    // Sends the event to every window's page (on the main thread) and to the listeners (on this thread).
+    // Events emitted from one thread arrive in emission order. Fails only when the payload cannot be
+    // written as JSON.
+    Result<void> emit(std::string_view event, const Json& payload = nullptr) const;
+    ListenerId listen(std::string event, EventListener listener) const;
+    void unlisten(ListenerId id) const;
+
+    Runtime& runtime() const;
+    // Ends the event loop; Builder::run then answers this code.
+    void exit(int code) const;
+
+    const Context& context() const;
+    Result<std::filesystem::path> config_dir() const;
+    Result<std::filesystem::path> data_dir() const;
+
+    // Registers a plugin on the running application: its init runs (on the main thread) before it can
+    // receive commands. Fails with the init's error, or when a plugin of that name exists.
+    Result<void> register_plugin(std::unique_ptr<Plugin> plugin) const;
+
+    // Hands a page's command call to its plugin or to the command handler; call on the main thread.
+    void dispatch(CommandCall call) const;
+
+  private:
+    friend class App;
+    explicit AppHandle(App* app) : app_(app) {}
+
+    StateRegistry& states() const;
+    [[noreturn]] static void missing_state(const std::type_info& type);
+
+    App* app_;
+};
+
+}  // namespace talvero::framework
