@@ -17,19 +17,22 @@ namespace talvero::capture::testing {
 
 namespace {
 
-int free_display_number() {
+// The lowest display number from 150 up whose lock file and socket are both absent, as ":N".
+std::string free_display_name() {
     int number = 150;
     while (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
            std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
         ++number;
     }
-    return number;
+    std::string name = ":";
+    name += std::to_string(number);
+    return name;
 }
 
 }  // namespace
 
 PrivateXServer::PrivateXServer(const std::string& screen, const std::vector<std::string>& options)
-    : display_name_(":" + std::to_string(free_display_number())) {
+    : display_name_(free_display_name()) {
     std::vector<std::string> arguments = {"Xvfb", display_name_, "-screen", "0",
                                           screen, "-nolisten",   "tcp",     "-noreset"};
     arguments.insert(arguments.end(), options.begin(), options.end());

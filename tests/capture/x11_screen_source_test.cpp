@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/crop.hpp"
 #include "capture/png_decode.hpp"
 #include "capture/png_encoder.hpp"
 #include "capture/private_x_server.hpp"
@@ -59,6 +60,18 @@ TEST_F(TwoMonitorDesktop, ListsBothMonitorsFromXRandR) {
     EXPECT_EQ(monitors[1].rect, (ScreenRect{1920, 0, 1920, 1080}));
     EXPECT_FALSE(monitors[1].primary);
     EXPECT_EQ(monitors[1].scale_factor, 1.0);
+}
+
+TEST_F(TwoMonitorDesktop, EachCaptureHoldsExactlyItsMonitorsPixels) {
+    const MonitorInfo screen = testing::coordinate_image(3840, 1080);
+    painter.paint_root_image(screen);
+    for (const ScreenMonitor& monitor : monitors) {
+        const MonitorInfo captured = decoded_capture(source, monitor);
+        const SelectionCoords area{static_cast<std::uint32_t>(monitor.rect.x), 0, 1920, 1080};
+        EXPECT_EQ(captured.width, 1920u) << monitor.name;
+        EXPECT_EQ(captured.height, 1080u) << monitor.name;
+        EXPECT_TRUE(captured.rgba == crop(screen, area).rgba) << monitor.name;
+    }
 }
 
 TEST_F(TwoMonitorDesktop, EachMonitorShowsItsOwnWindowsAtTheirPlace) {

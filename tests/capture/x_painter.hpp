@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "capture/monitor_info.hpp"
 
 namespace talvero::capture::testing {
 
@@ -13,9 +16,15 @@ namespace talvero::capture::testing {
 class XPainter {
   public:
     explicit XPainter(const std::string& display_name = {});
+    // Its windows are gone from the screen when it returns.
+    ~XPainter();
+    XPainter(const XPainter&) = delete;
+    XPainter& operator=(const XPainter&) = delete;
 
     bool connected() const { return display_ != nullptr; }
     void paint_root(std::uint32_t rgb);
+    // Draws the image onto the root window with its top-left corner at the screen's.
+    void paint_root_image(const MonitorInfo& image);
     Window add_window(int x, int y, unsigned width, unsigned height, std::uint32_t rgb);
     void move_window(Window window, int x, int y);
 
@@ -26,6 +35,7 @@ class XPainter {
     unsigned long pixel(std::uint32_t rgb) const;
 
     std::unique_ptr<Display, Closer> display_;
+    std::vector<Window> windows_;
 };
 
 }  // namespace talvero::capture::testing
