@@ -16,7 +16,7 @@ class Guarded;
 // the value may be half-updated, and every later locker is told so.
 template <class T>
 class Guard {
-  public:
+public:
     Guard(Guard&& other) noexcept = default;
     Guard& operator=(Guard&&) = delete;
     ~Guard() {
@@ -26,7 +26,7 @@ class Guard {
     T& operator*() const { return cell_->value_; }
     T* operator->() const { return &cell_->value_; }
 
-  private:
+private:
     friend class Guarded<T>;
     explicit Guard(Guarded<T>& cell)
         : cell_(&cell), lock_(cell.mutex_), exceptions_at_lock_(std::uncaught_exceptions()) {}
@@ -40,7 +40,7 @@ class Guard {
 // Callers that can go on with the data as found take guard() regardless; others answer error().
 template <class T>
 class [[nodiscard]] LockResult {
-  public:
+public:
     bool ok() const { return !poisoned_; }
     explicit operator bool() const { return ok(); }
 
@@ -51,7 +51,7 @@ class [[nodiscard]] LockResult {
         return poisoned_ ? "poisoned lock: another task failed inside" : std::string();
     }
 
-  private:
+private:
     friend class Guarded<T>;
     LockResult(Guard<T> guard, bool poisoned) : guard_(std::move(guard)), poisoned_(poisoned) {}
 
@@ -66,7 +66,7 @@ class [[nodiscard]] LockResult {
 //   *locked.guard() = true;
 template <class T>
 class Guarded {
-  public:
+public:
     template <class... Args>
     requires std::constructible_from<T, Args...>
     explicit Guarded(Args&&... args) : value_(std::forward<Args>(args)...) {}
@@ -84,7 +84,7 @@ class Guarded {
     // For a holder that has repaired the value.
     void clear_poison() { poisoned_.store(false); }
 
-  private:
+private:
     friend class Guard<T>;
 
     std::mutex mutex_;

@@ -31,7 +31,7 @@ namespace detail {
 
 // Collects the path down to the value being read and, on failure, the one error text.
 class ReadContext {
-  public:
+public:
     JsonPath& path() { return path_; }
     bool fail(std::string description) {
         error_ = std::move(description) + path_.suffix();
@@ -39,7 +39,7 @@ class ReadContext {
     }
     std::string take_error() { return std::move(error_); }
 
-  private:
+private:
     JsonPath path_;
     std::string error_;
 };

@@ -11,7 +11,7 @@ namespace talvero {
 // back keeps the document's key order. Small maps only: lookups are linear.
 template <class T>
 class OrderedMap {
-  public:
+public:
     using Entry = std::pair<std::string, T>;
 
     T* find(std::string_view key) { return find_in(*this, key); }
@@ -35,7 +35,7 @@ class OrderedMap {
 
     bool operator==(const OrderedMap&) const = default;
 
-  private:
+private:
     template <class Self>
     static auto find_in(Self& self, std::string_view key) -> decltype(&self.entries_.front().second) {
         for (auto& entry : self.entries_) {

@@ -16,7 +16,7 @@ inline Error error(std::string message) { return Error{std::move(message)}; }
 // A value or an error text: what command handlers and platform layers return where the caller decides.
 template <class T>
 class [[nodiscard]] Result {
-  public:
+public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(Error failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 
@@ -33,13 +33,13 @@ class [[nodiscard]] Result {
 
     const std::string& error() const { return std::get<1>(state_).message; }
 
-  private:
+private:
     std::variant<T, Error> state_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
-  public:
+public:
     Result() = default;
     Result(Error failure) : failure_(std::move(failure)), failed_(true) {}
 
@@ -47,7 +47,7 @@ class [[nodiscard]] Result<void> {
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return failure_.message; }
 
-  private:
+private:
     Error failure_;
     bool failed_ = false;
 };

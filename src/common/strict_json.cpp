@@ -11,7 +11,7 @@ namespace {
 // nlohmann's own DOM builder overwrites repeated keys; this one refuses them and otherwise builds the same
 // tree.
 class StrictDomBuilder {
-  public:
+public:
     explicit StrictDomBuilder(Json& root) : root_(root) {}
 
     const std::string& error() const { return error_; }
@@ -48,7 +48,7 @@ class StrictDomBuilder {
         return false;
     }
 
-  private:
+private:
     template <class Value>
     Json* add(Value&& value) {
         if (open_.empty()) {

@@ -10,13 +10,13 @@ namespace talvero {
 // overlong form, a surrogate, a code point beyond U+10FFFF, a truncated sequence) becomes one U+FFFD, with
 // the same boundaries as the WHATWG decoder, so the output does not depend on where the pieces were cut.
 class Utf8Decoder {
-  public:
+public:
     // The text of every character completed by these bytes.
     std::string decode(std::string_view bytes);
     // Ends the stream: a sequence still incomplete becomes U+FFFD.
     std::string finish();
 
-  private:
+private:
     void accept(unsigned char byte, std::string& text);
     void drop_pending();
 

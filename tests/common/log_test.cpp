@@ -16,7 +16,7 @@ namespace {
 
 // Points a standard descriptor at a temporary file for the lifetime of the object.
 class CapturedStream {
-  public:
+public:
     CapturedStream(std::FILE* stream) : stream_(stream), fd_(fileno(stream)) {
         std::fflush(stream_);
         saved_ = dup(fd_);
@@ -43,7 +43,7 @@ class CapturedStream {
         return content;
     }
 
-  private:
+private:
     std::FILE* stream_;
     int fd_;
     int saved_ = -1;
