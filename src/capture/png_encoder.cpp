@@ -30,7 +30,7 @@ void on_flush(png_structp) {}
 
 // Owns libpng's write and info structures.
 class PngWriteStruct {
-  public:
+public:
     explicit PngWriteStruct(WriteTarget& target)
         : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, on_error, on_warning)),
           info_(png_ ? png_create_info_struct(png_) : nullptr) {}
@@ -41,7 +41,7 @@ class PngWriteStruct {
     png_structp png() const { return png_; }
     png_infop info() const { return info_; }
 
-  private:
+private:
     png_structp png_;
     png_infop info_;
 };

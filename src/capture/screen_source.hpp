@@ -18,7 +18,7 @@ struct ScreenMonitor {
 
 // Where screenshots come from: the monitors of the desktop and their pixels. Callable from any thread.
 class ScreenSource {
-  public:
+public:
     virtual ~ScreenSource() = default;
 
     // In the desktop's order, which is what monitor indexes count.

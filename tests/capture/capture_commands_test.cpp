@@ -47,7 +47,7 @@ MonitorInfo decode_base64_png(const std::string& text) {
 
 // Two monitors at scale factor 2 side by side; the second is the primary one.
 class CaptureCommandsTest : public ::testing::Test {
-  protected:
+protected:
     // Runs the body in a task of a fresh application holding a fresh capture state and the fake source.
     void run(std::function<void(const AppHandle&, const TaskScope&)> body,
              std::vector<WindowConfig> windows = {main_window(100, 100, 600, 80)}) {

@@ -15,7 +15,7 @@ namespace talvero::capture::testing {
 // A desktop of monitors with made-up pixels: each capture answers a coordinate image of the monitor's size.
 // Tests set the monitors, make operations fail and watch each grab.
 class FakeScreenSource final : public ScreenSource {
-  public:
+public:
     explicit FakeScreenSource(std::vector<ScreenMonitor> monitors) : monitors_(std::move(monitors)) {}
 
     Result<std::vector<ScreenMonitor>> monitors() override {
@@ -65,7 +65,7 @@ class FakeScreenSource final : public ScreenSource {
         return captured_;
     }
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::vector<ScreenMonitor> monitors_;
     std::optional<std::string> monitors_failure_;

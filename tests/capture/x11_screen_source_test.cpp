@@ -37,7 +37,7 @@ MonitorInfo decoded_capture(ScreenSource& source, const ScreenMonitor& monitor) 
 }
 
 class TwoMonitorDesktop : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(painter.connected()) << "needs an X display (scripts/test-env --two-monitors)";
         painter.paint_root(root_colour);

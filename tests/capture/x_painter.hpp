@@ -14,7 +14,7 @@ namespace talvero::capture::testing {
 // Paints known colours on an X display from a connection of its own: the root background and solid
 // windows that no window manager moves. Every call has reached the screen when it returns.
 class XPainter {
-  public:
+public:
     explicit XPainter(const std::string& display_name = {});
     // Its windows are gone from the screen when it returns.
     ~XPainter();
@@ -28,7 +28,7 @@ class XPainter {
     Window add_window(int x, int y, unsigned width, unsigned height, std::uint32_t rgb);
     void move_window(Window window, int x, int y);
 
-  private:
+private:
     struct Closer {
         void operator()(Display* display) const { XCloseDisplay(display); }
     };

@@ -13,7 +13,7 @@ namespace talvero::capture::x11 {
 // instead of a transfer over the socket. Creating and attaching one is the slow part of the first grab, so
 // callers keep it for the next.
 class ShmImage {
-  public:
+public:
     static Result<std::unique_ptr<ShmImage>> create(Display* display, Visual* visual, int depth,
                                                     unsigned width, unsigned height);
     ~ShmImage();
@@ -25,7 +25,7 @@ class ShmImage {
     // Fills the image from the root window with its top-left corner at (x, y).
     Result<void> grab(Window root, int x, int y);
 
-  private:
+private:
     explicit ShmImage(Display* display);
 
     Display* display_;

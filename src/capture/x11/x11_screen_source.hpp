@@ -15,7 +15,7 @@ class ShmImage;
 // xrandr) and pixels from the root window through MIT-SHM, or plain GetImage where shared memory is refused.
 // Opens its own connection at first use; one lock serialises it.
 class X11ScreenSource final : public ScreenSource {
-  public:
+public:
     // `display_name` as XOpenDisplay takes it; empty means $DISPLAY.
     explicit X11ScreenSource(std::string display_name = {});
     ~X11ScreenSource() override;
@@ -23,7 +23,7 @@ class X11ScreenSource final : public ScreenSource {
     Result<std::vector<ScreenMonitor>> monitors() override;
     Result<MonitorInfo> capture(const ScreenMonitor& monitor) override;
 
-  private:
+private:
     struct Connection;
 
     Result<Connection*> connection();

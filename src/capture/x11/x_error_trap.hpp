@@ -11,7 +11,7 @@ namespace talvero::capture::x11 {
 // default handler end the process. Errors of other connections (the toolkit's) still reach the handler that
 // was installed before.
 class XErrorTrap {
-  public:
+public:
     explicit XErrorTrap(Display* display);
     ~XErrorTrap();
     XErrorTrap(const XErrorTrap&) = delete;
@@ -20,7 +20,7 @@ class XErrorTrap {
     // Waits for the server to have handled every request sent so far; the text of the first error, if any.
     std::optional<std::string> sync_and_take_error();
 
-  private:
+private:
     Display* display_;
 };
 
