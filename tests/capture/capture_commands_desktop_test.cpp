@@ -31,11 +31,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(painter.connected()) << "needs an X display (scripts/test-env --two-monitors)";
         painter.paint_root_image(screen);
-        harness.windows->set_monitors(
-            {{"LEFT", {0, 0}, {1920, 1080}, 1.0, true}, {"RIGHT", {1920, 0}, {1920, 1080}, 1.0, false}});
     }
 
+    // Runs the body in a task of a fresh application on this display.
     void run(std::function<void(const AppHandle&, const TaskScope&)> body, framework::WindowConfig caller) {
+        harness.windows = std::make_shared<framework::MemoryWindowSystem>();
+        harness.windows->set_monitors(
+            {{"LEFT", {0, 0}, {1920, 1080}, 1.0, true}, {"RIGHT", {1920, 0}, {1920, 1080}, 1.0, false}});
         framework::Builder builder;
         builder.manage(std::make_shared<CaptureState>())
             .manage(std::shared_ptr<ScreenSource>(std::make_shared<x11::X11ScreenSource>()));

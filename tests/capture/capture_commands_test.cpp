@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include "capture/capture_state.hpp"
+#include "capture/crop.hpp"
 #include "capture/fake_screen_source.hpp"
 #include "capture/png_decode.hpp"
 #include "common/base64.hpp"
+#include "common/json_read.hpp"
 #include "framework/app_harness.hpp"
 
 namespace talvero::capture {
@@ -161,23 +163,23 @@ TEST_F(CaptureCommandsTest, AMonitorMissingFromTheLayoutKeepsTheCaptureRectangle
 TEST_F(CaptureCommandsTest, StartFailuresAnswerTheirTextAndLeaveNoSelectionOpen) {
     struct Case {
         const char* name;
-        std::function<void(CaptureCommandsTest&)> arrange;
+        std::function<void(testing::FakeScreenSource&, framework::MemoryWindowSystem&)> arrange;
         std::string expected;
     };
     const Case cases[] = {
-        {"monitors", [](auto& t) { t.source->fail_monitors("no display"); },
+        {"monitors", [](auto& source, auto&) { source.fail_monitors("no display"); },
          "Failed to get monitors: no display"},
-        {"no monitors", [](auto& t) { t.source->set_monitors({}); }, "No monitors found"},
-        {"layout", [](auto& t) { t.harness.windows->fail("monitors", "gone"); },
+        {"no monitors", [](auto& source, auto&) { source.set_monitors({}); }, "No monitors found"},
+        {"layout", [](auto&, auto& windows) { windows.fail("monitors", "gone"); },
          "Failed to get monitor layout: gone"},
-        {"capture", [](auto& t) { t.source->fail_capture("RIGHT", "BadMatch"); },
+        {"capture", [](auto& source, auto&) { source.fail_capture("RIGHT", "BadMatch"); },
          "Failed to capture monitor 1: BadMatch"},
     };
     for (const Case& c : cases) {
         source = std::make_shared<testing::FakeScreenSource>(std::vector{
             screen_monitor("LEFT", {0, 0, 2880, 1800}), screen_monitor("RIGHT", {2880, 0, 3840, 2160})});
         run([&](const AppHandle& app, const TaskScope& task) {
-            c.arrange(*this);
+            c.arrange(*source, *harness.windows);
             const auto started = start_screen_capture(app, task);
             ASSERT_FALSE(started.ok()) << c.name;
             EXPECT_EQ(started.error(), c.expected) << c.name;
@@ -310,8 +312,9 @@ TEST_F(CaptureCommandsTest, ClosingEndsTheCaptureAndTellsTheWindowsOnlyWhenMainE
         EXPECT_EQ(stored_images(), 0u);
         EXPECT_FALSE(state->overlay_active->load());
         const std::pair<std::string, Json> closed{"capture-closed", nullptr};
-        EXPECT_EQ(events,
-                  with_main ? std::vector{closed, closed} : std::vector<std::pair<std::string, Json>>{});
+        const std::vector<std::pair<std::string, Json>> expected =
+            with_main ? std::vector{closed, closed} : std::vector<std::pair<std::string, Json>>{};
+        EXPECT_EQ(events, expected);
     }
 }
 
