@@ -10,18 +10,18 @@ namespace detail {
 
 // A unit of work that may own move-only state.
 class Job {
-  public:
+public:
     virtual ~Job() = default;
     virtual void run() = 0;
 };
 
 template <class Fn>
 class JobOf final : public Job {
-  public:
+public:
     explicit JobOf(Fn fn) : fn_(std::move(fn)) {}
     void run() override { fn_(); }
 
-  private:
+private:
     Fn fn_;
 };
 
@@ -37,17 +37,15 @@ std::unique_ptr<Job> make_job(Fn fn) {
 // while without work. The destructor lets the threads finish their current jobs and joins them; jobs not
 // yet started are dropped.
 class WorkerPool {
-  public:
+public:
     WorkerPool(std::string thread_name, std::size_t idle_reserve);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void post(std::unique_ptr<detail::Job> job);
-    // Threads alive now, idle or busy.
-    std::size_t thread_count() const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
