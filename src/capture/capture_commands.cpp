@@ -260,7 +260,7 @@ Json close_overlay_window(const framework::AppHandle& app) {
     destroy_selection_windows(app);
     state.captured_images->lock().guard()->clear();
     state.overlay_active->store(false);
-    if (app.window("main")) {
+    if (app.window(overlay_window_label)) {
         (void)app.emit("capture-closed", nullptr);
     }
     return nullptr;

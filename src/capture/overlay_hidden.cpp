@@ -7,12 +7,15 @@ namespace talvero::capture {
 
 namespace {
 
-constexpr const char* overlay_label = "main";
+std::mutex& screenshot_turn() {
+    static std::mutex turn;
+    return turn;
+}
 
 }  // namespace
 
-OverlayHidden::OverlayHidden(const framework::AppHandle& app) {
-    auto overlay = app.window(overlay_label);
+OverlayHidden::OverlayHidden(const framework::AppHandle& app) : turn_(screenshot_turn()) {
+    auto overlay = app.window(overlay_window_label);
     if (!overlay) {
         return;
     }

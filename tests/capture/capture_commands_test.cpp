@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "capture/capture_state.hpp"
 #include "capture/crop.hpp"
@@ -235,6 +238,31 @@ TEST_F(CaptureCommandsTest, TheOverlayIsHiddenDuringOurOwnGrabsAndShownAfter) {
         ASSERT_TRUE(capture_to_base64(app, task, "main").ok());
     });
     EXPECT_EQ(overlay_visible_during_grab, (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(window("main")->visible);
+}
+
+TEST_F(CaptureCommandsTest, OverlappingScreenshotsTakeTurnsSoNeitherCatchesTheOverlay) {
+    std::mutex seen_mutex;
+    std::vector<bool> overlay_visible_after_grab;
+    // Small images, so a grab ends with the observer and the overlay would come back at once.
+    source->set_monitors({screen_monitor("SMALL", {0, 0, 64, 64}, true)});
+    source->on_capture([&](const ScreenMonitor&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::lock_guard lock(seen_mutex);
+        overlay_visible_after_grab.push_back(window("main")->visible);
+    });
+    run([](const AppHandle& app, const TaskScope& task) {
+        auto second_done = std::make_shared<std::promise<void>>();
+        app.runtime().spawn([app, second_done](TaskScope& second) {
+            // Starts while the first one grabs with the overlay hidden.
+            second.sleep_ms(60);
+            EXPECT_TRUE(capture_to_base64(app, second, "main").ok());
+            second_done->set_value();
+        });
+        EXPECT_TRUE(capture_to_base64(app, task, "main").ok());
+        second_done->get_future().wait();
+    });
+    EXPECT_EQ(overlay_visible_after_grab, (std::vector<bool>{false, false}));
     EXPECT_TRUE(window("main")->visible);
 }
 
