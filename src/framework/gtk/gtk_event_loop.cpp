@@ -40,7 +40,8 @@ gboolean GtkEventLoop::drain(gpointer self) {
         const auto job = std::move(jobs.front());
         jobs.pop_front();
         job();
-        if (!g_main_loop_is_running(loop->loop_)) break;
+        const std::scoped_lock lock(loop->mutex_);
+        if (loop->exit_code_) break;
     }
     return G_SOURCE_REMOVE;
 }

@@ -207,6 +207,7 @@ void GtkWindowSystem::apply_size(WindowRecord& record, LogicalSize size) {
     } else {
         // A window the user cannot resize ignores gtk_window_resize; it follows its content's size request.
         gtk_widget_set_size_request(GTK_WIDGET(record.view), width, height);
+        gtk_window_resize(window, width, height);
     }
 }
 

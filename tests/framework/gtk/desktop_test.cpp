@@ -22,6 +22,11 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+// Compares JSON by value: the members of an object the page posts arrive in no particular order.
+bool same_json(const Json& actual, std::string_view expected) {
+    return nlohmann::json(actual) == nlohmann::json::parse(expected);
+}
+
 struct Dispatched {
     std::string name;
     Json args;
@@ -30,7 +35,7 @@ struct Dispatched {
 
 // Plays the framework's dispatcher: records every call and answers the few commands the page uses.
 class Host {
-public:
+  public:
     void dispatch(CommandCall call) {
         calls_.push_back({call.name, call.args() ? *call.args() : Json(), call.window});
         if (call.name == "report" || call.name == "plugin:opener|open_url") {
@@ -65,21 +70,21 @@ public:
     }
     void finish_tasks() { tasks_.clear(); }
 
-private:
+  private:
     std::vector<Dispatched> calls_;
     std::vector<std::jthread> tasks_;
 };
 
 class Desktop : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        data_dir_ = new fs::path(fs::temp_directory_path() / ("talvero-desktop-test-" + std::to_string(getpid())));
+        data_dir_ =
+            new fs::path(fs::temp_directory_path() / ("talvero-desktop-test-" + std::to_string(getpid())));
         auto platform = desktop_platform(*data_dir_);
         ASSERT_TRUE(platform) << platform.error();
         platform_ = new Platform(std::move(*platform));
-        platform_->window_system->attach(
-            {[](CommandCall call) { host_->dispatch(std::move(call)); },
-             std::make_shared<EmbeddedAssets>(test::desktop_page())});
+        platform_->window_system->attach({[](CommandCall call) { host_->dispatch(std::move(call)); },
+                                          std::make_shared<EmbeddedAssets>(test::desktop_page())});
     }
     static void TearDownTestSuite() {
         delete platform_;
@@ -130,7 +135,9 @@ protected:
         ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 2; }));
     }
 
-    void run(std::string_view label, std::string_view script) { ASSERT_TRUE(windows().evaluate_script(label, script)); }
+    void run(std::string_view label, std::string_view script) {
+        ASSERT_TRUE(windows().evaluate_script(label, script));
+    }
 
     Host host;
     static inline Host* host_ = nullptr;
@@ -169,15 +176,17 @@ TEST_F(Desktop, ALocalStorageWriteRaisesStorageInTheOtherWindowOnly) {
 
 TEST_F(Desktop, InvokeResolvesInPlaceAndFromATaskAndRejectsWithPlainText) {
     open_two_windows();
-    run("one", "callAll([['inplace', {}], ['task', {}], ['fails', {}], ['capture_screenshot', {screenId: null}],"
-               " ['echo', {text: 'h\\u00e9llo \\ud83d\\ude00', list: [1, null, true]}]])");
+    run("one",
+        "callAll([['inplace', {}], ['task', {}], ['fails', {}], ['capture_screenshot', {screenId: null}],"
+        " ['echo', {text: 'h\\u00e9llo \\ud83d\\ude00', list: [1, null, true]}]])");
     ASSERT_TRUE(pump_until([&] { return !host.reports("outcomes").empty(); }));
     const auto outcomes = host.reports("outcomes")[0].args["detail"];
-    EXPECT_EQ(outcomes[0]["resolved"], Json({{"ran", "in place"}, {"window", "one"}}));
-    EXPECT_EQ(outcomes[1]["resolved"], Json({{"ran", "task"}}));
+    EXPECT_TRUE(same_json(outcomes[0]["resolved"], R"({"ran": "in place", "window": "one"})"));
+    EXPECT_TRUE(same_json(outcomes[1]["resolved"], R"({"ran": "task"})"));
     EXPECT_EQ(outcomes[2]["rejected"], "Failed to do it: the cause");
     EXPECT_EQ(outcomes[3]["rejected"], "Command capture_screenshot not found");
-    EXPECT_EQ(outcomes[4]["resolved"], Json::parse(R"({"text":"h\u00e9llo \ud83d\ude00","list":[1,null,true]})"));
+    EXPECT_TRUE(
+        same_json(outcomes[4]["resolved"], R"({"text":"h\u00e9llo \ud83d\ude00","list":[1,null,true]})"));
 }
 
 TEST_F(Desktop, EventsReachEveryWindowInEmissionOrder) {
@@ -197,7 +206,9 @@ TEST_F(Desktop, EventsReachEveryWindowInEmissionOrder) {
         int expected = 0;
         for (const auto& event : host.reports("event")) {
             if (event.window != label) continue;
-            EXPECT_EQ(event.args["detail"], Json({{"event", "tick"}, {"payload", {{"n", expected}}}}));
+            EXPECT_TRUE(same_json(event.args["detail"],
+                                  R"({"event": "tick", "payload": {"n": )" + std::to_string(expected) + "}}"))
+                << event.args;
             ++expected;
         }
         EXPECT_EQ(expected, 20) << label;
@@ -207,36 +218,44 @@ TEST_F(Desktop, EventsReachEveryWindowInEmissionOrder) {
 TEST_F(Desktop, CallsFromAForeignFrameAreRefusedAndRunNothing) {
     ASSERT_TRUE(windows().create(page_window("one", 0)));
     ASSERT_TRUE(pump_until([&] { return !host.reports("foreign").empty(); }));
-    EXPECT_EQ(host.reports("foreign")[0].args["detail"],
-              Json({"\"Command foreign_call not allowed by ACL\"", "\"Command foreign_call not allowed by ACL\""}));
+    EXPECT_EQ(
+        host.reports("foreign")[0].args["detail"],
+        Json({"\"Command foreign_call not allowed by ACL\"", "\"Command foreign_call not allowed by ACL\""}));
     EXPECT_FALSE(host.dispatched("foreign_call"));
 }
 
-TEST_F(Desktop, ANavigatedViewIsRefusedAndNoHandlerRuns) {
-    open_two_windows();
-    const auto key = host.reports("loaded")[0].args["detail"]["invokeKey"].get<std::string>();
-    const auto first = host.reports("loaded")[0].window;
-
-    // A script cannot take the window to another origin: the page stays.
-    run(first, "location.href = 'https://example.com/'");
-    pump_for(200ms);
-    run(first, "invoke('report', {what: 'still-here', detail: location.origin})");
+TEST_F(Desktop, APageCannotTakeItsWindowToAnotherOrigin) {
+    auto config = page_window("one", 0);
+    config.url = "index.html#navigate=https%3A%2F%2Fexample.com%2F";
+    ASSERT_TRUE(windows().create(config));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    pump_for(300ms);
+    run("one", "invoke('report', {what: 'still-here', detail: location.href})");
     ASSERT_TRUE(pump_until([&] { return !host.reports("still-here").empty(); }));
-    EXPECT_EQ(host.reports("still-here")[0].args["detail"], "talvero://localhost");
-    EXPECT_FALSE(host.dispatched("plugin:opener|open_url"));
+    EXPECT_EQ(host.reports("still-here")[0].args["detail"],
+              "talvero://localhost/index.html#navigate=https%3A%2F%2Fexample.com%2F");
+    EXPECT_FALSE(host.dispatched("plugin:opener|open_url"))
+        << "only an address the user follows opens outside";
+}
 
-    // A document that is not on the app origin is refused even with the window's key.
-    run(first, "location.href = 'about:blank'");
+TEST_F(Desktop, ADocumentOffTheAppOriginIsRefusedEvenWithTheWindowsKey) {
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    const auto key = host.reports("loaded")[0].args["detail"]["invokeKey"].get<std::string>();
+    run("one", "location.href = 'about:blank'");
+    // Once the view shows about:blank, it calls with the key and comes back with the outcome.
     const auto blank_call =
         "if (location.href === 'about:blank' && !window.posted) { window.posted = true;"
-        " webkit.messageHandlers.talvero.postMessage({cmd: 'blank_call', args: {}, invokeKey: '" + key +
-        "'}).then(() => localStorage.setItem('blank', 'resolved'), (f) => localStorage.setItem('blank', f.message)); }";
+        " const back = (text) => location.href = 'talvero://localhost/index.html#outcome=' + "
+        "encodeURIComponent(text);"
+        " webkit.messageHandlers.talvero.postMessage({cmd: 'blank_call', args: {}, invokeKey: '" +
+        key + "'}).then(() => back('resolved'), (failure) => back(failure.message)); }";
     ASSERT_TRUE(pump_until([&] {
-        (void)windows().evaluate_script(first, blank_call);
-        pump_for(50ms);
-        return !host.reports("storage").empty();
+        (void)windows().evaluate_script("one", blank_call);
+        pump_for(20ms);
+        return !host.reports("outcome").empty();
     }));
-    EXPECT_EQ(host.reports("storage")[0].args["detail"]["value"], "\"Command blank_call not allowed by ACL\"");
+    EXPECT_EQ(host.reports("outcome")[0].args["detail"], "\"Command blank_call not allowed by ACL\"");
     EXPECT_FALSE(host.dispatched("blank_call"));
 }
 
@@ -269,12 +288,15 @@ TEST_F(Desktop, AReplyToAWindowDestroyedMidCallIsDropped) {
 TEST_F(Desktop, AssetsCarryTheirContentTypeAndTheWindowsOrigin) {
     ASSERT_TRUE(windows().create(page_window("one", 0)));
     ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
-    run("one", "Promise.all(['/page.js', '/chats'].map((path) => fetch(path))).then((answers) =>"
-               " invoke('report', {what: 'fetched', detail: answers.map((answer) => [answer.status,"
-               " answer.headers.get('content-type'), answer.headers.get('access-control-allow-origin')])}))");
+    run("one",
+        "Promise.all(['/page.js', '/chats'].map((path) => fetch(path))).then((answers) =>"
+        " invoke('report', {what: 'fetched', detail: answers.map((answer) => [answer.status,"
+        " answer.headers.get('content-type'), answer.headers.get('access-control-allow-origin')])}))");
     ASSERT_TRUE(pump_until([&] { return !host.reports("fetched").empty(); }));
-    EXPECT_EQ(host.reports("fetched")[0].args["detail"],
-              Json::parse(R"([[200, "text/javascript", "talvero://localhost"], [200, "text/html", "talvero://localhost"]])"));
+    EXPECT_EQ(
+        host.reports("fetched")[0].args["detail"],
+        Json::parse(
+            R"([[200, "text/javascript", "talvero://localhost"], [200, "text/html", "talvero://localhost"]])"));
 }
 
 TEST_F(Desktop, AWindowTheUserCannotResizeChangesSizeThroughItsContent) {

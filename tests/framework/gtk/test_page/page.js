@@ -14,13 +14,18 @@ window.addEventListener("talvero:event", (event) => report("event", event.detail
 window.addEventListener("message", (event) => {
   if (event.data && event.data.foreign) report("foreign", event.data.foreign);
 });
-window.addEventListener("load", () =>
+window.addEventListener("load", () => {
   report("loaded", {
     labelAtFirstScript: window.labelAtFirstScript,
     origin: window.location.origin,
     invokeKey: window.__TALVERO__.invokeKey,
-  }),
-);
+  });
+  // "#navigate=<address>": the page itself (no user gesture) tries to leave; "#outcome=<text>": a page that
+  // was elsewhere came back with what happened there.
+  const [, action, value] = /^#(navigate|outcome)=(.*)$/.exec(window.location.hash) ?? [];
+  if (action === "navigate") window.location.href = decodeURIComponent(value);
+  if (action === "outcome") report("outcome", decodeURIComponent(value));
+});
 
 // Runs each command and reports how it ended.
 window.callAll = async (calls) => {
