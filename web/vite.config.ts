@@ -10,7 +10,10 @@ import { firstLoadReport } from "./vite/firstLoadReport.ts";
 export default defineConfig({
   plugins: [react(), tailwindcss(), firstLoadReport()],
   resolve: {
-    alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) },
+    alias: {
+      "@": fileURLToPath(new URL("./src", import.meta.url)),
+      "@test": fileURLToPath(new URL("./test", import.meta.url)),
+    },
   },
   server: {
     // The host's development build loads this exact address; another port would leave its windows blank.

@@ -56,8 +56,10 @@ bool read_number(const Json& json, double max_magnitude, std::string_view type_n
                  ReadContext& context);
 
 template <std::integral T>
-std::string integer_type_name() {
-    return (std::is_signed_v<T> ? "i" : "u") + std::to_string(sizeof(T) * 8);
+constexpr std::string_view integer_type_name() {
+    constexpr std::string_view names[2][4] = {{"u8", "u16", "u32", "u64"}, {"i8", "i16", "i32", "i64"}};
+    constexpr int width = sizeof(T) == 1 ? 0 : sizeof(T) == 2 ? 1 : sizeof(T) == 4 ? 2 : 3;
+    return names[std::is_signed_v<T> ? 1 : 0][width];
 }
 
 template <class T>

@@ -62,6 +62,23 @@ Result<void> check_recorded(const std::map<std::int64_t, std::string>& recorded,
     return {};
 }
 
+// Runs one statement to its first row with the values bound in order: true when it answered a row.
+template <class... Values>
+Result<bool> step_once(Connection& connection, const std::string& sql, const Values&... values) {
+    auto statement = Statement::prepare(connection, sql);
+    if (!statement) {
+        return error(statement.error());
+    }
+    int index = 0;
+    // A braced list runs the binds left to right.
+    for (const Result<void>& bound : {statement->bind(++index, values)...}) {
+        if (!bound) {
+            return error(bound.error());
+        }
+    }
+    return statement->step();
+}
+
 // Runs one script and records it, all or nothing. Another process may have applied it meanwhile:
 // the write lock is taken before looking again.
 Result<bool> apply_one(Connection& connection, const Migration& migration) {
@@ -69,32 +86,21 @@ Result<bool> apply_one(Connection& connection, const Migration& migration) {
     if (!transaction) {
         return error(transaction.error());
     }
-    auto lookup = Statement::prepare(connection,
-                                     std::string("SELECT 1 FROM ") + kMigrationTable + " WHERE version = ?");
-    if (!lookup) {
-        return error(lookup.error());
-    }
-    (void)lookup->bind(1, migration.version);
-    auto already = lookup->step();
-    if (!already) {
-        return error(already.error());
-    }
-    if (*already) {
-        return false;
+    auto already =
+        step_once(connection, std::string("SELECT 1 FROM ") + kMigrationTable + " WHERE version = ?",
+                  migration.version);
+    if (!already || *already) {
+        return already ? Result<bool>(false) : error(already.error());
     }
     if (auto ran = connection.run_script(migration.sql); !ran) {
         return error(ran.error());
     }
-    auto record = Statement::prepare(connection, std::string("INSERT INTO ") + kMigrationTable +
-                                                     " (version, description, checksum) VALUES (?, ?, ?)");
-    if (!record) {
-        return error(record.error());
-    }
-    (void)record->bind(1, migration.version);
-    (void)record->bind(2, migration.description);
-    (void)record->bind(3, std::string_view(migration_checksum(migration.sql)));
-    if (auto done = record->step(); !done) {
-        return error(done.error());
+    auto recorded = step_once(
+        connection,
+        std::string("INSERT INTO ") + kMigrationTable + " (version, description, checksum) VALUES (?, ?, ?)",
+        migration.version, migration.description, std::string_view(migration_checksum(migration.sql)));
+    if (!recorded) {
+        return error(recorded.error());
     }
     if (auto committed = transaction->commit(); !committed) {
         return error(committed.error());

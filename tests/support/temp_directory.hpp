@@ -9,7 +9,7 @@
 
 namespace talvero::testing {
 
-// A fresh private directory under the system's temporary directory, removed with its contents.
+// A fresh private directory under the system's temporary directory, removed with everything in it.
 class TempDirectory {
 public:
     TempDirectory() {
@@ -21,6 +21,8 @@ public:
     }
     ~TempDirectory() {
         std::error_code ignored;
+        // A test may have taken the owner's rights away to provoke a failure.
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     TempDirectory(const TempDirectory&) = delete;

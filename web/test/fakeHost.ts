@@ -1,4 +1,4 @@
-import { FakeSqlBridge } from "./fakeSqlBridge";
+import { FakeSqlBridge } from "@test/fakeSqlBridge";
 
 export type CommandArgs = Record<string, unknown>;
 
@@ -25,11 +25,17 @@ const PLUGIN_WINDOWS = new Set(["main", "dashboard"]);
  * through the platform layer only, by `installFakeHost` in jsdom or the browser session in Chromium.
  */
 export class FakeHost {
-  readonly sql = new FakeSqlBridge();
+  private sqlBridge: FakeSqlBridge | null = null;
   readonly calls: RecordedCall[] = [];
   private readonly scripts = new Map<string, CommandScript>();
   private readonly failures = new Map<string, unknown>();
   private readonly windows = new Map<string, Set<EventSink>>();
+
+  /** The SQL bridge, migrated on first use so that tests without SQL pay nothing for it. */
+  get sql(): FakeSqlBridge {
+    this.sqlBridge ??= new FakeSqlBridge();
+    return this.sqlBridge;
+  }
 
   /** Answers `cmd` with a fixed value, or with what a script returns (a thrown Error rejects with its text). */
   answer(cmd: string, answer: unknown): this {

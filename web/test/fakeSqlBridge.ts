@@ -1,12 +1,12 @@
 import { readdirSync, readFileSync } from "node:fs";
-import { fileURLToPath } from "node:url";
+import { join } from "node:path";
 
 import Database from "better-sqlite3";
 
 /** The one database the program registers at start; the bridge refuses every other URL. */
 export const DATABASE_URL = "sqlite:Talvero.db";
 
-const MIGRATIONS_DIR = fileURLToPath(new URL("../../db/migrations/", import.meta.url));
+const MIGRATIONS_DIR = join(import.meta.dirname, "..", "..", "db", "migrations");
 
 type BindValue = string | number | null;
 
@@ -25,7 +25,7 @@ export function migrationScripts(): string[] {
   return readdirSync(MIGRATIONS_DIR)
     .filter((name) => name.endsWith(".sql"))
     .sort()
-    .map((name) => readFileSync(MIGRATIONS_DIR + name, "utf8"));
+    .map((name) => readFileSync(join(MIGRATIONS_DIR, name), "utf8"));
 }
 
 /**

@@ -1,4 +1,4 @@
-import type { FakeHost } from "./fakeHost";
+import type { FakeHost } from "@test/fakeHost";
 import { COMMAND_HANDLER, type CommandMessage, HOST_EVENT } from "@/platform/host";
 
 let nextKey = 0;

@@ -45,14 +45,14 @@ void SqlBridge::run(const std::string& url, Answer answer, Work work) {
     }
     Database& database = *found->second;
     database.worker.post([&database, answer = std::move(answer), work = std::move(work)] {
-        Result<Json> outcome = error("");
-        try {
-            outcome = work(database);
-        } catch (const std::exception& failure) {
-            // Out of memory while building a huge answer, for one: the caller still gets its answer.
-            outcome = error(failure.what());
-        }
-        answer(std::move(outcome));
+        answer([&]() -> Result<Json> {
+            try {
+                return work(database);
+            } catch (const std::exception& failure) {
+                // Out of memory while building a huge answer, for one: the caller still gets its answer.
+                return error(failure.what());
+            }
+        }());
     });
 }
 
