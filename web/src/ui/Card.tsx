@@ -7,7 +7,7 @@ export function Card({ className, ...props }: ComponentProps<"div">) {
     <div
       data-slot="card"
       className={cn(
-        "bg-card/80 text-card-foreground border-secondary/30 flex flex-col gap-6 rounded-xl border py-6 shadow-sm",
+        "flex flex-col gap-6 rounded-xl border border-secondary/30 bg-card/80 py-6 text-card-foreground shadow-sm",
         className,
       )}
       {...props}
@@ -34,7 +34,7 @@ export function CardTitle({ className, ...props }: ComponentProps<"div">) {
 
 export function CardDescription({ className, ...props }: ComponentProps<"div">) {
   return (
-    <div data-slot="card-description" className={cn("text-muted-foreground text-sm", className)} {...props} />
+    <div data-slot="card-description" className={cn("text-sm text-muted-foreground", className)} {...props} />
   );
 }
 

@@ -55,7 +55,7 @@ export function CustomCursor() {
       className="pointer-events-none fixed top-0 left-0 z-[9999] opacity-0 will-change-transform"
       style={initialStyle}
     >
-      <MousePointer2Icon className="fill-secondary stroke-primary h-5 w-5 drop-shadow-2xl" />
+      <MousePointer2Icon className="h-5 w-5 fill-secondary stroke-primary drop-shadow-2xl" />
     </div>
   );
 }

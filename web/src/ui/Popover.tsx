@@ -15,7 +15,7 @@ export function PopoverTrigger({ className, ...props }: ComponentProps<typeof Po
       data-slot="popover-trigger"
       className={cn(
         className,
-        "data-[state=open]:bg-primary-foreground data-[state=open]:text-primary data-[state=open]:border-primary/20 transition-all duration-300 data-[state=open]:border-1",
+        "transition-all duration-300 data-[state=open]:border-1 data-[state=open]:border-primary/20 data-[state=open]:bg-primary-foreground data-[state=open]:text-primary",
       )}
       {...props}
     />
@@ -35,7 +35,7 @@ export function PopoverContent({
         align={align}
         sideOffset={sideOffset}
         className={cn(
-          "bg-popover/90 text-popover-foreground data-[state=open]:animate-in data-[state=closed]:animate-out data-[state=closed]:fade-out-0 data-[state=open]:fade-in-0 data-[state=closed]:zoom-out-95 data-[state=open]:zoom-in-95 data-[side=bottom]:slide-in-from-top-2 data-[side=left]:slide-in-from-right-2 data-[side=right]:slide-in-from-left-2 data-[side=top]:slide-in-from-bottom-2 z-50 mt-1 w-72 origin-(--radix-popover-content-transform-origin) rounded-xl border p-4 shadow-none outline-hidden backdrop-blur-3xl",
+          "data-[state=open]:animate-in data-[state=closed]:animate-out data-[state=closed]:fade-out-0 data-[state=open]:fade-in-0 data-[state=closed]:zoom-out-95 data-[state=open]:zoom-in-95 data-[side=bottom]:slide-in-from-top-2 data-[side=left]:slide-in-from-right-2 data-[side=right]:slide-in-from-left-2 data-[side=top]:slide-in-from-bottom-2 z-50 mt-1 w-72 origin-(--radix-popover-content-transform-origin) rounded-xl border bg-popover/90 p-4 text-popover-foreground shadow-none outline-hidden backdrop-blur-3xl",
           className,
         )}
         {...props}

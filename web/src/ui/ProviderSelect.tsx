@@ -23,7 +23,7 @@ export type ProviderSelectProps = {
 
 function ProviderItem({ option }: { option: ProviderOption }) {
   return (
-    <SelectItem value={option.value} className="hover:bg-accent/50 cursor-pointer">
+    <SelectItem value={option.value} className="cursor-pointer hover:bg-accent/50">
       <span className="font-medium">{option.label}</span>
     </SelectItem>
   );
@@ -44,7 +44,7 @@ export function ProviderSelect({
     <Select value={selected ?? ""} onValueChange={onChange}>
       <SelectTrigger
         disabled={isLoading || disabled}
-        className="border-input/50 focus:border-primary/50 h-11 w-full border-1 shadow-none transition-colors"
+        className="h-11 w-full border-1 border-input/50 shadow-none transition-colors focus:border-primary/50"
       >
         {isLoading ? (
           <div className="flex items-center gap-2">
@@ -58,7 +58,7 @@ export function ProviderSelect({
       <SelectContent>
         {customOptions.length > 0 && (
           <SelectGroup className="border-b">
-            <SelectLabel className="text-muted-foreground px-2 py-1 text-xs font-semibold">
+            <SelectLabel className="px-2 py-1 text-xs font-semibold text-muted-foreground">
               Custom AI Providers
             </SelectLabel>
             {customOptions.map((option) => (

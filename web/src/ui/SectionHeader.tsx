@@ -45,7 +45,7 @@ export function SectionHeader({
       className={cn(
         "flex",
         hasRightSlot ? "flex-row items-center justify-between" : "flex-col",
-        isMainTitle && (showBorder || !hasRightSlot) && "border-input/50 border-b pb-2",
+        isMainTitle && (showBorder || !hasRightSlot) && "border-b border-input/50 pb-2",
         className,
       )}
     >
@@ -63,7 +63,7 @@ export function SectionHeader({
           </Label>
           <p
             className={cn(
-              "text-muted-foreground leading-relaxed select-none",
+              "leading-relaxed text-muted-foreground select-none",
               isMainTitle ? "text-xs lg:text-sm" : "text-[10px] transition-all duration-300 lg:text-xs",
               descriptionClassName,
             )}

@@ -29,12 +29,12 @@ export function TextInput({ label, placeholder, value, onChange, error, notes }:
         onChange={(event) => onChange(event.target.value)}
         aria-invalid={error ? true : undefined}
         className={cn(
-          "border-input/50 focus:border-primary/50 h-11 border-1 transition-colors",
+          "h-11 border-1 border-input/50 transition-colors focus:border-primary/50",
           error && "border-destructive",
         )}
       />
-      {error && <p className="text-destructive text-xs">{error}</p>}
-      {notes && <p className="text-muted-foreground text-xs">{notes}</p>}
+      {error && <p className="text-xs text-destructive">{error}</p>}
+      {notes && <p className="text-xs text-muted-foreground">{notes}</p>}
     </div>
   );
 }
