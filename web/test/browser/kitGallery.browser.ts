@@ -140,6 +140,44 @@ describe("kit gallery in Chromium", () => {
     expect(await viewport.evaluate((element) => element.scrollTop)).toBe(100);
   });
 
+  it("colours a series from the chart's config in both themes and names it in the tooltip", async () => {
+    const page = await openGallery();
+    const chart = page.locator("[data-chart=chart-gallery-usage]");
+    const lineAndToken = () =>
+      chart.evaluate((element) => {
+        const line = element.querySelector(".recharts-line-curve");
+        const probe = document.createElement("span");
+        probe.style.color = getComputedStyle(element).getPropertyValue("--color-requests");
+        element.append(probe);
+        const token = getComputedStyle(probe).color;
+        probe.remove();
+        return { line: line && getComputedStyle(line).stroke, token };
+      });
+    const chartToken = (name: string) =>
+      page.evaluate((token) => {
+        const probe = document.createElement("span");
+        probe.style.color = `var(${token})`;
+        document.body.append(probe);
+        const color = getComputedStyle(probe).color;
+        probe.remove();
+        return color;
+      }, name);
+
+    await chart.locator(".recharts-line-curve").waitFor();
+    const light = await lineAndToken();
+    expect(light.line).toBe(light.token);
+    expect(light.token).toBe(await chartToken("--chart-1"));
+
+    await page.getByRole("button", { name: "Switch theme" }).click();
+    const dark = await lineAndToken();
+    expect(dark.token).toBe(await chartToken("--chart-4"));
+    expect(dark.line).toBe(dark.token);
+
+    await chart.hover();
+    const tooltip = chart.locator(".recharts-tooltip-wrapper");
+    await expect.poll(() => tooltip.innerText()).toMatch(/Dec 12\s+Requests\s+22/);
+  });
+
   it("sizes a main title from its inherited text below the large breakpoint, since text-md has no rule", async () => {
     const page = await openGallery();
     const title = page.getByText("Main title without right slot", { exact: true });
