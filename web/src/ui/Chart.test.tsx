@@ -1,6 +1,6 @@
 import type { ComponentProps } from "react";
 import { render, renderHook } from "@testing-library/react";
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { ChartContainer, ChartTooltipContent } from "@/ui/Chart";
 import { ChartContext, chartStyleText, useChart, type ChartConfig } from "@/ui/chartConfig";
@@ -31,6 +31,10 @@ describe("chartStyleText", () => {
 });
 
 describe("ChartContainer", () => {
+  // jsdom lays nothing out, so the chart library warns of a zero-sized box; the browser tests draw real charts.
+  beforeEach(() => vi.spyOn(console, "warn").mockImplementation(() => {}));
+  afterEach(() => vi.restoreAllMocks());
+
   it("marks its chart and writes the style for its id", () => {
     const config: ChartConfig = { requests: { label: "Requests", color: "var(--chart-1)" } };
     const { container } = render(
