@@ -43,6 +43,20 @@ TEST_F(ApplicationContextTest, CarriesIdentityVersionWindowAndPluginSettings) {
     EXPECT_EQ(context.plugins["updater"]["windows"]["installMode"], "passive");
 }
 
+TEST_F(ApplicationContextTest, DefaultWindowIconIsTheSphereOnATransparentGround) {
+    ASSERT_NE(context.default_window_icon, nullptr);
+    const framework::RgbaImage& icon = *context.default_window_icon;
+    EXPECT_EQ(icon.width, 495u);
+    EXPECT_EQ(icon.height, 504u);
+    ASSERT_EQ(icon.pixels.size(), 997'920u);
+    const auto alpha = [&](std::size_t x, std::size_t y) {
+        return icon.pixels[(y * icon.width + x) * 4 + 3];
+    };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(494, 503), 0);
+    EXPECT_EQ(alpha(247, 252), 255);
+}
+
 TEST_F(ApplicationContextTest, GrantsExactlyTheListedPluginCommandsToTheTwoMainWindows) {
     const std::map<std::string, Commands> expected = {
         {"app",
