@@ -108,7 +108,8 @@ TEST_F(ApplicationContextTest, GrantsExactlyTheListedPluginCommandsToTheTwoMainW
         {"process", {"restart"}},
         {"resources", {"close"}},
         {"shell", {"open"}},
-        {"sql", {"close", "execute", "load", "select"}},
+        // Runs the statements of one operation in one transaction.
+        {"sql", {"batch", "close", "execute", "load", "select"}},
         {"tray",
          {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
           "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
@@ -154,7 +155,7 @@ TEST_F(ApplicationContextTest, GrantsExactlyTheListedPluginCommandsToTheTwoMainW
         EXPECT_EQ(grants[0].windows, (Commands{"dashboard", "main"})) << name;
     }
     EXPECT_EQ(granted, expected);
-    EXPECT_EQ(tables.allowed.size(), 138u);
+    EXPECT_EQ(tables.allowed.size(), 139u);
     EXPECT_TRUE(tables.denied.empty());
 }
 
