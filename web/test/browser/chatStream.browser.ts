@@ -80,7 +80,10 @@ const shownPieces = (page: Page) =>
 describe("a streamed answer in Chromium", () => {
   it("shows each piece from the loopback provider as it arrives, in order", async () => {
     const { page } = await session.open("main", "/");
-    let showPiece!: (count: number) => Promise<void>;
+    const showPiece = (count: number) =>
+      page
+        .waitForFunction((expected) => document.querySelectorAll("#answer span").length === expected, count)
+        .then(() => undefined);
     provider.reply(async ({ method }, response) => {
       if (method === "OPTIONS") return response.writeHead(204, CORS).end();
       response.writeHead(200, { ...CORS, "Content-Type": "text/event-stream" });
@@ -91,11 +94,6 @@ describe("a streamed answer in Chromium", () => {
       }
       response.end("data: [DONE]\n\n");
     });
-    showPiece = (count) =>
-      page
-        .waitForFunction((expected) => document.querySelectorAll("#answer span").length === expected, count)
-        .then(() => undefined);
-
     await startStream(page);
     await page.waitForSelector("#answer[data-done]");
 
