@@ -42,7 +42,8 @@ test-e2e: build
 bench: web
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTALVERO_TESTS=OFF -DTALVERO_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@# Inside a private Xvfb and PulseAudio: whole-program benchmarks open windows and audio streams.
+	@scripts/test-env -- sh -c 'for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true'
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.hpp' | xargs -r clang-format -i

@@ -168,8 +168,10 @@ int main(int argc, char** argv) {
     std::vector<double> start_ms;
     std::vector<long> pss_kib_values;
     std::string processes;
+    const auto self = fs::read_symlink("/proc/self/exe");
+    std::string command = "'";
+    command.append(self.string()).append("' --run");
     for (int run = 0; run < runs; ++run) {
-        const auto command = "'" + fs::read_symlink("/proc/self/exe").string() + "' --run";
         FILE* child = popen(command.c_str(), "r");
         double ms = 0;
         long pss = 0;

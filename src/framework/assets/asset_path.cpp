@@ -48,8 +48,13 @@ std::string requested_asset_path(std::string_view url, std::string_view origin) 
 }
 
 std::array<std::string, 4> asset_key_candidates(std::string_view path) {
-    const std::string key = "/" + std::string(path);
-    return {key, key + ".html", key + "/index.html", "/index.html"};
+    std::string key(1, '/');
+    key.append(path);
+    std::string page = key;
+    page.append(".html");
+    std::string folder_index = key;
+    folder_index.append("/index.html");
+    return {std::move(key), std::move(page), std::move(folder_index), std::string("/index.html")};
 }
 
 }  // namespace talvero::framework

@@ -22,7 +22,7 @@ struct AssetEntry {
 // A web build embedded at build time (see cmake/TalveroEmbedAssets.cmake): immutable static data, shared by
 // all threads without a lock. Entries are sorted by key.
 class AssetTable {
-  public:
+public:
     constexpr AssetTable(const unsigned char* blob, std::span<const AssetEntry> entries,
                          std::span<const std::string_view> script_hashes)
         : blob_(blob), entries_(entries), script_hashes_(script_hashes) {}
@@ -39,7 +39,7 @@ class AssetTable {
     // A Content-Security-Policy hash source ('sha256-<Base64>') for each script entry, in table order.
     std::span<const std::string_view> script_hashes() const { return script_hashes_; }
 
-  private:
+private:
     const unsigned char* blob_;
     std::span<const AssetEntry> entries_;
     std::span<const std::string_view> script_hashes_;

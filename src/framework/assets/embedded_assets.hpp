@@ -7,12 +7,12 @@ namespace talvero::framework {
 
 // Serves an embedded web build to the framework: each entry under its own key, decompressed per request.
 class EmbeddedAssets final : public AssetProvider {
-  public:
+public:
     explicit EmbeddedAssets(const AssetTable& table) : table_(table) {}
 
     std::optional<Asset> lookup(std::string_view path) const override;
 
-  private:
+private:
     const AssetTable& table_;
 };
 

@@ -9,7 +9,7 @@ namespace talvero::framework::gtk {
 // Owns one reference to a GObject (or to any type with its own ref/unref pair).
 template <class T, auto Ref = g_object_ref, auto Unref = g_object_unref>
 class GObjectPtr {
-  public:
+public:
     GObjectPtr() = default;
     // Takes over a reference the caller owns (a "transfer full" return value).
     static GObjectPtr adopt(T* object) { return GObjectPtr(object); }
@@ -31,7 +31,7 @@ class GObjectPtr {
     T* get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
 
-  private:
+private:
     explicit GObjectPtr(T* object) : object_(object) {}
     void reset(T* object) {
         if (object_) Unref(object_);

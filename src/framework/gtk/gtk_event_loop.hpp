@@ -14,7 +14,7 @@ namespace talvero::framework::gtk {
 // The GLib main loop that GTK runs on. Posted jobs wait in a queue of their own, drained by one idle source
 // at a time, so they run in posting order however many threads post.
 class GtkEventLoop final : public EventLoop {
-  public:
+public:
     // Call on the thread that initialised GTK; it counts as the main thread until run().
     GtkEventLoop();
     ~GtkEventLoop() override;
@@ -26,7 +26,7 @@ class GtkEventLoop final : public EventLoop {
     void quit(int exit_code) override;
     bool is_main_thread() const override;
 
-  private:
+private:
     static gboolean drain(gpointer self);
 
     GMainLoop* loop_;

@@ -115,11 +115,6 @@ GtkWindowSystem::WindowRecord* GtkWindowSystem::find(std::string_view label) con
     return found == windows_.end() ? nullptr : found->get();
 }
 
-Result<GtkWindowSystem::WindowRecord*> GtkWindowSystem::require(std::string_view label) const {
-    if (auto* record = find(label)) return record;
-    return error("Window " + std::string(label) + " not found");
-}
-
 Result<void> GtkWindowSystem::create(const WindowConfig& config) {
     if (find(config.label)) return error("Window " + config.label + " already exists");
     auto record = std::make_unique<WindowRecord>();
@@ -218,41 +213,42 @@ std::vector<std::string> GtkWindowSystem::labels() const {
 }
 
 Result<void> GtkWindowSystem::show(std::string_view label) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    gtk_widget_show((*record)->window);
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        gtk_widget_show(record.window);
+        return {};
+    });
 }
 
 Result<void> GtkWindowSystem::hide(std::string_view label) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    gtk_widget_hide((*record)->window);
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        gtk_widget_hide(record.window);
+        return {};
+    });
 }
 
 Result<void> GtkWindowSystem::set_focus(std::string_view label) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    GtkWidget* window = (*record)->window;
-    // X11 focus-stealing prevention judges the request by its timestamp: the server's own time always passes.
-    GdkWindow* native = gtk_widget_get_window(window);
-    const guint32 time = native ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
-    gtk_window_present_with_time(GTK_WINDOW(window), time);
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        GtkWidget* window = record.window;
+        // X11 focus-stealing prevention judges the request by its timestamp: the server's own time always
+        // passes.
+        GdkWindow* native = gtk_widget_get_window(window);
+        const guint32 time = native ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
+        gtk_window_present_with_time(GTK_WINDOW(window), time);
+        return {};
+    });
 }
 
 Result<bool> GtkWindowSystem::is_visible(std::string_view label) const {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    return gtk_widget_get_visible((*record)->window) != FALSE;
+    return with_window(label, [&](WindowRecord& record) -> Result<bool> {
+        return gtk_widget_get_visible(record.window) != FALSE;
+    });
 }
 
 Result<void> GtkWindowSystem::request_user_attention(std::string_view label) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    gtk_window_set_urgency_hint(GTK_WINDOW((*record)->window), TRUE);
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        gtk_window_set_urgency_hint(GTK_WINDOW(record.window), TRUE);
+        return {};
+    });
 }
 
 bool GtkWindowSystem::allow_close(WindowRecord& record) {
@@ -260,112 +256,112 @@ bool GtkWindowSystem::allow_close(WindowRecord& record) {
 }
 
 Result<void> GtkWindowSystem::close(std::string_view label) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    if (allow_close(**record)) gtk_widget_destroy((*record)->window);
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        if (allow_close(record)) gtk_widget_destroy(record.window);
+        return {};
+    });
 }
 
 Result<void> GtkWindowSystem::destroy(std::string_view label) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    gtk_widget_destroy((*record)->window);
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        gtk_widget_destroy(record.window);
+        return {};
+    });
 }
 
 Result<void> GtkWindowSystem::set_close_request_handler(std::string_view label, CloseRequestHandler handler) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    (*record)->on_close_request = std::move(handler);
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        record.on_close_request = std::move(handler);
+        return {};
+    });
 }
 
 Result<PhysicalPosition> GtkWindowSystem::outer_position(std::string_view label) const {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    GtkWidget* window = (*record)->window;
-    const double scale = gtk_widget_get_scale_factor(window);
-    if (gtk_widget_get_mapped(window)) {
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(gtk_widget_get_window(window), &frame);
-        return PhysicalPosition{to_physical_pixels(frame.x, scale), to_physical_pixels(frame.y, scale)};
-    }
-    int x = 0, y = 0;
-    gtk_window_get_position(GTK_WINDOW(window), &x, &y);
-    return PhysicalPosition{to_physical_pixels(x, scale), to_physical_pixels(y, scale)};
+    return with_window(label, [&](WindowRecord& record) -> Result<PhysicalPosition> {
+        GtkWidget* window = record.window;
+        const double scale = gtk_widget_get_scale_factor(window);
+        if (gtk_widget_get_mapped(window)) {
+            GdkRectangle frame;
+            gdk_window_get_frame_extents(gtk_widget_get_window(window), &frame);
+            return PhysicalPosition{to_physical_pixels(frame.x, scale), to_physical_pixels(frame.y, scale)};
+        }
+        int x = 0, y = 0;
+        gtk_window_get_position(GTK_WINDOW(window), &x, &y);
+        return PhysicalPosition{to_physical_pixels(x, scale), to_physical_pixels(y, scale)};
+    });
 }
 
 Result<PhysicalPosition> GtkWindowSystem::inner_position(std::string_view label) const {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    GtkWidget* window = (*record)->window;
-    if (!gtk_widget_get_mapped(window)) return outer_position(label);
-    const double scale = gtk_widget_get_scale_factor(window);
-    int x = 0, y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
-    return PhysicalPosition{to_physical_pixels(x, scale), to_physical_pixels(y, scale)};
+    return with_window(label, [&](WindowRecord& record) -> Result<PhysicalPosition> {
+        GtkWidget* window = record.window;
+        if (!gtk_widget_get_mapped(window)) return outer_position(label);
+        const double scale = gtk_widget_get_scale_factor(window);
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
+        return PhysicalPosition{to_physical_pixels(x, scale), to_physical_pixels(y, scale)};
+    });
 }
 
 Result<PhysicalSize> GtkWindowSystem::outer_size(std::string_view label) const {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    GtkWidget* window = (*record)->window;
-    if (!gtk_widget_get_mapped(window)) return inner_size(label);
-    const double scale = gtk_widget_get_scale_factor(window);
-    GdkRectangle frame;
-    gdk_window_get_frame_extents(gtk_widget_get_window(window), &frame);
-    return PhysicalSize{static_cast<std::uint32_t>(to_physical_pixels(frame.width, scale)),
-                        static_cast<std::uint32_t>(to_physical_pixels(frame.height, scale))};
+    return with_window(label, [&](WindowRecord& record) -> Result<PhysicalSize> {
+        GtkWidget* window = record.window;
+        if (!gtk_widget_get_mapped(window)) return inner_size(label);
+        const double scale = gtk_widget_get_scale_factor(window);
+        GdkRectangle frame;
+        gdk_window_get_frame_extents(gtk_widget_get_window(window), &frame);
+        return PhysicalSize{static_cast<std::uint32_t>(to_physical_pixels(frame.width, scale)),
+                            static_cast<std::uint32_t>(to_physical_pixels(frame.height, scale))};
+    });
 }
 
 Result<PhysicalSize> GtkWindowSystem::inner_size(std::string_view label) const {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    GtkWidget* window = (*record)->window;
-    const double scale = gtk_widget_get_scale_factor(window);
-    int width = 0, height = 0;
-    gtk_window_get_size(GTK_WINDOW(window), &width, &height);
-    return PhysicalSize{static_cast<std::uint32_t>(to_physical_pixels(width, scale)),
-                        static_cast<std::uint32_t>(to_physical_pixels(height, scale))};
+    return with_window(label, [&](WindowRecord& record) -> Result<PhysicalSize> {
+        GtkWidget* window = record.window;
+        const double scale = gtk_widget_get_scale_factor(window);
+        int width = 0, height = 0;
+        gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+        return PhysicalSize{static_cast<std::uint32_t>(to_physical_pixels(width, scale)),
+                            static_cast<std::uint32_t>(to_physical_pixels(height, scale))};
+    });
 }
 
 Result<void> GtkWindowSystem::set_position(std::string_view label, const Position& position) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    GtkWidget* window = (*record)->window;
-    const double scale = gtk_widget_get_scale_factor(window);
-    const auto physical = to_physical(position, scale);
-    gtk_window_move(GTK_WINDOW(window), to_logical(physical.x, scale), to_logical(physical.y, scale));
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        GtkWidget* window = record.window;
+        const double scale = gtk_widget_get_scale_factor(window);
+        const auto physical = to_physical(position, scale);
+        gtk_window_move(GTK_WINDOW(window), to_logical(physical.x, scale), to_logical(physical.y, scale));
+        return {};
+    });
 }
 
 Result<void> GtkWindowSystem::set_size(std::string_view label, const Size& size) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    const double scale = gtk_widget_get_scale_factor((*record)->window);
-    const auto physical = to_physical(size, scale);
-    apply_size(**record, {physical.width / scale, physical.height / scale});
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        const double scale = gtk_widget_get_scale_factor(record.window);
+        const auto physical = to_physical(size, scale);
+        apply_size(record, {physical.width / scale, physical.height / scale});
+        return {};
+    });
 }
 
 Result<double> GtkWindowSystem::scale_factor(std::string_view label) const {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    return static_cast<double>(gtk_widget_get_scale_factor((*record)->window));
+    return with_window(label, [&](WindowRecord& record) -> Result<double> {
+        return static_cast<double>(gtk_widget_get_scale_factor(record.window));
+    });
 }
 
 Result<void> GtkWindowSystem::set_always_on_top(std::string_view label, bool always_on_top) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    gtk_window_set_keep_above(GTK_WINDOW((*record)->window), always_on_top);
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        gtk_window_set_keep_above(GTK_WINDOW(record.window), always_on_top);
+        return {};
+    });
 }
 
 Result<void> GtkWindowSystem::set_skip_taskbar(std::string_view label, bool skip) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    gtk_window_set_skip_taskbar_hint(GTK_WINDOW((*record)->window), skip);
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(record.window), skip);
+        return {};
+    });
 }
 
 Result<std::vector<Monitor>> GtkWindowSystem::monitors() const {
@@ -386,11 +382,11 @@ Result<std::optional<Monitor>> GtkWindowSystem::current_monitor(std::string_view
 }
 
 Result<void> GtkWindowSystem::evaluate_script(std::string_view label, std::string_view script) {
-    const auto record = require(label);
-    if (!record) return error(record.error());
-    webkit_web_view_evaluate_javascript((*record)->view, script.data(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
-    return {};
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        webkit_web_view_evaluate_javascript(record.view, script.data(), static_cast<gssize>(script.size()),
+                                            nullptr, nullptr, nullptr, nullptr, nullptr);
+        return {};
+    });
 }
 
 ReplySink GtkWindowSystem::reply_sink(const std::string& label, std::uint64_t id) {

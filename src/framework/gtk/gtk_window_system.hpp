@@ -18,7 +18,7 @@ namespace talvero::framework::gtk {
 // GTK3 windows on X11, each holding one WebKit view of the app origin. Each view has a content manager of
 // its own, so the manager a command message arrives on names the window that sent it.
 class GtkWindowSystem final : public WindowSystem {
-  public:
+public:
     GtkWindowSystem(std::shared_ptr<EventLoop> loop, std::unique_ptr<WebContext> web);
     ~GtkWindowSystem() override;
     GtkWindowSystem(const GtkWindowSystem&) = delete;
@@ -48,7 +48,7 @@ class GtkWindowSystem final : public WindowSystem {
     Result<std::optional<Monitor>> current_monitor(std::string_view label) const override;
     Result<void> evaluate_script(std::string_view label, std::string_view script) override;
 
-  private:
+private:
     struct PendingReply {
         GObjectPtr<WebKitScriptMessageReply, webkit_script_message_reply_ref,
                    webkit_script_message_reply_unref>
@@ -67,7 +67,13 @@ class GtkWindowSystem final : public WindowSystem {
     };
 
     WindowRecord* find(std::string_view label) const;
-    Result<WindowRecord*> require(std::string_view label) const;
+    // Runs the operation on the window's record, or fails with "Window {label} not found".
+    template <class Operation>
+    auto with_window(std::string_view label, Operation operation) const
+        -> decltype(operation(std::declval<WindowRecord&>())) {
+        if (auto* record = find(label)) return operation(*record);
+        return error("Window " + std::string(label) + " not found");
+    }
     void apply_size(WindowRecord& record, LogicalSize size);
     void forget(WindowRecord* record);
     bool allow_close(WindowRecord& record);

@@ -17,7 +17,7 @@ namespace talvero::framework::gtk {
 // The one WebKit context every window's view lives in: one persistent data manager (so all windows share
 // local storage), the app scheme served from the assets, and, behind the test switch, automation.
 class WebContext {
-  public:
+public:
     // The data directory is created (mode 0700: local storage is an unencrypted file in it).
     static Result<std::unique_ptr<WebContext>> create(const std::filesystem::path& data_dir,
                                                       std::optional<std::uint16_t> automation_port);
@@ -34,7 +34,7 @@ class WebContext {
         first_view_ = std::move(first_view);
     }
 
-  private:
+private:
     WebContext() = default;
     static void handle_request(WebKitURISchemeRequest* request, gpointer self);
     static void automation_started(WebKitWebContext* context, WebKitAutomationSession* session,

@@ -35,7 +35,7 @@ struct Dispatched {
 
 // Plays the framework's dispatcher: records every call and answers the few commands the page uses.
 class Host {
-  public:
+public:
     void dispatch(CommandCall call) {
         calls_.push_back({call.name, call.args() ? *call.args() : Json(), call.window});
         if (call.name == "report" || call.name == "plugin:opener|open_url") {
@@ -70,13 +70,13 @@ class Host {
     }
     void finish_tasks() { tasks_.clear(); }
 
-  private:
+private:
     std::vector<Dispatched> calls_;
     std::vector<std::jthread> tasks_;
 };
 
 class Desktop : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         data_dir_ =
             new fs::path(fs::temp_directory_path() / ("talvero-desktop-test-" + std::to_string(getpid())));
@@ -161,6 +161,27 @@ TEST_F(Desktop, AWindowIsCreatedHiddenWhenAskedTo) {
     EXPECT_EQ(windows().is_visible("hidden").value(), false);
     EXPECT_FALSE(windows().create(config)) << "a second window with the same label";
     ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; })) << "hidden windows load too";
+}
+
+TEST_F(Desktop, ACloseRequestAsksTheWindowsHandler) {
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    auto decision = CloseDecision::keep_open;
+    int asked = 0;
+    ASSERT_TRUE(windows().set_close_request_handler("one", [&] {
+        ++asked;
+        return decision;
+    }));
+    ASSERT_TRUE(windows().close("one"));
+    EXPECT_EQ(windows().labels(), std::vector<std::string>{"one"});
+    ASSERT_TRUE(windows().hide("one"));
+    EXPECT_EQ(windows().is_visible("one").value(), false);
+    ASSERT_TRUE(windows().show("one"));
+    EXPECT_EQ(windows().is_visible("one").value(), true);
+    decision = CloseDecision::close;
+    ASSERT_TRUE(windows().close("one"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(windows().labels().empty());
+    EXPECT_EQ(windows().show("one").error(), "Window one not found");
 }
 
 TEST_F(Desktop, ALocalStorageWriteRaisesStorageInTheOtherWindowOnly) {
