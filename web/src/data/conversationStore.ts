@@ -16,6 +16,7 @@ import {
 } from "@/data/conversationRows";
 import { getDatabase } from "@/data/database";
 import { KeyedQueue } from "@/data/keyedQueue";
+import { logged } from "@/data/logged";
 import type { SqlStatement } from "@/platform/sql";
 
 // The call assistant saves after every turn, so two saves of one conversation can overlap; run one after
@@ -48,9 +49,9 @@ export function createConversation(conversation: Conversation): Promise<Conversa
   return queuedWrite(conversation, () => create(conversation));
 }
 
-async function create(conversation: Conversation): Promise<Conversation> {
+function create(conversation: Conversation): Promise<Conversation> {
   const now = Date.now();
-  try {
+  return logged("Failed to create conversation:", async () => {
     const database = await getDatabase();
     await database.batch([
       insertHeader(
@@ -62,15 +63,12 @@ async function create(conversation: Conversation): Promise<Conversation> {
       ...validMessageInserts(conversation, "creation"),
     ]);
     return conversation;
-  } catch (failure) {
-    console.error("Failed to create conversation:", failure);
-    throw failure;
-  }
+  });
 }
 
 /** Every conversation with its messages, most recently updated first, in two statements. */
-export async function getAllConversations(): Promise<Conversation[]> {
-  try {
+export function getAllConversations(): Promise<Conversation[]> {
+  return logged("Failed to get all conversations:", async () => {
     const database = await getDatabase();
     const headers = await database.select<ConversationRow>(
       `SELECT ${HEADER_COLUMNS} FROM conversations ORDER BY updated_at DESC`,
@@ -89,10 +87,7 @@ export async function getAllConversations(): Promise<Conversation[]> {
       messagesOf.set(row.conversation_id, messages);
     }
     return headers.map((header) => toConversation(header, messagesOf.get(header.id) ?? []));
-  } catch (failure) {
-    console.error("Failed to get all conversations:", failure);
-    throw failure;
-  }
+  });
 }
 
 /** The conversation with its messages and language, or null; only an unusable database throws. */
@@ -124,73 +119,57 @@ export function updateConversation(conversation: Conversation): Promise<Conversa
   return queuedWrite(conversation, () => update(conversation));
 }
 
-async function update(conversation: Conversation): Promise<Conversation> {
+function update(conversation: Conversation): Promise<Conversation> {
   const { id } = conversation;
-  try {
+  return logged("Failed to update conversation:", async () => {
     const database = await getDatabase();
     const found = await database.select("SELECT 1 AS found FROM conversations WHERE id = ?", [id]);
     if (found.length === 0) throw new Error("Conversation not found");
-    let results;
-    try {
-      results = await database.batch([
+    // A failed batch is rolled back whole: the stored messages are the backup, already in place again.
+    const results = await logged("Failed to insert new messages, restoring backup:", () =>
+      database.batch([
         {
           query: "UPDATE conversations SET title = ?, updated_at = ? WHERE id = ?",
           values: [conversation.title, conversation.updatedAt, id],
         },
         { query: "DELETE FROM messages WHERE conversation_id = ?", values: [id] },
         ...validMessageInserts(conversation, "update"),
-      ]);
-    } catch (failure) {
-      // The transaction was rolled back whole: the stored messages are the backup, already in place.
-      console.error("Failed to insert new messages, restoring backup:", failure);
-      throw failure;
-    }
+      ]),
+    );
     // The other window may have deleted the conversation since the check above.
     if (results[0]?.rowsAffected === 0) throw new Error("Conversation not found");
     return conversation;
-  } catch (failure) {
-    console.error("Failed to update conversation:", failure);
-    throw failure;
-  }
+  });
 }
 
 /** Updates the conversation when it is stored, else creates it (without product, language "en"). */
 export function saveConversation(conversation: Conversation): Promise<Conversation> {
-  return queuedWrite(conversation, async () => {
-    try {
+  return queuedWrite(conversation, () =>
+    logged("Failed to save conversation:", async () => {
       const stored = await getConversation(conversation.id);
-      return await (stored ? update(conversation) : create(conversation));
-    } catch (failure) {
-      console.error("Failed to save conversation:", failure);
-      throw failure;
-    }
-  });
+      return stored ? update(conversation) : create(conversation);
+    }),
+  );
 }
 
 /** Deletes the conversation with its messages and analysis (its memories stay); true when it existed. */
 export async function deleteConversation(id: string): Promise<boolean> {
   if (!isConversationId(id)) return false;
-  return writes.run(id, async () => {
-    try {
+  return writes.run(id, () =>
+    logged(`Failed to delete conversation ${id}:`, async () => {
       const database = await getDatabase();
       const { rowsAffected } = await database.execute("DELETE FROM conversations WHERE id = ?", [id]);
       return rowsAffected > 0;
-    } catch (failure) {
-      console.error(`Failed to delete conversation ${id}:`, failure);
-      throw failure;
-    }
-  });
+    }),
+  );
 }
 
 /** Deletes every conversation, the seeded companion conversation included. */
-export async function deleteAllConversations(): Promise<void> {
-  try {
+export function deleteAllConversations(): Promise<void> {
+  return logged("Failed to delete all conversations:", async () => {
     const database = await getDatabase();
     await database.batch([{ query: "DELETE FROM messages" }, { query: "DELETE FROM conversations" }]);
-  } catch (failure) {
-    console.error("Failed to delete all conversations:", failure);
-    throw failure;
-  }
+  });
 }
 
 /**
@@ -211,8 +190,8 @@ export async function createEmptyConversation(
       : [];
   const conversation: Conversation = { id, title, messages, createdAt: now, updatedAt: now, language };
   if (productId) conversation.productId = productId;
-  return queuedWrite(conversation, async () => {
-    try {
+  return queuedWrite(conversation, () =>
+    logged("Failed to create empty conversation:", async () => {
       const database = await getDatabase();
       await database.batch([
         {
@@ -223,11 +202,8 @@ export async function createEmptyConversation(
         ...messages.map((message) => insertMessage(id, message)),
       ]);
       return conversation;
-    } catch (failure) {
-      console.error("Failed to create empty conversation:", failure);
-      throw failure;
-    }
-  });
+    }),
+  );
 }
 
 /** A conversation title from a text: the text without surrounding white space, not shortened. */
