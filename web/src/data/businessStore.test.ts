@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 
 import {
   archiveProduct,
+  type BusinessInfoChanges,
   createProduct,
   deleteProduct,
   getBusinessInfo,
@@ -10,6 +11,7 @@ import {
   getProducts,
   type NewProduct,
   type Product,
+  type ProductChanges,
   saveBusinessInfo,
   setDefaultProduct,
   updateBusinessInfo,
@@ -55,9 +57,9 @@ describe("business profile", () => {
     expect(saved).toMatchObject({ website: "  acme.io ", company_size: "50", industry: "" });
   });
 
-  it.each([
+  it.each<[string, BusinessInfoChanges]>([
     ["an empty change set", {}],
-    ["only keys outside the profile", { id: "other", created_at: 5, ceo: "x" }],
+    ["only keys outside the profile", { id: "other", created_at: 5, ceo: "x" } as BusinessInfoChanges],
   ])("answers the stored profile without writing for %s", async (_case, changes) => {
     await updateBusinessInfo(changes);
     expect(host().callsOf("plugin:sql|execute")).toEqual([]);
@@ -147,9 +149,9 @@ describe("products", () => {
     });
   });
 
-  it.each([
+  it.each<[string, ProductChanges]>([
     ["no change", {}],
-    ["only unknown keys", { isArchived: true, colour: "red" }],
+    ["only unknown keys", { isArchived: true, colour: "red" } as ProductChanges],
   ])(
     "answers the product unchanged for %s without writing, and throws for an unknown id",
     async (_case, changes) => {
