@@ -19,8 +19,9 @@ import { KeyedQueue } from "@/data/keyedQueue";
 import { logged } from "@/data/logged";
 import type { SqlStatement } from "@/platform/sql";
 
-// The call assistant saves after every turn, so two saves of one conversation can overlap; run one after
-// the other, the second would find no row yet and fail on the header's primary key.
+// The call assistant saves after every turn, so two saves of one conversation can overlap. Side by side,
+// both would find no row and the second would fail on the header's primary key, losing its turn; so the
+// writes to one conversation run one after the other, in the order they were asked for.
 const writes = new KeyedQueue();
 
 async function queuedWrite<T>(conversation: Conversation, write: () => Promise<T>): Promise<T> {
