@@ -1,6 +1,6 @@
 // The SQL bridge's costs as the pages meet them: a conversation of 1,000 messages read in one select
-// (arguments decoded, query run, answer encoded as JSON text), a full-text memory search over 100,000
-// memories, and a fresh database brought to the last migration.
+// through the plugin (arguments decoded from JSON text, query run, answer encoded as JSON text), a full-text
+// memory search over 100,000 memories, and a fresh database brought to the last migration.
 #include <benchmark/benchmark.h>
 
 #include <future>
@@ -10,6 +10,7 @@
 #include "db/migrations.hpp"
 #include "db/open_database.hpp"
 #include "plugins/sql/sql_bridge.hpp"
+#include "plugins/sql/sql_plugin.hpp"
 #include "support/temp_directory.hpp"
 
 namespace talvero::plugins::sql {
@@ -63,18 +64,31 @@ void SelectConversationOf1000Messages(benchmark::State& state) {
         "INSERT INTO messages (id, conversation_id, role, content, timestamp) VALUES (?, 'conv_1', ?, ?, ?)",
         std::move(messages));
 
+    // The way a page's call travels: JSON text in, the plugin decodes and queries, the answer goes out as
+    // text.
+    SqlPlugin plugin({{kUrl, db::migrations()}}, {kUrl});
+    if (auto started = plugin.start(fixture.directory.path()); !started)
+        throw std::runtime_error(started.error());
     const std::string call =
         R"({"db":"sqlite:Talvero.db","query":"SELECT id, role, content, timestamp, attached_files FROM messages )"
         R"(WHERE conversation_id = ? ORDER BY timestamp ASC","values":["conv_1"]})";
     std::size_t answer_bytes = 0;
     for (auto _ : state) {
-        Json args = parse_strict(call).value();
-        std::vector<Json> values = args["values"];
-        Json rows = fixture.ask([&](Answer a) {
-            fixture.bridge->select(args["db"], args["query"], std::move(values), std::move(a));
+        std::promise<std::string> encoded;
+        auto answer = encoded.get_future();
+        framework::Reply reply("plugin:sql|select", [&encoded](framework::ReplyOutcome outcome) {
+            if (outcome.success) {
+                encoded.set_value(to_json_text(outcome.value));
+            } else {
+                encoded.set_exception(std::make_exception_ptr(std::runtime_error(outcome.value.dump())));
+            }
         });
-        answer_bytes = to_json_text(rows).size();
-        benchmark::DoNotOptimize(answer_bytes);
+        framework::PluginCall plugin_call{
+            "select",
+            {},
+            framework::CommandCall{"plugin:sql|select", parse_strict(call).value(), "main", true, reply}};
+        plugin.handle(plugin_call);
+        answer_bytes = answer.get().size();
     }
     state.counters["answer_bytes"] = static_cast<double>(answer_bytes);
 }

@@ -14,12 +14,16 @@ namespace talvero::framework {
 
 // The application while Builder::run runs; everything else reaches it through AppHandle.
 class App {
-  public:
+public:
     App(Context context, Platform platform, StateRegistry& states, CommandHandler handler);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
     AppHandle handle() { return AppHandle(this); }
+
+    // On the main thread: initialises the plugin, then lets it receive commands. Fails with the init's
+    // error, or when a plugin of that name is registered already.
+    Result<void> register_plugin(std::unique_ptr<Plugin> plugin);
 
     // The parts AppHandle and Window work with.
     const Context& context() const { return context_; }
@@ -30,7 +34,7 @@ class App {
     CommandDispatcher& dispatcher() { return dispatcher_; }
     Runtime& runtime() { return runtime_; }
 
-  private:
+private:
     Context context_;
     Platform platform_;
     StateRegistry& states_;

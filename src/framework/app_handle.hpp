@@ -13,18 +13,18 @@
 #include "framework/context.hpp"
 #include "framework/event_bus.hpp"
 #include "framework/plugin.hpp"
+#include "framework/runtime.hpp"
 #include "framework/state_registry.hpp"
 #include "framework/window.hpp"
 
 namespace talvero::framework {
 
 class App;
-class Runtime;
 
 // The running application, as handlers, plugins and tasks reach it: a cheap copy, usable from any thread,
 // valid from the start of Builder::run until it returns (tasks are stopped before it becomes invalid).
 class AppHandle {
-  public:
+public:
     // The managed record of this type; a missing one is a programming error and ends the process.
     template <class T>
     T& state() const {
@@ -71,7 +71,7 @@ class AppHandle {
     // Hands a page's command call to its plugin or to the command handler; call on the main thread.
     void dispatch(CommandCall call) const;
 
-  private:
+private:
     friend class App;
     explicit AppHandle(App* app) : app_(app) {}
 

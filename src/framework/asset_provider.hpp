@@ -15,7 +15,7 @@ struct Asset {
 
 // The built web user interface, served on the application's own origin.
 class AssetProvider {
-  public:
+public:
     virtual ~AssetProvider() = default;
 
     // The asset at this path ("/index.html", "/assets/app.js"), ready to serve; no value when unknown.

@@ -24,7 +24,7 @@ struct CommandScopes {
 // Decides which plugin commands a window may call. Read-only once built, so it is consulted from the
 // main thread without a lock.
 class Authority {
-  public:
+public:
     virtual ~Authority() = default;
 
     // The scopes the command runs with when the window (a page on the application's own origin when

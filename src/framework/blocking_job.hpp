@@ -13,13 +13,7 @@ namespace talvero::framework {
 // ends with the exception's text as its error. Dropping the job lets the work run on to its end.
 template <class R>
 class BlockingJob {
-  public:
-    bool is_finished() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->outcome.has_value();
-    }
-
-  private:
+private:
     friend class Runtime;
     friend class TaskScope;
 

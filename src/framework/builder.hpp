@@ -21,7 +21,7 @@ using SetupHook = std::function<Result<void>(const AppHandle& app)>;
 
 // Assembles the application: plugins in order, managed records, the command handler and the set-up hook.
 class Builder {
-  public:
+public:
     Builder& plugin(std::unique_ptr<Plugin> plugin);
 
     template <class T>
@@ -44,7 +44,7 @@ class Builder {
     // every task has stopped.
     Result<int> run(Context context, Platform platform);
 
-  private:
+private:
     void duplicate_state(const std::type_info& type);
 
     std::vector<std::unique_ptr<Plugin>> plugins_;

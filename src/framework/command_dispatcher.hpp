@@ -21,16 +21,16 @@ using CommandHandler = std::function<bool(const AppHandle& app, CommandCall& cal
 // Routes each command call: "plugin:<plugin>|<command>" through the authority to the plugin, every other
 // name to the command handler, and answers "Command {name} not found" when nothing takes the call.
 class CommandDispatcher {
-  public:
+public:
     CommandDispatcher(std::shared_ptr<const Authority> authority, CommandHandler handler);
 
-    // Fails when a plugin of that name is registered already.
-    Result<void> add_plugin(std::unique_ptr<Plugin> plugin);
+    // Used on the main thread only, like dispatch; names are unique (App checks them).
+    void add_plugin(std::unique_ptr<Plugin> plugin);
     Plugin* find_plugin(std::string_view name) const;
 
     void dispatch(const AppHandle& app, CommandCall call) const;
 
-  private:
+private:
     void dispatch_to_plugin(CommandCall call) const;
 
     std::shared_ptr<const Authority> authority_;

@@ -18,12 +18,12 @@ using EventListener = std::function<void(const Json& payload)>;
 // The application-level listeners. A listener runs on the thread that emits, in registration order, and
 // may listen or unlisten from inside its call.
 class EventBus {
-  public:
+public:
     ListenerId listen(std::string event, EventListener listener);
     void unlisten(ListenerId id);
     void notify(std::string_view event, const Json& payload) const;
 
-  private:
+private:
     struct Entry {
         std::string event;
         std::shared_ptr<const EventListener> listener;

@@ -9,7 +9,7 @@ using MainJob = std::function<void()>;
 
 // The main thread's loop. Every window operation runs inside it; tasks reach it only through post().
 class EventLoop {
-  public:
+public:
     virtual ~EventLoop() = default;
 
     // Queues a job from any thread; jobs run in the order they were posted. Answers false, and drops the

@@ -13,7 +13,7 @@ namespace talvero::framework {
 // An event loop without a display: a job queue drained by the thread that calls run(). Until run() is
 // called, the thread that constructed the loop counts as the main thread.
 class HeadlessEventLoop final : public EventLoop {
-  public:
+public:
     HeadlessEventLoop();
     ~HeadlessEventLoop() override;
 
@@ -22,7 +22,7 @@ class HeadlessEventLoop final : public EventLoop {
     void quit(int exit_code) override;
     bool is_main_thread() const override;
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<MainJob> queue_;

@@ -13,7 +13,7 @@ namespace talvero::framework {
 // A window system that keeps windows as records in memory: for unit tests of code that drives windows.
 // Tests read back what the code did, inject failures and monitors, and play a page sending commands.
 class MemoryWindowSystem final : public WindowSystem {
-  public:
+public:
     // What a test can read back about one window.
     struct WindowState {
         WindowConfig config;
@@ -66,7 +66,7 @@ class MemoryWindowSystem final : public WindowSystem {
     void invoke(std::string_view window, std::string name, CommandPayload payload, ReplySink sink,
                 bool local_origin = true);
 
-  private:
+private:
     struct Entry {
         WindowState state;
         CloseRequestHandler on_close_request;

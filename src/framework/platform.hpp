@@ -11,9 +11,6 @@ namespace talvero::framework {
 struct Platform {
     std::shared_ptr<EventLoop> event_loop;
     std::shared_ptr<WindowSystem> window_system;
-
-    // A HeadlessEventLoop owned by the calling thread and a MemoryWindowSystem.
-    static Platform headless();
 };
 
 }  // namespace talvero::framework

@@ -21,7 +21,7 @@ struct PluginCall {
 
 // A named group of commands ("plugin:<name>|<command>") with its own start-up work.
 class Plugin {
-  public:
+public:
     virtual ~Plugin() = default;
 
     virtual std::string_view name() const = 0;

@@ -23,7 +23,7 @@ using ReplySink = std::function<void(ReplyOutcome outcome)>;
 // Answers one command call exactly once, from any thread. Copies share the call: the first answer
 // through any copy is delivered, every later one is dropped with a diagnostic line and answers false.
 class Reply {
-  public:
+public:
     Reply(std::string command, ReplySink sink);
 
     bool resolve(Json value) const;
@@ -33,7 +33,7 @@ class Reply {
 
     bool answered() const;
 
-  private:
+private:
     struct State;
     bool deliver(ReplyOutcome outcome) const;
 

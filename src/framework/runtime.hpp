@@ -21,7 +21,7 @@ namespace talvero::framework {
 // main thread. Destroying it aborts every task and waits until each has reached its next wait (or its
 // end) and until running blocking jobs are done.
 class Runtime {
-  public:
+public:
     explicit Runtime(std::shared_ptr<EventLoop> main_loop);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -47,14 +47,14 @@ class Runtime {
 
     bool is_main_thread() const;
 
-  private:
+private:
     std::shared_ptr<detail::TaskControl> register_task();
     void finish_task(const std::shared_ptr<detail::TaskControl>& control);
     static void report_task_failure(std::exception_ptr failure);
 
     // Ends a task's bookkeeping when its job is destroyed, whether the job ran or was dropped unrun.
     class FinishGuard {
-      public:
+    public:
         FinishGuard(Runtime* runtime, std::shared_ptr<detail::TaskControl> control)
             : runtime_(runtime), control_(std::move(control)) {}
         FinishGuard(FinishGuard&& other) noexcept
@@ -67,7 +67,7 @@ class Runtime {
         }
         std::stop_token token() const { return control_->stop.get_token(); }
 
-      private:
+    private:
         Runtime* runtime_;
         std::shared_ptr<detail::TaskControl> control_;
     };
@@ -131,7 +131,8 @@ std::invoke_result_t<Fn> Runtime::run_on_main(Fn fn) const {
     if (is_main_thread()) return fn();
     auto promise = std::make_shared<std::promise<R>>();
     auto answer = promise->get_future();
-    post_to_main([promise, fn = std::move(fn)]() mutable { promise->set_value(fn()); });
+    // The job holds the only reference: a job dropped unrun breaks the promise and wakes the wait.
+    post_to_main([promise = std::move(promise), fn = std::move(fn)]() mutable { promise->set_value(fn()); });
     try {
         return answer.get();
     } catch (const std::future_error&) {

@@ -11,7 +11,7 @@ namespace talvero::framework {
 // Records owned by the application for its whole life, one per type, reached by type from any thread.
 // A record never moves and is never replaced, so references to it stay valid.
 class StateRegistry {
-  public:
+public:
     // False, keeping the first record, when one of this type is managed already.
     template <class T>
     bool manage(std::shared_ptr<T> value) {
@@ -23,7 +23,7 @@ class StateRegistry {
         return static_cast<T*>(lookup(typeid(T)).get());
     }
 
-  private:
+private:
     bool insert(std::type_index type, std::shared_ptr<void> value);
     std::shared_ptr<void> lookup(std::type_index type) const;
 

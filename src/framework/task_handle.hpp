@@ -19,7 +19,7 @@ struct TaskControl {
 // A spawned task. Dropping every handle detaches the task: it runs on to its end. Copies refer to the
 // same task.
 class TaskHandle {
-  public:
+public:
     // A handle to no task: abort() does nothing and is_finished() answers true.
     TaskHandle() = default;
 
@@ -29,7 +29,7 @@ class TaskHandle {
     // True once the task has ended and dropped its state.
     bool is_finished() const;
 
-  private:
+private:
     friend class Runtime;
     explicit TaskHandle(std::shared_ptr<detail::TaskControl> control);
 

@@ -17,7 +17,7 @@ struct TaskAborted {};
 
 // What a task body receives: the waits at which an abort through its handle stops it.
 class TaskScope {
-  public:
+public:
     explicit TaskScope(std::stop_token token) : token_(std::move(token)) {}
 
     void sleep_ms(std::uint64_t milliseconds) const;
@@ -45,7 +45,7 @@ class TaskScope {
     // A wait of no length: for loops that compute between their waits.
     void checkpoint() const;
 
-  private:
+private:
     static std::chrono::milliseconds bounded(std::uint64_t milliseconds);
 
     std::stop_token token_;

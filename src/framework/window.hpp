@@ -15,7 +15,7 @@ class App;
 // called there, else by waiting for the event loop) and answers the window system's result. A window
 // closed meanwhile answers "Window {label} not found".
 class Window {
-  public:
+public:
     const std::string& label() const { return label_; }
 
     Result<void> show() const;
@@ -42,12 +42,12 @@ class Window {
 
     Result<void> evaluate_script(std::string script) const;
 
-  private:
+private:
     friend class AppHandle;
     Window(App* app, std::string label) : app_(app), label_(std::move(label)) {}
 
-    template <class Operation>
-    auto on_main(Operation operation) const;
+    template <class Operation, class... Args>
+    auto on_main(Operation operation, Args... args) const;
 
     App* app_;
     std::string label_;

@@ -31,7 +31,7 @@ struct WindowHost {
 // (Window marshals calls there); failures carry the window system's own error text. An unknown label
 // fails with "Window {label} not found".
 class WindowSystem {
-  public:
+public:
     virtual ~WindowSystem() = default;
 
     // Called once, before the first window is created.

@@ -1,0 +1,91 @@
+#include "framework/app_handle.hpp"
+
+#include "common/fatal.hpp"
+#include "framework/app.hpp"
+#include "framework/app_paths.hpp"
+#include "framework/event_script.hpp"
+
+namespace talvero::framework {
+
+StateRegistry& AppHandle::states() const { return app_->states(); }
+
+void AppHandle::missing_state(const std::type_info& type) {
+    fatal("State " + type_name(type) + " is not managed by the application");
+}
+
+std::optional<Window> AppHandle::window(std::string_view label) const {
+    for (auto& open : windows()) {
+        if (open.label() == label) return open;
+    }
+    return std::nullopt;
+}
+
+std::vector<Window> AppHandle::windows() const {
+    auto labels = app_->runtime().run_on_main(
+        [&system = app_->window_system()] { return Result<std::vector<std::string>>(system.labels()); });
+    std::vector<Window> open;
+    if (!labels) return open;
+    for (auto& label : *labels) open.push_back(Window(app_, std::move(label)));
+    return open;
+}
+
+Result<Window> AppHandle::create_window(const WindowConfig& config) const {
+    auto created = app_->runtime().run_on_main(
+        [&system = app_->window_system(), config] { return system.create(config); });
+    if (!created) return error(created.error());
+    return Window(app_, config.label);
+}
+
+Result<std::vector<Monitor>> AppHandle::monitors() const {
+    return app_->runtime().run_on_main([&system = app_->window_system()] { return system.monitors(); });
+}
+
+Result<std::optional<Monitor>> AppHandle::primary_monitor() const {
+    auto all = monitors();
+    if (!all) return error(all.error());
+    for (auto& monitor : *all) {
+        if (monitor.primary) return std::optional<Monitor>(std::move(monitor));
+    }
+    return std::optional<Monitor>();
+}
+
+Result<void> AppHandle::emit(std::string_view event, const Json& payload) const {
+    auto script = event_script(event, payload);
+    if (!script) return error(script.error());
+    // One job per event keeps the pages' order equal to the emission order of each thread.
+    app_->runtime().post_to_main([&system = app_->window_system(), script = std::move(*script)] {
+        // A page that is gone or not ready misses the event, as a closed window would.
+        for (const auto& label : system.labels()) (void)system.evaluate_script(label, script);
+    });
+    app_->events().notify(event, payload);
+    return {};
+}
+
+ListenerId AppHandle::listen(std::string event, EventListener listener) const {
+    return app_->events().listen(std::move(event), std::move(listener));
+}
+
+void AppHandle::unlisten(ListenerId id) const { app_->events().unlisten(id); }
+
+Runtime& AppHandle::runtime() const { return app_->runtime(); }
+
+void AppHandle::exit(int code) const { app_->event_loop().quit(code); }
+
+const Context& AppHandle::context() const { return app_->context(); }
+
+Result<std::filesystem::path> AppHandle::config_dir() const {
+    return app_config_dir(app_->context().identifier);
+}
+
+Result<std::filesystem::path> AppHandle::data_dir() const { return app_data_dir(app_->context().identifier); }
+
+Result<void> AppHandle::register_plugin(std::unique_ptr<Plugin> plugin) const {
+    // Shared so that the job stays copyable, as main-thread jobs must be.
+    auto shared = std::make_shared<std::unique_ptr<Plugin>>(std::move(plugin));
+    return app_->runtime().run_on_main(
+        [app = app_, shared] { return app->register_plugin(std::move(*shared)); });
+}
+
+void AppHandle::dispatch(CommandCall call) const { app_->dispatcher().dispatch(*this, std::move(call)); }
+
+}  // namespace talvero::framework
