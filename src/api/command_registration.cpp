@@ -14,14 +14,17 @@ void register_api_commands(lib::CommandRegistry& registry) {
         [](const AppHandle& app, const TranscribeAudioArgs& args) { return transcribe_audio(app, args); });
     registry.add<"fetch_models">([](const AppHandle& app) { return fetch_models(app); });
     registry.add<"fetch_prompts">([](const AppHandle& app) { return fetch_prompts(app); });
-    registry.add<"create_system_prompt">(
-        [](const AppHandle& app, const CreateSystemPromptArgs& args) { return create_system_prompt(app, args); });
+    registry.add<"create_system_prompt">([](const AppHandle& app, const CreateSystemPromptArgs& args) {
+        return create_system_prompt(app, args);
+    });
     registry.add<"get_activity">([](const AppHandle& app) { return get_activity(app); });
     registry.add<"secure_storage_get">([](const AppHandle& app) { return secure_storage_get(app); });
-    registry.add<"secure_storage_save">(
-        [](const AppHandle& app, const SecureStorageSaveArgs& args) { return secure_storage_save(app, args); });
-    registry.add<"secure_storage_remove">(
-        [](const AppHandle& app, const SecureStorageRemoveArgs& args) { return secure_storage_remove(app, args); });
+    registry.add<"secure_storage_save">([](const AppHandle& app, const SecureStorageSaveArgs& args) {
+        return secure_storage_save(app, args);
+    });
+    registry.add<"secure_storage_remove">([](const AppHandle& app, const SecureStorageRemoveArgs& args) {
+        return secure_storage_remove(app, args);
+    });
 }
 
 }  // namespace talvero::api

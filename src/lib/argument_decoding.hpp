@@ -30,8 +30,10 @@ inline std::string missing_required_key(std::string_view command, std::string_vi
 
 inline std::string bytes_payload(std::string_view command, std::string_view key) {
     std::string text = "command ";
-    text.append(command).append(" expected a value for key ").append(key).append(
-        " but the IPC call used a bytes payload");
+    text.append(command)
+        .append(" expected a value for key ")
+        .append(key)
+        .append(" but the IPC call used a bytes payload");
     return text;
 }
 
@@ -57,7 +59,8 @@ Result<T> decode_argument(const framework::CommandCall& call, std::string_view k
         if (!read) return error(invalid_args(call.name, key, read.error()));
         return T(std::move(read).value());
     } else {
-        if (value == nullptr) return error(invalid_args(call.name, key, missing_required_key(call.name, key)));
+        if (value == nullptr)
+            return error(invalid_args(call.name, key, missing_required_key(call.name, key)));
         Result<T> read = read_value<T>(*value);
         if (!read) return error(invalid_args(call.name, key, read.error()));
         return read;

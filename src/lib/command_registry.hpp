@@ -52,7 +52,8 @@ public:
 
 private:
     void insert(std::size_t index, CommandInvoker invoker) {
-        if (invokers_[index]) fatal("Command " + std::string(kCommandTable[index].name) + " registered twice");
+        if (invokers_[index])
+            fatal("Command " + std::string(kCommandTable[index].name) + " registered twice");
         invokers_[index] = std::move(invoker);
     }
 

@@ -22,15 +22,17 @@ constexpr auto kByName = [] {
 }();
 
 std::optional<std::size_t> find_command(std::string_view name) {
-    auto found = std::lower_bound(kByName.begin(), kByName.end(), name,
-                                  [](const NamedIndex& entry, std::string_view key) { return entry.name < key; });
+    auto found =
+        std::lower_bound(kByName.begin(), kByName.end(), name,
+                         [](const NamedIndex& entry, std::string_view key) { return entry.name < key; });
     if (found == kByName.end() || found->name != name) return std::nullopt;
     return found->index;
 }
 
 }  // namespace
 
-CommandRouter::CommandRouter(std::shared_ptr<const CommandRegistry> registry) : registry_(std::move(registry)) {}
+CommandRouter::CommandRouter(std::shared_ptr<const CommandRegistry> registry)
+    : registry_(std::move(registry)) {}
 
 bool CommandRouter::operator()(const framework::AppHandle& app, framework::CommandCall& call) const {
     std::optional<std::size_t> index = find_command(call.name);
@@ -42,10 +44,8 @@ bool CommandRouter::operator()(const framework::AppHandle& app, framework::Comma
         return true;
     }
     // Detached: nobody awaits or cancels the task. It holds the registry, so the handler outlives the router.
-    (void)app.runtime().spawn(
-        [app, registry = registry_, invoker, call = std::move(call)](framework::TaskScope& scope) mutable {
-            (*invoker)(app, call, &scope);
-        });
+    (void)app.runtime().spawn([app, registry = registry_, invoker, call = std::move(call)](
+                                  framework::TaskScope& scope) mutable { (*invoker)(app, call, &scope); });
     return true;
 }
 

@@ -63,10 +63,13 @@ constexpr CommandSpec in_place(std::string_view name, std::initializer_list<Argu
 constexpr CommandSpec task(std::string_view name, std::initializer_list<ArgumentSpec> arguments = {}) {
     return detail::command(name, Runs::Task, arguments, false);
 }
-constexpr CommandSpec in_place_for_window(std::string_view name, std::initializer_list<ArgumentSpec> arguments) {
+constexpr CommandSpec in_place_for_window(std::string_view name,
+                                          std::initializer_list<ArgumentSpec> arguments) {
     return detail::command(name, Runs::InPlace, arguments, true);
 }
-constexpr CommandSpec task_for_window(std::string_view name) { return detail::command(name, Runs::Task, {}, true); }
+constexpr CommandSpec task_for_window(std::string_view name) {
+    return detail::command(name, Runs::Task, {}, true);
+}
 
 namespace detail {
 constexpr auto make_command_table() {
@@ -82,9 +85,9 @@ constexpr auto make_command_table() {
         // Shortcuts
         in_place("update_shortcuts", {arg("config", ShortcutsConfig)}),
         // Hosted AI service. `requestId` keeps the events of overlapping chat streams apart.
-        task("chat_stream_response",
-             {arg("userMessage", Text), optional_arg("systemPrompt", Text), optional_arg("imageBase64", AnyJson),
-              optional_arg("history", Text), optional_arg("requestId", Text)}),
+        task("chat_stream_response", {arg("userMessage", Text), optional_arg("systemPrompt", Text),
+                                      optional_arg("imageBase64", AnyJson), optional_arg("history", Text),
+                                      optional_arg("requestId", Text)}),
         task("transcribe_audio", {arg("audioBase64", Text)}),
         task("fetch_models"),
         task("fetch_prompts"),
@@ -99,7 +102,8 @@ constexpr auto make_command_table() {
         in_place_for_window("set_window_height", {arg("height", U32)}),
         in_place("set_always_on_top", {arg("enabled", Boolean)}),
         // System audio
-        task("start_system_audio_capture", {optional_arg("vadConfig", VadConfig), optional_arg("deviceId", Text)}),
+        task("start_system_audio_capture",
+             {optional_arg("vadConfig", VadConfig), optional_arg("deviceId", Text)}),
         task("stop_system_audio_capture"),
         task("manual_stop_continuous"),
         task("get_capture_status"),

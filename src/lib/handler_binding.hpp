@@ -35,8 +35,8 @@ namespace talvero::lib {
 
 // What the router hands a registered command: the application, the call (answered before this returns,
 // for a task inside its task), and the task's scope when it runs as a task.
-using CommandInvoker =
-    std::function<void(const framework::AppHandle& app, framework::CommandCall& call, const framework::TaskScope*)>;
+using CommandInvoker = std::function<void(const framework::AppHandle& app, framework::CommandCall& call,
+                                          const framework::TaskScope*)>;
 
 namespace binding {
 
@@ -58,9 +58,9 @@ template <class P>
 using Bare = std::remove_cvref_t<P>;
 
 template <class P>
-inline constexpr bool is_host_input = std::is_same_v<Bare<P>, framework::AppHandle> ||
-                                      std::is_same_v<Bare<P>, framework::TaskScope> ||
-                                      std::is_same_v<Bare<P>, CallingWindow>;
+inline constexpr bool is_host_input =
+    std::is_same_v<Bare<P>, framework::AppHandle> || std::is_same_v<Bare<P>, framework::TaskScope> ||
+    std::is_same_v<Bare<P>, CallingWindow>;
 
 template <class Tuple, class T>
 inline constexpr bool has_param = false;
@@ -72,8 +72,8 @@ template <class Tuple>
 struct ArgumentsOf;
 template <class... P>
 struct ArgumentsOf<std::tuple<P...>> {
-    using type =
-        decltype(std::tuple_cat(std::declval<std::conditional_t<is_host_input<P>, std::tuple<>, std::tuple<Bare<P>>>>()...));
+    using type = decltype(std::tuple_cat(
+        std::declval<std::conditional_t<is_host_input<P>, std::tuple<>, std::tuple<Bare<P>>>>()...));
 };
 
 // For each parameter, its position among the argument parameters (or none for a host-supplied one).
@@ -105,7 +105,8 @@ constexpr bool fits_as_parameters() {
     } else {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
             return (type_fits<std::tuple_element_t<I, Arguments>>(spec.arguments()[I]) && ...);
-        }(std::make_index_sequence<spec.argument_count>{});
+        }
+        (std::make_index_sequence<spec.argument_count>{});
     }
 }
 
@@ -131,7 +132,8 @@ constexpr bool fits_as_record() {
             } else {
                 return [&]<std::size_t... I>(std::index_sequence<I...>) {
                     return (field_fits(std::get<I>(fields), spec.arguments()[I]) && ...);
-                }(std::make_index_sequence<spec.argument_count>{});
+                }
+                (std::make_index_sequence<spec.argument_count>{});
             }
         }
     }
@@ -158,9 +160,11 @@ bool decode_arguments(const framework::CommandCall& call, Arguments& values, std
         } else {
             auto& record = std::get<0>(values);
             constexpr auto fields = std::tuple_element_t<0, Arguments>::fields();
-            return (decode_into(call, spec.arguments()[I].key, record.*std::get<I>(fields).member, failure) && ...);
+            return (decode_into(call, spec.arguments()[I].key, record.*std::get<I>(fields).member, failure) &&
+                    ...);
         }
-    }(std::make_index_sequence<spec.argument_count>{});
+    }
+    (std::make_index_sequence<spec.argument_count>{});
 }
 
 // The handler's answer as the reply's value: null for nothing, the value written as JSON, or the error text.

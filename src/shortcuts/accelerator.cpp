@@ -82,9 +82,8 @@ std::string_view trim(std::string_view text) {
 
 std::string lower(std::string_view text) {
     std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return lowered;
 }
 
@@ -110,18 +109,28 @@ std::string_view without_prefix(std::string_view name, std::string_view prefix) 
     return name.starts_with(prefix) ? name.substr(prefix.size()) : std::string_view();
 }
 
+// Texts here are built by appending: GCC 12 warns falsely (-Wrestrict) about "literal" + string at -O3.
+std::string code_name(std::string_view prefix, std::string_view suffix) {
+    std::string code(prefix);
+    code.append(suffix);
+    return code;
+}
+
 // The code of a lower-cased main key name, or nothing when no key has that name.
 std::optional<std::string> key_code(std::string_view name) {
     auto letter = single_in(name, 'a', 'z');
     if (!letter) letter = single_in(without_prefix(name, "key"), 'a', 'z');
-    if (letter) return "Key" + std::string(1, static_cast<char>(*letter - 'a' + 'A'));
+    if (letter) {
+        char upper = static_cast<char>(*letter - 'a' + 'A');
+        return code_name("Key", std::string_view(&upper, 1));
+    }
     auto digit = single_in(name, '0', '9');
     if (!digit) digit = single_in(without_prefix(name, "digit"), '0', '9');
-    if (digit) return "Digit" + std::string(1, *digit);
+    if (digit) return code_name("Digit", std::string_view(&*digit, 1));
     if (auto numpad = single_in(without_prefix(name, "numpad"), '0', '9')) {
-        return "Numpad" + std::string(1, *numpad);
+        return code_name("Numpad", std::string_view(&*numpad, 1));
     }
-    if (auto number = function_key_number(name)) return "F" + std::to_string(*number);
+    if (auto number = function_key_number(name)) return code_name("F", std::to_string(*number));
     for (const auto& [key_name, code] : kNamedKeys) {
         if (key_name == name) return std::string(code);
     }
@@ -168,14 +177,17 @@ Result<Accelerator> parse_accelerator(std::string_view text) {
     for (std::string_view token : tokens) {
         if (token.empty()) return error("empty key name");
         if (!main_key.empty()) {
-            return error("`" + std::string(token) + "` follows the main key `" + std::string(main_key) +
-                         "`; the main key comes last");
+            return error(std::string("`")
+                             .append(token)
+                             .append("` follows the main key `")
+                             .append(main_key)
+                             .append("`; the main key comes last"));
         }
         std::string name = lower(token);
         // A lone token is always the main key: "shift" by itself is not a shortcut.
         if (tokens.size() > 1 && apply_modifier(name, accelerator)) continue;
         std::optional<std::string> code = key_code(name);
-        if (!code) return error("unknown key `" + std::string(token) + "`");
+        if (!code) return error(std::string("unknown key `").append(token).append("`"));
         accelerator.code = std::move(*code);
         main_key = token;
     }

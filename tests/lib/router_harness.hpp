@@ -28,7 +28,8 @@ public:
         arrived_.notify_all();
     }
     // The answer, once it has arrived within the time.
-    std::optional<framework::ReplyOutcome> wait(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    std::optional<framework::ReplyOutcome> wait(
+        std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         std::unique_lock lock(mutex_);
         arrived_.wait_for(lock, timeout, [&] { return outcome_.has_value(); });
         return outcome_;
@@ -79,7 +80,8 @@ public:
             window.label = label;
             context.windows.push_back(window);
         }
-        Result<int> code = builder.run(std::move(context), {std::make_shared<framework::HeadlessEventLoop>(), windows});
+        Result<int> code =
+            builder.run(std::move(context), {std::make_shared<framework::HeadlessEventLoop>(), windows});
         return code.ok() ? *code : -1;
     }
 
@@ -99,7 +101,8 @@ public:
         return answer ? *answer : framework::ReplyOutcome{false, "no answer within the time"};
     }
 
-    std::shared_ptr<framework::MemoryWindowSystem> windows = std::make_shared<framework::MemoryWindowSystem>();
+    std::shared_ptr<framework::MemoryWindowSystem> windows =
+        std::make_shared<framework::MemoryWindowSystem>();
 
 private:
     std::shared_ptr<const CommandRegistry> registry_;

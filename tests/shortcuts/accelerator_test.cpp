@@ -8,7 +8,8 @@
 namespace talvero::shortcuts {
 namespace {
 
-Accelerator keys(std::string code, bool shift = false, bool control = false, bool alt = false, bool super = false) {
+Accelerator keys(std::string code, bool shift = false, bool control = false, bool alt = false,
+                 bool super = false) {
     return Accelerator{shift, control, alt, super, std::move(code)};
 }
 
