@@ -1,5 +1,7 @@
 #include "common/strict_json.hpp"
 
+#include <charconv>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -92,9 +94,61 @@ private:
     std::string error_;
 };
 
+constexpr std::string_view kReplacementEscape = "\\ufffd";
+
+// The UTF-16 code unit of a "\uXXXX" escape starting at `at`, or none.
+std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
+    if (text.size() < at + 6 || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+    const char* digits = text.data() + at + 2;
+    unsigned unit = 0;
+    auto [end, fault] = std::from_chars(digits, digits + 4, unit, 16);
+    if (fault != std::errc() || end != digits + 4) return std::nullopt;
+    return unit;
+}
+
+bool is_high_surrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// nlohmann-json refuses a lone surrogate escape; the text is rewritten only when it holds one.
+std::optional<std::string> replace_lone_surrogate_escapes(std::string_view text) {
+    std::optional<std::string> repaired;
+    std::size_t copied = 0;  // text before this offset is in `repaired` already
+    bool in_string = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        char c = text[at];
+        if (!in_string) {
+            in_string = c == '"';
+            continue;
+        }
+        if (c == '"') {
+            in_string = false;
+            continue;
+        }
+        if (c != '\\') continue;
+        auto unit = escaped_unit(text, at);
+        if (!unit || (!is_high_surrogate(*unit) && !is_low_surrogate(*unit))) {
+            ++at;  // the escaped character, whatever it is, cannot end the string
+            continue;
+        }
+        auto next = escaped_unit(text, at + 6);
+        if (is_high_surrogate(*unit) && next && is_low_surrogate(*next)) {
+            at += 11;  // a whole pair
+            continue;
+        }
+        if (!repaired) repaired.emplace();
+        repaired->append(text.substr(copied, at - copied)).append(kReplacementEscape);
+        copied = at + 6;
+        at += 5;
+    }
+    if (repaired) repaired->append(text.substr(copied));
+    return repaired;
+}
+
 }  // namespace
 
 Result<Json> parse_strict(std::string_view text) {
+    std::optional<std::string> repaired = replace_lone_surrogate_escapes(text);
+    if (repaired) text = *repaired;
     Json root;
     StrictDomBuilder builder(root);
     if (!Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, /*strict=*/true)) {

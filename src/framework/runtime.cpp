@@ -8,13 +8,15 @@ namespace {
 // Threads kept waiting for work: enough for a few short commands without starting threads each time.
 constexpr std::size_t task_threads_kept = 4;
 constexpr std::size_t blocking_threads_kept = 1;
+// How long a thread beyond those waits for work before it ends.
+constexpr std::chrono::seconds idle_timeout(10);
 
 }  // namespace
 
 Runtime::Runtime(std::shared_ptr<EventLoop> main_loop)
     : main_loop_(std::move(main_loop)),
-      blocking_pool_("talvero-block", blocking_threads_kept),
-      task_pool_("talvero-task", task_threads_kept) {}
+      blocking_pool_("talvero-block", blocking_threads_kept, idle_timeout),
+      task_pool_("talvero-task", task_threads_kept, idle_timeout) {}
 
 Runtime::~Runtime() {
     std::lock_guard lock(tasks_mutex_);

@@ -12,16 +12,12 @@
 #include <vector>
 
 namespace talvero::framework {
-namespace {
-
-// How long a thread beyond the idle reserve waits for work before it retires.
-constexpr auto idle_timeout = std::chrono::seconds(10);
-
-}  // namespace
-
 struct WorkerPool::Impl {
-    Impl(std::string name, std::size_t reserve)
-        : thread_name(std::move(name)), idle_reserve(reserve), work(asio::make_work_guard(io)) {}
+    Impl(std::string name, std::size_t reserve, std::chrono::milliseconds timeout)
+        : thread_name(std::move(name)),
+          idle_reserve(reserve),
+          idle_timeout(timeout),
+          work(asio::make_work_guard(io)) {}
 
     void start_thread() {
         ++threads;
@@ -55,6 +51,7 @@ struct WorkerPool::Impl {
 
     const std::string thread_name;
     const std::size_t idle_reserve;
+    const std::chrono::milliseconds idle_timeout;
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work;
 
@@ -67,8 +64,9 @@ struct WorkerPool::Impl {
     std::vector<std::thread> retired;
 };
 
-WorkerPool::WorkerPool(std::string thread_name, std::size_t idle_reserve)
-    : impl_(std::make_unique<Impl>(std::move(thread_name), idle_reserve)) {}
+WorkerPool::WorkerPool(std::string thread_name, std::size_t idle_reserve,
+                       std::chrono::milliseconds idle_timeout)
+    : impl_(std::make_unique<Impl>(std::move(thread_name), idle_reserve, idle_timeout)) {}
 
 WorkerPool::~WorkerPool() {
     // A stopped context starts no further job, and no thread retires once it is stopped.
@@ -106,6 +104,11 @@ void WorkerPool::post(std::unique_ptr<detail::Job> job) {
         std::lock_guard lock(pool.mutex);
         --pool.busy;
     });
+}
+
+std::size_t WorkerPool::thread_count() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->threads;
 }
 
 }  // namespace talvero::framework

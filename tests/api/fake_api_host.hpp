@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api/api_host.hpp"
-#include "api/temp_directory.hpp"
+#include "support/temp_directory.hpp"
 
 namespace talvero::testing {
 

@@ -9,7 +9,7 @@
 #include "api/atomic_file.hpp"
 #include "api/file_secret_store.hpp"
 #include "api/machine_identifier.hpp"
-#include "api/temp_directory.hpp"
+#include "support/temp_directory.hpp"
 
 namespace talvero::api {
 namespace {

@@ -44,6 +44,33 @@ TEST(ParseStrict, RefusesTrailingTextAndBrokenInput) {
     }
 }
 
+TEST(ParseStrict, ReadsALoneSurrogateEscapeAsReplacementCharacter) {
+    struct Case {
+        const char* text;
+        const char* value;
+    };
+    const Case cases[] = {
+        {R"(["cut \ud83d"])", "cut \xEF\xBF\xBD"},
+        {R"(["\udE00 tail"])", "\xEF\xBF\xBD tail"},
+        {R"(["\ud83d\ud83d\ude00"])", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {R"(["\ud83d\u0041"])",
+         "\xEF\xBF\xBD"
+         "A"},
+        {R"(["pair \ud83d\ude00 kept"])", "pair \xF0\x9F\x98\x80 kept"},
+        // An escaped backslash followed by "ud83d" is plain text, not an escape.
+        {R"(["\\ud83d"])", "\\ud83d"},
+        {R"(["\"", "\ud800"])", "\""},
+    };
+    for (const Case& c : cases) {
+        Result<Json> parsed = parse_strict(c.text);
+        ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error();
+        EXPECT_EQ((*parsed)[0], c.value) << c.text;
+    }
+    Result<Json> keyed = parse_strict(R"({"\udc00": "\ud800", "x": ["\ud800"]})");
+    ASSERT_TRUE(keyed.ok()) << keyed.error();
+    EXPECT_EQ(to_json_text(*keyed), "{\"\xEF\xBF\xBD\":\"\xEF\xBF\xBD\",\"x\":[\"\xEF\xBF\xBD\"]}");
+}
+
 TEST(ToJsonText, ReplacesInvalidUtf8InsteadOfThrowing) {
     EXPECT_EQ(to_json_text(Json("a\xff"
                                 "b")),
