@@ -135,12 +135,17 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
     webkit_user_content_manager_add_script(record->content.get(), bridge);
     webkit_user_script_unref(bridge);
 
-    // Views related to the first one share its web process: two windows should not cost two browsers.
-    WebKitWebView* related = windows_.empty() ? nullptr : windows_.front()->view;
-    record->view = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, related ? "related-view" : "web-context",
-        related ? static_cast<gpointer>(related) : static_cast<gpointer>(web_->get()), "user-content-manager",
-        record->content.get(), "is-controlled-by-automation", web_->automation() ? TRUE : FALSE, nullptr));
+    // Views related to the first one share its web process: two windows should not cost two browsers. A
+    // related view takes its automation setting from the first one and refuses to be given it.
+    if (windows_.empty()) {
+        record->view = WEBKIT_WEB_VIEW(g_object_new(
+            WEBKIT_TYPE_WEB_VIEW, "web-context", web_->get(), "user-content-manager", record->content.get(),
+            "is-controlled-by-automation", web_->automation() ? TRUE : FALSE, nullptr));
+    } else {
+        record->view =
+            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", windows_.front()->view,
+                                         "user-content-manager", record->content.get(), nullptr));
+    }
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     record->window = window;
