@@ -5,7 +5,7 @@
 
 #include "api/command_registration.hpp"
 #include "lib/router_harness.hpp"
-#include "temp_directory.hpp"
+#include "support/temp_directory.hpp"
 
 namespace talvero::api {
 namespace {
