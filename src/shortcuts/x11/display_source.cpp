@@ -12,9 +12,7 @@ struct DisplaySource::Source {
 const GSourceFuncs DisplaySource::kFunctions = {&DisplaySource::prepare, &DisplaySource::check,
                                                 &DisplaySource::dispatch, nullptr, nullptr, nullptr};
 
-DisplaySource::DisplaySource(int connection_fd, std::function<bool()> has_queued_events,
-                             std::function<void()> read_events)
-    : has_queued_events_(std::move(has_queued_events)), read_events_(std::move(read_events)) {
+DisplaySource::DisplaySource(int connection_fd, Hooks hooks) : hooks_(std::move(hooks)) {
     // GLib only reads the table; its signature lacks the const.
     source_ = reinterpret_cast<Source*>(g_source_new(const_cast<GSourceFuncs*>(&kFunctions), sizeof(Source)));
     source_->owner = this;
@@ -29,18 +27,24 @@ DisplaySource::~DisplaySource() {
 }
 
 gboolean DisplaySource::prepare(GSource* source, gint* timeout) {
-    *timeout = -1;
-    return reinterpret_cast<Source*>(source)->owner->has_queued_events_();
+    DisplaySource& self = *reinterpret_cast<Source*>(source)->owner;
+    *timeout = self.hooks_.needs_polling() ? kPollingPeriodMs : -1;
+    return self.hooks_.has_queued_events();
 }
 
 gboolean DisplaySource::check(GSource* source) {
-    auto* self = reinterpret_cast<Source*>(source);
-    return (g_source_query_unix_fd(source, self->owner->fd_tag_) & G_IO_IN) != 0 ||
-           self->owner->has_queued_events_();
+    DisplaySource& self = *reinterpret_cast<Source*>(source)->owner;
+    if ((g_source_query_unix_fd(source, self.fd_tag_) & G_IO_IN) != 0 || self.hooks_.has_queued_events()) {
+        return TRUE;
+    }
+    return self.hooks_.needs_polling() &&
+           g_source_get_time(source) - self.last_read_ >= gint64{kPollingPeriodMs} * 1000;
 }
 
 gboolean DisplaySource::dispatch(GSource* source, GSourceFunc, gpointer) {
-    reinterpret_cast<Source*>(source)->owner->read_events_();
+    DisplaySource& self = *reinterpret_cast<Source*>(source)->owner;
+    self.last_read_ = g_source_get_time(source);
+    self.hooks_.read_events();
     return G_SOURCE_CONTINUE;
 }
 

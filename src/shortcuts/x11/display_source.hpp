@@ -6,12 +6,21 @@
 
 namespace talvero::shortcuts::x11 {
 
-// Watches an X connection on the default GLib main context, the one the application's event loop runs:
+// Watches an X connection on the default GLib main context, the one the application's event loop runs.
 // `read_events` runs on that loop's thread whenever the connection's socket has data or Xlib holds events it
-// read already (while waiting for a reply, say), which the socket alone would not show.
+// read already (while waiting for a reply, say), which the socket alone would not show; and, while
+// `needs_polling` answers true, also once per polling period without any event.
 class DisplaySource {
 public:
-    DisplaySource(int connection_fd, std::function<bool()> has_queued_events, std::function<void()> read_events);
+    struct Hooks {
+        std::function<bool()> has_queued_events;
+        std::function<bool()> needs_polling;
+        std::function<void()> read_events;
+    };
+
+    static constexpr gint kPollingPeriodMs = 16;
+
+    DisplaySource(int connection_fd, Hooks hooks);
     ~DisplaySource();
     DisplaySource(const DisplaySource&) = delete;
     DisplaySource& operator=(const DisplaySource&) = delete;
@@ -24,10 +33,11 @@ private:
 
     static const GSourceFuncs kFunctions;
 
-    std::function<bool()> has_queued_events_;
-    std::function<void()> read_events_;
+    Hooks hooks_;
     Source* source_;
     gpointer fd_tag_;
+    // When read_events last ran, in GLib's monotonic microseconds.
+    gint64 last_read_ = 0;
 };
 
 }  // namespace talvero::shortcuts::x11

@@ -45,13 +45,18 @@ public:
         XkbSetDetectableAutoRepeat(display_.get(), True, &detectable);
         // Nothing is selected on the root window: an active grab sends its keys here without that, and a
         // selection would bring every key of the desktop (Xvfb delivers them all).
-        source_.emplace(
-            ConnectionNumber(display_.get()),
-            [this] {
-                const std::scoped_lock lock(mutex_);
-                return XQLength(display_.get()) > 0;
-            },
-            [this] { read_events(); });
+        source_.emplace(ConnectionNumber(display_.get()),
+                        DisplaySource::Hooks{
+                            [this] {
+                                const std::scoped_lock lock(mutex_);
+                                return XQLength(display_.get()) > 0;
+                            },
+                            [this] {
+                                const std::scoped_lock lock(mutex_);
+                                return !held_.empty();
+                            },
+                            [this] { read_events(); },
+                        });
     }
 
     ~X11ShortcutFacility() override {
@@ -142,6 +147,7 @@ private:
                 XNextEvent(display_.get(), &event);
                 if (std::optional<KeyReport> report = translate(event)) reports.push_back(std::move(*report));
             }
+            release_keys_let_go(reports);
         }
         ShortcutHandler handler;
         {
@@ -150,6 +156,24 @@ private:
         }
         if (!handler) return;
         for (const KeyReport& report : reports) handler(report.shortcut, report.state);
+    }
+
+    // A shortcut's grab holds the keyboard only until its own key goes up: with two shortcuts held (two arrow
+    // keys), the other key's release then goes to the focused window, not here. Held keys are therefore
+    // also checked against the keyboard's state, every polling period while any is held.
+    void release_keys_let_go(std::vector<KeyReport>& reports) {
+        if (held_.empty()) return;
+        char keys[32] = {};
+        XQueryKeymap(display_.get(), keys);
+        for (auto held = held_.begin(); held != held_.end();) {
+            const KeyCode key = held->first;
+            if ((keys[key / 8] & (1 << (key % 8))) != 0) {
+                ++held;
+                continue;
+            }
+            reports.push_back({std::move(held->second), KeyState::released});
+            held = held_.erase(held);
+        }
     }
 
     std::optional<KeyReport> translate(XEvent& event) {
