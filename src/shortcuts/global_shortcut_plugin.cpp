@@ -28,7 +28,8 @@ public:
     std::string_view name() const override { return "global-shortcut"; }
 
     Result<void> init(const framework::AppHandle& app) override {
-        if (!app.manage<ShortcutFacility>(facility_)) return error("a shortcut facility is installed already");
+        if (!app.manage<ShortcutFacility>(facility_))
+            return error("a shortcut facility is installed already");
         facility_->on_key([app, windows = windows_](const Accelerator& shortcut, KeyState state) {
             global_shortcut_handler(app, windows, shortcut, state);
         });

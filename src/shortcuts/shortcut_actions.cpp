@@ -29,7 +29,8 @@ std::optional<std::string> registered_action(const framework::AppHandle& app, co
 
 void emit_logging(const framework::AppHandle& app, std::string_view event, const Json& payload,
                   std::string_view failure_context) {
-    if (Result<void> emitted = app.emit(event, payload); !emitted) log_failure(failure_context, emitted.error());
+    if (Result<void> emitted = app.emit(event, payload); !emitted)
+        log_failure(failure_context, emitted.error());
 }
 
 // focus_input: shows a hidden overlay and focuses it in any case; nothing it does is reported.
@@ -62,7 +63,8 @@ void toggle_window(const framework::AppHandle& app, const ActionWindows& windows
     Result<bool> visible = main.is_visible();
     if (!visible) return log_failure("Failed to check window visibility: ", visible.error());
     if (*visible) {
-        if (Result<void> hidden = main.hide(); !hidden) log_failure("Failed to hide window: ", hidden.error());
+        if (Result<void> hidden = main.hide(); !hidden)
+            log_failure("Failed to hide window: ", hidden.error());
         return;
     }
     if (Result<void> shown = main.show(); !shown) log_failure("Failed to show window: ", shown.error());
@@ -70,7 +72,8 @@ void toggle_window(const framework::AppHandle& app, const ActionWindows& windows
         log_failure("Failed to focus window: ", focused.error());
     }
     // The panel only brings the window forward: without it the input still gets its event.
-    if (Result<void> panel = windows.show_panel(app); !panel) log_failure("Failed to show panel: ", panel.error());
+    if (Result<void> panel = windows.show_panel(app); !panel)
+        log_failure("Failed to show panel: ", panel.error());
     emit_logging(app, "focus-text-input", Json::object(), "Failed to emit focus input event: ");
 }
 

@@ -58,8 +58,8 @@ Result<std::vector<Registration>> planned_registrations(const ShortcutsConfig& c
             if (!parsed) {
                 return refuse("Invalid shortcut '" + accelerator + "' for move_window: " + parsed.error());
             }
-            planned.push_back({std::string("move_window_").append(direction), std::move(accelerator),
-                               std::move(*parsed)});
+            planned.push_back(
+                {std::string("move_window_").append(direction), std::move(accelerator), std::move(*parsed)});
         }
     }
     return planned;

@@ -49,16 +49,18 @@ protected:
             framework::Window main = *app.window("main");
             framework::Window dashboard = *app.window("dashboard");
             for (const ActionCase& each : cases) {
-                SCOPED_TRACE(std::string(each.action) + (each.starts_visible ? " on a visible" : " on a hidden") +
-                             " overlay");
+                SCOPED_TRACE(std::string(each.action) +
+                             (each.starts_visible ? " on a visible" : " on a hidden") + " overlay");
                 ASSERT_TRUE(each.starts_visible ? main.show() : main.hide());
                 ASSERT_TRUE(dashboard.set_focus());
                 shortcut_app.events.take();
                 shortcut_app.panel_shows = 0;
                 shortcut_app.panel_failure = each.panel_failure;
-                for (const std::string& operation : each.failing) shortcut_app.windows->fail(operation, "boom");
+                for (const std::string& operation : each.failing)
+                    shortcut_app.windows->fail(operation, "boom");
                 Outcome seen;
-                seen.lines = error_lines_of([&] { handle_shortcut_action(app, action_windows(), each.action); });
+                seen.lines =
+                    error_lines_of([&] { handle_shortcut_action(app, action_windows(), each.action); });
                 for (const std::string& operation : each.failing) shortcut_app.windows->recover(operation);
                 // Events reach the listeners as they are emitted; nothing is left in flight.
                 for (auto& [name, payload] : shortcut_app.events.take()) {
@@ -94,22 +96,35 @@ TEST_F(ShortcutActions, OverlayActionsShowFocusAndEmitAsTheirRowsSay) {
         {"system_audio", true, {}, {true, false, E{"toggle-system-audio"}}},
         {"system_audio", false, {"is_visible"}, {false, false, E{"toggle-system-audio"}}},
         {"system_audio", false, {"show"}, {false, false, E{}, {"Failed to show window: boom"}}},
-        {"system_audio", false, {"set_focus"}, {true, false, E{"toggle-system-audio"}, {"Failed to focus window: boom"}}},
+        {"system_audio",
+         false,
+         {"set_focus"},
+         {true, false, E{"toggle-system-audio"}, {"Failed to focus window: boom"}}},
         {"audio_recording", false, {}, {true, true, E{"start-audio-recording"}}},
         {"audio_recording", true, {}, {true, false, E{"start-audio-recording"}}},
         {"audio_recording", false, {"is_visible"}, {false, false, E{"start-audio-recording"}}},
         // Unlike system_audio, a failed show is not written.
         {"audio_recording", false, {"show"}, {false, false, E{}}},
-        {"audio_recording", false, {"set_focus"}, {true, false, E{"start-audio-recording"}, {"Failed to focus window: boom"}}},
+        {"audio_recording",
+         false,
+         {"set_focus"},
+         {true, false, E{"start-audio-recording"}, {"Failed to focus window: boom"}}},
         // toggle_window hides a visible overlay and says nothing; a hidden one comes forward ready for input.
         {"toggle_window", true, {}, {false, false, E{}}},
         {"toggle_window", false, {}, {true, true, E{"focus-text-input"}, {}, 1}},
-        {"toggle_window", false, {"is_visible"}, {false, false, E{}, {"Failed to check window visibility: boom"}}},
+        {"toggle_window",
+         false,
+         {"is_visible"},
+         {false, false, E{}, {"Failed to check window visibility: boom"}}},
         {"toggle_window", true, {"hide"}, {true, false, E{}, {"Failed to hide window: boom"}}},
         {"toggle_window",
          false,
          {"show", "set_focus"},
-         {false, false, E{"focus-text-input"}, {"Failed to show window: boom", "Failed to focus window: boom"}, 1}},
+         {false,
+          false,
+          E{"focus-text-input"},
+          {"Failed to show window: boom", "Failed to focus window: boom"},
+          1}},
         {"toggle_window",
          false,
          {},
@@ -161,9 +176,19 @@ TEST_F(ShortcutActions, ToggleDashboardHidesAVisibleDashboardAndBringsAHiddenOne
     const std::vector<DashboardCase> cases = {
         {"visible", true, {}, false, false, {}},
         {"hidden", false, {}, true, true, {}},
-        {"unknown visibility", false, {"is_visible"}, false, false, {"Failed to check dashboard visibility: boom"}},
+        {"unknown visibility",
+         false,
+         {"is_visible"},
+         false,
+         false,
+         {"Failed to check dashboard visibility: boom"}},
         {"hide fails", true, {"hide"}, true, false, {"Failed to hide dashboard window: boom"}},
-        {"show fails, focus still tried", false, {"show"}, false, true, {"Failed to show dashboard window: boom"}},
+        {"show fails, focus still tried",
+         false,
+         {"show"},
+         false,
+         true,
+         {"Failed to show dashboard window: boom"}},
         {"focus fails", false, {"set_focus"}, true, false, {"Failed to focus dashboard window: boom"}},
     };
     shortcut_app.run([&](const AppHandle& app) {
@@ -186,13 +211,16 @@ TEST_F(ShortcutActions, ToggleDashboardHidesAVisibleDashboardAndBringsAHiddenOne
 
 TEST_F(ShortcutActions, ToggleDashboardCreatesADestroyedDashboard) {
     shortcut_app.run([&](const AppHandle& app) {
-        ASSERT_TRUE(update_shortcuts(app, config_of({{"toggle_dashboard", bound("toggle_dashboard", "ctrl+shift+d")}})));
+        ASSERT_TRUE(update_shortcuts(
+            app, config_of({{"toggle_dashboard", bound("toggle_dashboard", "ctrl+shift+d")}})));
         ASSERT_TRUE(app.window("dashboard")->destroy());
         shortcut_app.dashboard_failure = "Failed to create dashboard window: no display";
         auto lines = error_lines_of([&] { shortcut_app.facility->press("ctrl+shift+d"); });
-        EXPECT_EQ(lines, (std::vector<std::string>{
-                             "Shortcut triggered: toggle_dashboard",
-                             "Failed to create/show dashboard window: Failed to create dashboard window: no display"}));
+        EXPECT_EQ(
+            lines,
+            (std::vector<std::string>{
+                "Shortcut triggered: toggle_dashboard",
+                "Failed to create/show dashboard window: Failed to create dashboard window: no display"}));
         EXPECT_FALSE(app.window("dashboard"));
 
         shortcut_app.dashboard_failure.reset();
@@ -224,7 +252,8 @@ TEST_F(ShortcutActions, TheHandlerActsOnPressesOfRegisteredShortcutsOnly) {
         const auto events = shortcut_app.events.take();
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0].first, "focus-text-input");
-        EXPECT_EQ(events[1], (std::pair<std::string, Json>{"custom-shortcut-triggered", {{"action", "say_hello"}}}));
+        EXPECT_EQ(events[1],
+                  (std::pair<std::string, Json>{"custom-shortcut-triggered", {{"action", "say_hello"}}}));
 
         // The second press hides the overlay and raises nothing.
         shortcut_app.facility->press("ctrl+backslash");

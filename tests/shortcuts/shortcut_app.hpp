@@ -96,7 +96,8 @@ inline ShortcutBinding bound(std::string action, std::string key, bool enabled =
 class ShortcutApp {
 public:
     std::shared_ptr<FakeShortcutFacility> facility = std::make_shared<FakeShortcutFacility>();
-    std::shared_ptr<framework::MemoryWindowSystem> windows = std::make_shared<framework::MemoryWindowSystem>();
+    std::shared_ptr<framework::MemoryWindowSystem> windows =
+        std::make_shared<framework::MemoryWindowSystem>();
     EventRecord events;
 
     std::atomic<int> panel_shows = 0;
@@ -167,7 +168,8 @@ public:
     framework::PhysicalPosition main_position() const { return window("main")->position; }
 
     // The stand-ins for the overlay's panel and the dashboard subsystem's show_dashboard_window, as set-up
-    // hands them to the handler. The dashboard stand-in creates the window as the dashboard subsystem would, then shows and focuses it.
+    // hands them to the handler. The dashboard stand-in creates the window as the dashboard subsystem would,
+    // then shows and focuses it.
     ActionWindows action_windows() {
         return {
             [this](const framework::AppHandle&) -> Result<void> {

@@ -135,7 +135,8 @@ TEST_F(UpdateShortcuts, SkipsDisabledAndEmptyBindingsWithoutReadingThem) {
 
 TEST_F(UpdateShortcuts, TrimsTheMoveModifiersAndAcceptsTheirSpellings) {
     shortcut_app.run([&](const AppHandle& app) {
-        ASSERT_TRUE(update_shortcuts(app, config_of({{"move_window", bound("move_window", " cmdorctrl+shift ")}})));
+        ASSERT_TRUE(
+            update_shortcuts(app, config_of({{"move_window", bound("move_window", " cmdorctrl+shift ")}})));
         EXPECT_EQ(registered_map(app), map_of({
                                            {"move_window_up", "cmdorctrl+shift+up"},
                                            {"move_window_down", "cmdorctrl+shift+down"},
@@ -168,16 +169,15 @@ struct RefusedCase {
 
 TEST_F(UpdateShortcuts, AnAcceleratorThatDoesNotParseRefusesTheWholeUpdateAndChangesNothing) {
     const std::vector<RefusedCase> cases = {
-        {"no main key",
-         config_of({{"screenshot", bound("screenshot", "cmd+shift")}}),
+        {"no main key", config_of({{"screenshot", bound("screenshot", "cmd+shift")}}),
          "Invalid shortcut 'cmd+shift' for action 'screenshot': no main key after the modifiers"},
         {"return is no key name",
          config_of({{"toggle_window", bound("toggle_window", "ctrl+k")},
                     {"screenshot", bound("screenshot", "cmd+shift+return")}}),
          "Invalid shortcut 'cmd+shift+return' for action 'screenshot': unknown key `return`"},
-        {"a main key in the move binding",
-         config_of({{"move_window", bound("move_window", "cmd+k")}}),
-         "Invalid shortcut 'cmd+k+up' for move_window: `up` follows the main key `k`; the main key comes last"},
+        {"a main key in the move binding", config_of({{"move_window", bound("move_window", "cmd+k")}}),
+         "Invalid shortcut 'cmd+k+up' for move_window: `up` follows the main key `k`; the main key comes "
+         "last"},
         {"an empty token", config_of({{"custom", bound("custom", "ctrl++k")}}),
          "Invalid shortcut 'ctrl++k' for action 'custom': empty key name"},
     };
@@ -216,22 +216,26 @@ TEST_F(UpdateShortcuts, RefusedRegistrationsAreEmittedAndAnsweredWhileTheOthersS
                                             }));
         });
         ASSERT_FALSE(updated.ok());
-        EXPECT_EQ(updated.error(),
-                  "Some shortcuts could not be registered: screenshot (ctrl+shift+s) - the key combination is "
-                  "taken by another application; custom (Ctrl+K) - the key combination is registered already");
-        EXPECT_EQ(lines, (std::vector<std::string>{
-                             "Updating shortcuts with 3 bindings",
-                             "Registered shortcut: toggle_window -> ctrl+k",
-                             "Failed to register screenshot shortcut: the key combination is taken by another "
-                             "application",
-                             "Failed to register custom shortcut: the key combination is registered already",
-                         }));
+        EXPECT_EQ(
+            updated.error(),
+            "Some shortcuts could not be registered: screenshot (ctrl+shift+s) - the key combination is "
+            "taken by another application; custom (Ctrl+K) - the key combination is registered already");
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{
+                      "Updating shortcuts with 3 bindings",
+                      "Registered shortcut: toggle_window -> ctrl+k",
+                      "Failed to register screenshot shortcut: the key combination is taken by another "
+                      "application",
+                      "Failed to register custom shortcut: the key combination is registered already",
+                  }));
         EXPECT_EQ(registered_map(app), map_of({{"toggle_window", "ctrl+k"}}));
         const auto events = shortcut_app.events.take();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].first, "shortcut-registration-error");
-        EXPECT_EQ(events[0].second,
-                  Json::parse(R"([["screenshot", "ctrl+shift+s", "the key combination is taken by another application"],
+        EXPECT_EQ(
+            events[0].second,
+            Json::parse(
+                R"([["screenshot", "ctrl+shift+s", "the key combination is taken by another application"],
                                   ["custom", "Ctrl+K", "the key combination is registered already"]])"));
     });
 }
@@ -252,12 +256,14 @@ TEST_F(UpdateShortcuts, AFailedUnregistrationIsWrittenAndTheUpdateGoesOn) {
         ASSERT_TRUE(update_shortcuts(app, config_of({{"custom", bound("custom", "ctrl+k")}})));
         shortcut_app.facility->fail_unregistering("the server went away");
         Result<void> updated = Result<void>();
-        auto lines = error_lines_of(
-            [&] { updated = update_shortcuts(app, config_of({{"custom", bound("custom", "ctrl+j")}})); });
+        auto lines = error_lines_of([&] {
+            updated = update_shortcuts(app, config_of({{"custom", bound("custom", "ctrl+j")}}));
+        });
         EXPECT_TRUE(updated.ok());
-        EXPECT_EQ(lines, (std::vector<std::string>{"Updating shortcuts with 1 bindings",
-                                                   "Failed to unregister shortcut ctrl+k: the server went away",
-                                                   "Registered shortcut: custom -> ctrl+j"}));
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"Updating shortcuts with 1 bindings",
+                                            "Failed to unregister shortcut ctrl+k: the server went away",
+                                            "Registered shortcut: custom -> ctrl+j"}));
         EXPECT_EQ(registered_map(app), map_of({{"custom", "ctrl+j"}}));
     });
 }
@@ -289,13 +295,15 @@ TEST_F(UpdateShortcuts, APoisonedTableIsUsedAsFoundAndSaysSo) {
             throw std::runtime_error("a holder failed");
         } catch (const std::runtime_error&) {
         }
-        auto lines = error_lines_of(
-            [&] { ASSERT_TRUE(update_shortcuts(app, config_of({{"custom", bound("custom", "ctrl+j")}}))); });
-        EXPECT_EQ(lines, (std::vector<std::string>{"Updating shortcuts with 1 bindings",
-                                                   "Mutex poisoned in unregister_all_shortcuts, recovering...",
-                                                   "Unregistered shortcut: custom -> ctrl+k",
-                                                   "Registered shortcut: custom -> ctrl+j",
-                                                   "Mutex poisoned in update_shortcuts, recovering..."}));
+        auto lines = error_lines_of([&] {
+            ASSERT_TRUE(update_shortcuts(app, config_of({{"custom", bound("custom", "ctrl+j")}})));
+        });
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"Updating shortcuts with 1 bindings",
+                                            "Mutex poisoned in unregister_all_shortcuts, recovering...",
+                                            "Unregistered shortcut: custom -> ctrl+k",
+                                            "Registered shortcut: custom -> ctrl+j",
+                                            "Mutex poisoned in update_shortcuts, recovering..."}));
         EXPECT_EQ(registered_map(app), map_of({{"custom", "ctrl+j"}}));
     });
 }
@@ -309,8 +317,9 @@ TEST_F(UpdateShortcuts, ThePagesCommandReadsTheBindingsInDocumentOrder) {
         }, "customActions": []}})");
         framework::ReplyOutcome answer = shortcut_app.invoke(app, "update_shortcuts", sent);
         EXPECT_FALSE(answer.success);
-        EXPECT_EQ(answer.value,
-                  "Some shortcuts could not be registered: a (ctrl+k) - the key combination is registered already");
+        EXPECT_EQ(
+            answer.value,
+            "Some shortcuts could not be registered: a (ctrl+k) - the key combination is registered already");
         EXPECT_EQ(registered_map(app), map_of({{"b", "ctrl+k"}}));
 
         answer = shortcut_app.invoke(app, "update_shortcuts", Json::parse(R"({"config": [{}]})"));
@@ -323,7 +332,8 @@ TEST_F(UpdateShortcuts, ThePagesCommandReadsTheBindingsInDocumentOrder) {
         answer = shortcut_app.invoke(app, "update_shortcuts",
                                      Json::parse(R"({"config": {"bindings": {"x": ["x", "ctrl+k"]}}})"));
         EXPECT_FALSE(answer.success);
-        EXPECT_TRUE(answer.value.get<std::string>().starts_with("invalid args `config` for command `update_shortcuts`"))
+        EXPECT_TRUE(answer.value.get<std::string>().starts_with(
+            "invalid args `config` for command `update_shortcuts`"))
             << answer.value;
         EXPECT_EQ(registered_map(app), map_of({{"custom", "ctrl+j"}}));
     });
@@ -351,12 +361,15 @@ TEST(InstallGlobalShortcuts, SaysItWaitsForTheConfigurationOrWhyItCannotStart) {
     builder.setup([&](const AppHandle& app) -> Result<void> {
         auto facility = std::make_shared<FakeShortcutFacility>();
         lines = error_lines_of([&] {
-            opened = install_global_shortcuts(
-                app, [&]() -> Result<std::shared_ptr<ShortcutFacility>> { return std::shared_ptr<ShortcutFacility>(facility); },
-                {});
+            opened = install_global_shortcuts(app,
+                                              [&]() -> Result<std::shared_ptr<ShortcutFacility>> {
+                                                  return std::shared_ptr<ShortcutFacility>(facility);
+                                              },
+                                              {});
         });
         broken = install_global_shortcuts(
-            app, []() -> Result<std::shared_ptr<ShortcutFacility>> { return error("cannot open the X display"); },
+            app,
+            []() -> Result<std::shared_ptr<ShortcutFacility>> { return error("cannot open the X display"); },
             {});
         app.exit(0);
         return {};
@@ -366,7 +379,8 @@ TEST(InstallGlobalShortcuts, SaysItWaitsForTheConfigurationOrWhyItCannotStart) {
     ASSERT_TRUE(builder.run(context, {std::make_shared<framework::HeadlessEventLoop>(),
                                       std::make_shared<framework::MemoryWindowSystem>()}));
     EXPECT_TRUE(opened.ok());
-    EXPECT_EQ(lines, std::vector<std::string>{"Global shortcuts state initialized, waiting for frontend config"});
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"Global shortcuts state initialized, waiting for frontend config"});
     EXPECT_EQ(broken.error(), "Failed to initialize global shortcut plugin: cannot open the X display");
 }
 

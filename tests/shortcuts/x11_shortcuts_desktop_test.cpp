@@ -155,7 +155,8 @@ TEST_F(X11Facility, ACombinationAnotherProgramHoldsIsRefusedAndLeavesNoGrabBehin
     EXPECT_TRUE(other->grab("k", ControlMask | ShiftMask | LockMask));
 
     ASSERT_TRUE(facility->register_shortcut(parsed("super+k")));
-    EXPECT_EQ(facility->register_shortcut(parsed("cmd+k")).error(), "the key combination is registered already");
+    EXPECT_EQ(facility->register_shortcut(parsed("cmd+k")).error(),
+              "the key combination is registered already");
     EXPECT_FALSE(other->grab("k", Mod4Mask));
 
     other.reset();
@@ -180,7 +181,8 @@ TEST(X11Shortcuts, HeldArrowsMoveTheOverlayAndItsShortcutTogglesIt) {
     builder.setup([&](const AppHandle& app) -> Result<void> {
         const ActionWindows windows{[](const AppHandle&) -> Result<void> { return {}; },
                                     [](const AppHandle&) -> Result<void> { return {}; }};
-        if (Result<void> installed = install_global_shortcuts(app, [] { return x11::open_shortcut_facility(); }, windows);
+        if (Result<void> installed = install_global_shortcuts(
+                app, [] { return x11::open_shortcut_facility(); }, windows);
             !installed)
             return installed;
         app.runtime().spawn([app](framework::TaskScope&) {
@@ -190,7 +192,8 @@ TEST(X11Shortcuts, HeldArrowsMoveTheOverlayAndItsShortcutTogglesIt) {
             } exit_at_end{app};
             framework::Window main = *app.window("main");
             auto position = [&] { return main.outer_position().value(); };
-            // Where the overlay comes to rest; a repeat that never stops fails the test instead of hanging it.
+            // Where the overlay comes to rest; a repeat that never stops fails the test instead of hanging
+            // it.
             auto settled = [&] {
                 const auto deadline = std::chrono::steady_clock::now() + 5s;
                 PhysicalPosition last = position();
@@ -215,9 +218,10 @@ TEST(X11Shortcuts, HeldArrowsMoveTheOverlayAndItsShortcutTogglesIt) {
                                                  {"screenshot", bound("screenshot", "ctrl+shift+s")},
                                              }));
             });
-            EXPECT_EQ(updated.error(),
-                      "Some shortcuts could not be registered: screenshot (ctrl+shift+s) - the key combination is "
-                      "taken by another application");
+            EXPECT_EQ(
+                updated.error(),
+                "Some shortcuts could not be registered: screenshot (ctrl+shift+s) - the key combination is "
+                "taken by another application");
 
             for (const char* keys : {"keydown ctrl keydown Left sleep 0.3 keyup Left keyup ctrl",
                                      "keydown ctrl keydown Left sleep 0.3 keyup ctrl sleep 0.1 keyup Left"}) {
@@ -232,7 +236,8 @@ TEST(X11Shortcuts, HeldArrowsMoveTheOverlayAndItsShortcutTogglesIt) {
             }
             // Diagonally; the arrow let go last stops too, though no grab holds the keyboard for it by then.
             const PhysicalPosition start = settled();
-            xdotool("keydown ctrl keydown Left keydown Up sleep 0.3 keyup Left sleep 0.2 keyup Up keyup ctrl");
+            xdotool(
+                "keydown ctrl keydown Left keydown Up sleep 0.3 keyup Left sleep 0.2 keyup Up keyup ctrl");
             const PhysicalPosition end = settled();
             EXPECT_LE(end.x, start.x - 2 * kMoveStep);
             EXPECT_LE(end.y, start.y - 2 * kMoveStep);

@@ -9,8 +9,8 @@ struct DisplaySource::Source {
     DisplaySource* owner;
 };
 
-const GSourceFuncs DisplaySource::kFunctions = {&DisplaySource::prepare, &DisplaySource::check,
-                                                &DisplaySource::dispatch, nullptr, nullptr, nullptr};
+const GSourceFuncs DisplaySource::kFunctions = {
+    &DisplaySource::prepare, &DisplaySource::check, &DisplaySource::dispatch, nullptr, nullptr, nullptr};
 
 DisplaySource::DisplaySource(int connection_fd, Hooks hooks) : hooks_(std::move(hooks)) {
     // GLib only reads the table; its signature lacks the const.

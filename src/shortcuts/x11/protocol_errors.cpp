@@ -38,11 +38,13 @@ ProtocolErrors::ProtocolErrors(Display* display) : display_(display) {
         const std::scoped_lock lock(pending_mutex);
         pending.emplace(display, std::vector<XErrorEvent>());
     }
-    for (int code = kFirstCoreError; code <= kLastCoreError; ++code) XESetWireToError(display, code, keep_error);
+    for (int code = kFirstCoreError; code <= kLastCoreError; ++code)
+        XESetWireToError(display, code, keep_error);
 }
 
 ProtocolErrors::~ProtocolErrors() {
-    for (int code = kFirstCoreError; code <= kLastCoreError; ++code) XESetWireToError(display_, code, nullptr);
+    for (int code = kFirstCoreError; code <= kLastCoreError; ++code)
+        XESetWireToError(display_, code, nullptr);
     const std::scoped_lock lock(pending_mutex);
     pending.erase(display_);
 }

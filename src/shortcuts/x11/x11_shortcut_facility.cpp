@@ -45,18 +45,9 @@ public:
         XkbSetDetectableAutoRepeat(display_.get(), True, &detectable);
         // Nothing is selected on the root window: an active grab sends its keys here without that, and a
         // selection would bring every key of the desktop (Xvfb delivers them all).
-        source_.emplace(ConnectionNumber(display_.get()),
-                        DisplaySource::Hooks{
-                            [this] {
-                                const std::scoped_lock lock(mutex_);
-                                return XQLength(display_.get()) > 0;
-                            },
-                            [this] {
-                                const std::scoped_lock lock(mutex_);
-                                return !held_.empty();
-                            },
-                            [this] { read_events(); },
-                        });
+        DisplaySource::Hooks hooks{[this] { return has_queued_events(); }, [this] { return holds_keys(); },
+                                   [this] { read_events(); }};
+        source_.emplace(ConnectionNumber(display_.get()), std::move(hooks));
     }
 
     ~X11ShortcutFacility() override {
@@ -97,7 +88,8 @@ public:
         if (grab == grabs_.end()) return error("the key combination is not registered");
         ungrab(*grab);
         // Its release, if it is held, belongs to a shortcut that no longer exists.
-        if (auto held = held_.find(grab->key); held != held_.end() && held->second == shortcut) held_.erase(held);
+        if (auto held = held_.find(grab->key); held != held_.end() && held->second == shortcut)
+            held_.erase(held);
         grabs_.erase(grab);
         return {};
     }
@@ -119,9 +111,8 @@ private:
     }
 
     std::vector<Grab>::iterator find_grab(KeyCode key, unsigned int modifiers) {
-        return std::find_if(grabs_.begin(), grabs_.end(), [&](const Grab& each) {
-            return each.key == key && each.modifiers == modifiers;
-        });
+        return std::find_if(grabs_.begin(), grabs_.end(),
+                            [&](const Grab& each) { return each.key == key && each.modifiers == modifiers; });
     }
 
     void ungrab(const Grab& grab) {
@@ -136,6 +127,16 @@ private:
     std::string refusal_text(const XErrorEvent& refused) const {
         if (refused.error_code == BadAccess) return "the key combination is taken by another application";
         return "the X server refused the key grab: " + error_text(display_.get(), refused);
+    }
+
+    bool has_queued_events() {
+        const std::scoped_lock lock(mutex_);
+        return XQLength(display_.get()) > 0;
+    }
+
+    bool holds_keys() {
+        const std::scoped_lock lock(mutex_);
+        return !held_.empty();
     }
 
     void read_events() {
