@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "api/records.hpp"
+#include "capture/selection_coords.hpp"
 #include "common/json.hpp"
 #include "common/record.hpp"
-#include "lib/selection_coords.hpp"
-#include "lib/vad_config.hpp"
 #include "shortcuts/shortcuts_config.hpp"
+#include "speaker/vad_config.hpp"
 
 namespace talvero::lib {
 
@@ -25,9 +25,9 @@ enum class ArgumentKind {
     UnsignedIndex,    // std::uint64_t: 0 up to 2^64-1
     TextArray,        // std::vector<std::string>
     AnyJson,          // Json, passed on unchanged
-    VadConfig,        // lib::VadConfig
+    VadConfig,        // speaker::VadConfig
     ShortcutsConfig,  // shortcuts::ShortcutsConfig
-    SelectionCoords,  // lib::SelectionCoords
+    SelectionCoords,  // capture::SelectionCoords
     StorageItems,     // std::vector<api::StorageItem>
 };
 
@@ -48,11 +48,11 @@ constexpr std::optional<ArgumentKind> argument_kind_of() {
         return ArgumentKind::TextArray;
     } else if constexpr (std::is_same_v<T, Json>) {
         return ArgumentKind::AnyJson;
-    } else if constexpr (std::is_same_v<T, lib::VadConfig>) {
+    } else if constexpr (std::is_same_v<T, speaker::VadConfig>) {
         return ArgumentKind::VadConfig;
     } else if constexpr (std::is_same_v<T, shortcuts::ShortcutsConfig>) {
         return ArgumentKind::ShortcutsConfig;
-    } else if constexpr (std::is_same_v<T, lib::SelectionCoords>) {
+    } else if constexpr (std::is_same_v<T, capture::SelectionCoords>) {
         return ArgumentKind::SelectionCoords;
     } else if constexpr (std::is_same_v<T, std::vector<api::StorageItem>>) {
         return ArgumentKind::StorageItems;

@@ -1,7 +1,6 @@
 #include "shortcuts/accelerator.hpp"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -9,9 +8,9 @@
 namespace talvero::shortcuts {
 namespace {
 
-// Key names besides the generated ones (letters, digits, function keys), each with the code it means. The
-// codes' own names, lower-cased, are accepted too.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 57> kNamedKeys = {{
+// Key names besides the generated ones (letters, digits, keypad digits, function keys), each with the code
+// it means; the codes' own names, lower-cased, are among them.
+constexpr std::pair<std::string_view, std::string_view> kNamedKeys[] = {
     {"up", "ArrowUp"},
     {"down", "ArrowDown"},
     {"left", "ArrowLeft"},
@@ -69,7 +68,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 57> kNamedKe
     {"audiovolumeup", "AudioVolumeUp"},
     {"audiovolumedown", "AudioVolumeDown"},
     {"audiovolumemute", "AudioVolumeMute"},
-}};
+};
 
 constexpr int kFunctionKeys = 24;
 

@@ -9,10 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "api/command_registration.hpp"
 #include "api/commands.hpp"
+#include "capture/command_registration.hpp"
 #include "common/json_write.hpp"
+#include "lib/app_commands.hpp"
 #include "lib/command_table.hpp"
 #include "router_harness.hpp"
+#include "speaker/command_registration.hpp"
+#include "speaker/commands.hpp"
 
 namespace talvero::lib {
 namespace {
@@ -38,15 +43,6 @@ private:
     std::vector<Json> calls_;
 };
 
-struct StartCaptureArgs {
-    std::optional<VadConfig> vadConfig;
-    std::optional<std::string> deviceId;
-    static constexpr auto fields() {
-        return std::tuple{field("vadConfig", &StartCaptureArgs::vadConfig),
-                          field("deviceId", &StartCaptureArgs::deviceId)};
-    }
-};
-
 // Handlers of the subsystems' commands that only say what they were given, covering every argument kind, both
 // ways of declaring arguments, the calling window and both ways of running.
 void register_stand_ins(CommandRegistry& registry, CallLog& log) {
@@ -68,16 +64,17 @@ void register_stand_ins(CommandRegistry& registry, CallLog& log) {
         log.record("chat_stream_response", write_value(args));
         return Result<std::string>("whole answer");
     });
-    registry.add<"start_system_audio_capture">([&log](const StartCaptureArgs& args) {
+    registry.add<"start_system_audio_capture">([&log](const speaker::StartCaptureArgs& args) {
         log.record("start_system_audio_capture", write_value(args));
     });
     registry.add<"update_vad_config">(
-        [&log](const VadConfig& config) { log.record("update_vad_config", write_value(config)); });
-    registry.add<"capture_selected_area">([&log](const SelectionCoords& coords, std::uint64_t monitor_index) {
-        log.record("capture_selected_area",
-                   {{"coords", write_value(coords)}, {"monitorIndex", monitor_index}});
-        return Result<std::string>("iVBORw0KGgo=");
-    });
+        [&log](const speaker::VadConfig& config) { log.record("update_vad_config", write_value(config)); });
+    registry.add<"capture_selected_area">(
+        [&log](const capture::SelectionCoords& coords, std::uint64_t monitor_index) {
+            log.record("capture_selected_area",
+                       {{"coords", write_value(coords)}, {"monitorIndex", monitor_index}});
+            return Result<std::string>("iVBORw0KGgo=");
+        });
     registry.add<"secure_storage_save">([&log](const api::SecureStorageSaveArgs& args) {
         log.record("secure_storage_save", write_value(args));
     });
@@ -322,7 +319,7 @@ TEST(CommandRouter, TaskRepliesComeFromTheTaskAfterTheRouterReturned) {
                 return Result<std::string>("png of " + window.label);
             });
         // Its arguments are refused inside the task, also after the router returned.
-        registry.add<"update_vad_config">([](const VadConfig&) {});
+        registry.add<"update_vad_config">([](const speaker::VadConfig&) {});
     });
     harness.run([&](const AppHandle&) {
         auto capture = harness.send("capture_to_base64", Json::object(), "capture-overlay-0");
@@ -379,6 +376,22 @@ TEST(CommandTable, HoldsTheThirtySevenCommandsAndTheirWayOfRunning) {
                   "open_overlay", "move_window", "set_window_height", "set_always_on_top",
                   "check_system_audio_access", "get_audio_sample_rate", "get_input_devices",
                   "get_output_devices", "close_overlay_window", "open_dashboard", "toggle_dashboard"}));
+}
+
+TEST(CommandRegistry, EachLandedOwnerRegistersItsOwnCommandsOnce) {
+    CommandRegistry registry;
+    register_lib_commands(registry);
+    api::register_api_commands(registry);
+    speaker::register_speaker_commands(registry);
+    capture::register_capture_commands(registry);
+    std::vector<std::string_view> unregistered;
+    for (std::size_t i = 0; i < kCommandTable.size(); ++i) {
+        if (registry.find(i) == nullptr) unregistered.push_back(kCommandTable[i].name);
+    }
+    // The shortcut table and the window commands belong to subsystems still to come.
+    EXPECT_EQ(unregistered, (std::vector<std::string_view>{"update_shortcuts", "open_overlay", "move_window",
+                                                           "set_window_height", "set_always_on_top",
+                                                           "open_dashboard", "toggle_dashboard"}));
 }
 
 }  // namespace
