@@ -1,4 +1,4 @@
-#include "api/machine_identifier.hpp"
+#include "plugins/machine_uid/machine_identifier.hpp"
 
 #include <sodium.h>
 
@@ -7,7 +7,7 @@
 #include <cctype>
 #include <fstream>
 
-namespace talvero::api {
+namespace talvero::plugins::machine_uid {
 
 namespace {
 
@@ -32,11 +32,12 @@ Result<std::string> machine_identifier(const std::string& app_identifier,
         crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(app_identifier.data()),
                                       app_identifier.size());
         crypto_auth_hmacsha256_final(&state, digest.data());
-        std::array<char, crypto_auth_hmacsha256_BYTES * 2 + 1> hex{};
-        sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
+        constexpr std::size_t kIdentifierBytes = 16;
+        std::array<char, kIdentifierBytes * 2 + 1> hex{};
+        sodium_bin2hex(hex.data(), hex.size(), digest.data(), kIdentifierBytes);
         return std::string(hex.data());
     }
     return error("Machine identifier unavailable");
 }
 
-}  // namespace talvero::api
+}  // namespace talvero::plugins::machine_uid

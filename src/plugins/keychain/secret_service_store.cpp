@@ -1,11 +1,11 @@
-#include "api/secret_service_store.hpp"
+#include "plugins/keychain/secret_service_store.hpp"
 
 #include <libsecret/secret.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-namespace talvero::api {
+namespace talvero::plugins::keychain {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::unique_ptr<SecretStore> connect_secret_service(const std::string& app_ident
     return std::make_unique<SecretServiceStore>(app_identifier);
 }
 
-}  // namespace talvero::api
+}  // namespace talvero::plugins::keychain

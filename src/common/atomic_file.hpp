@@ -5,7 +5,7 @@
 
 #include "common/result.hpp"
 
-namespace talvero::api {
+namespace talvero {
 
 // Replaces the file's content so that a crash leaves either the old or the new text, never a mix: the text
 // goes to a temporary file created with the final mode (never wider, not even for a moment), is synced,
@@ -16,4 +16,4 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::strin
 // Creates the directory and its missing parents, each new one with mode 0700 (the existing ones keep theirs).
 Result<void> create_private_directories(const std::filesystem::path& directory);
 
-}  // namespace talvero::api
+}  // namespace talvero

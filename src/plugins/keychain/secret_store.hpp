@@ -7,7 +7,7 @@
 
 #include "common/result.hpp"
 
-namespace talvero::api {
+namespace talvero::plugins::keychain {
 
 // Where the host keeps secrets (the hosted service key, the instance id), by name, out of its plain files.
 class SecretStore {
@@ -23,4 +23,4 @@ public:
 std::unique_ptr<SecretStore> open_secret_store(const std::string& app_identifier,
                                                const std::filesystem::path& data_directory);
 
-}  // namespace talvero::api
+}  // namespace talvero::plugins::keychain

@@ -1,4 +1,4 @@
-#include "api/atomic_file.hpp"
+#include "common/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace talvero::api {
+namespace talvero {
 
 namespace {
 
@@ -79,4 +79,4 @@ Result<void> create_private_directories(const std::filesystem::path& directory) 
     return {};
 }
 
-}  // namespace talvero::api
+}  // namespace talvero

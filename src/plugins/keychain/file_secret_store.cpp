@@ -1,14 +1,14 @@
-#include "api/file_secret_store.hpp"
+#include "plugins/keychain/file_secret_store.hpp"
 
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <utility>
 
-#include "api/atomic_file.hpp"
+#include "common/atomic_file.hpp"
 #include "common/json.hpp"
 
-namespace talvero::api {
+namespace talvero::plugins::keychain {
 
 namespace {
 
@@ -42,6 +42,7 @@ Result<void> FileSecretStore::set(const std::string& name, const std::string& se
     auto secrets = load(file_);
     if (!secrets) return Error{secrets.error()};
     (*secrets)[name] = secret;
+    if (auto created = create_private_directories(file_.parent_path()); !created) return created;
     return write_file_atomically(file_, secrets->dump());
 }
 
@@ -53,4 +54,4 @@ Result<void> FileSecretStore::remove(const std::string& name) {
     return write_file_atomically(file_, secrets->dump());
 }
 
-}  // namespace talvero::api
+}  // namespace talvero::plugins::keychain

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "api/secret_store.hpp"
+#include "plugins/keychain/secret_store.hpp"
 
-namespace talvero::api {
+namespace talvero::plugins::keychain {
 
 // Secrets as one JSON object in a file readable by the user alone, replaced atomically on every change.
 // The fallback for machines without a Secret Service (headless sessions, no D-Bus).
@@ -22,4 +22,4 @@ private:
     std::mutex mutex_;
 };
 
-}  // namespace talvero::api
+}  // namespace talvero::plugins::keychain
