@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/json.hpp"
 #include "framework/asset_provider.hpp"
 #include "framework/authority.hpp"
 #include "framework/window_config.hpp"
@@ -21,6 +22,8 @@ struct Context {
     // Without one, every plugin command is refused.
     std::shared_ptr<const Authority> authority;
     std::shared_ptr<const AssetProvider> assets;
+    // Each plugin's own settings by plugin name ("sql": {"preload": [...]}).
+    Json plugins = Json::object();
 };
 
 }  // namespace talvero::framework
