@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "api/temp_directory.hpp"
+#include "support/temp_directory.hpp"
 #include "config/application_context.hpp"
 #include "framework/builder.hpp"
 #include "framework/headless_event_loop.hpp"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "api/temp_directory.hpp"
+#include "support/temp_directory.hpp"
 
 namespace talvero::framework {
 namespace {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "common/json.hpp"
 #include "common/result.hpp"
+#include "config/application_context.hpp"
 #include "framework/app_handle.hpp"
 #include "framework/builder.hpp"
 #include "framework/headless_event_loop.hpp"
@@ -37,6 +39,13 @@ public:
 private:
     std::map<std::string, framework::CommandScopes> scopes_;
 };
+
+// The authority of the running program: the permission tables built from the embedded configuration.
+inline std::shared_ptr<const framework::Authority> program_authority() {
+    auto context = config::build_context(nullptr);
+    if (!context) throw std::runtime_error("the embedded configuration does not build: " + context.error());
+    return context->authority;
+}
 
 // A headless application running the plugins on a thread of its own (its main thread) while the test sends
 // page calls to it from the test's thread, one at a time or several before any answer.
