@@ -39,10 +39,11 @@ test-desktop: build-test
 test-e2e: build
 	@if [ -x e2e/run ]; then scripts/test-env -- e2e/run; else echo "e2e: no end-to-end suites yet"; fi
 
-bench: deps
+bench: web
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTALVERO_TESTS=OFF -DTALVERO_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@# Inside a private Xvfb and PulseAudio: whole-program benchmarks open windows and audio streams.
+	@scripts/test-env -- sh -c 'for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true'
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.hpp' | xargs -r clang-format -i

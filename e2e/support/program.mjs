@@ -1,0 +1,142 @@
+// Starts the real program with automation on and a WebKitWebDriver attached to it, in a throw-away home.
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function retry(what, attempt, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  let failure;
+  while (Date.now() < deadline) {
+    try {
+      return await attempt();
+    } catch (error) {
+      failure = error;
+      await sleep(100);
+    }
+  }
+  throw new Error(`${what} did not succeed within ${timeoutMs} ms: ${failure}`);
+}
+
+function stop(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    const killer = setTimeout(() => child.kill("SIGKILL"), 3000);
+    child.once("exit", () => {
+      clearTimeout(killer);
+      resolve();
+    });
+    child.kill("SIGTERM");
+  });
+}
+
+export class Program {
+  static async start() {
+    const home = mkdtempSync(join(tmpdir(), "talvero-e2e-"));
+    const automationPort = await freePort();
+    const driverPort = await freePort();
+    const env = {
+      ...process.env,
+      HOME: home,
+      XDG_CONFIG_HOME: join(home, "config"),
+      XDG_DATA_HOME: join(home, "data"),
+      XDG_CACHE_HOME: join(home, "cache"),
+      TALVERO_AUTOMATION_PORT: String(automationPort),
+    };
+    const output = [];
+    const app = spawn("build/talvero", [], { env, stdio: ["ignore", "pipe", "pipe"] });
+    const driver = spawn("WebKitWebDriver", [`--port=${driverPort}`, `--target=127.0.0.1:${automationPort}`], {
+      env,
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    for (const child of [app, driver]) {
+      child.stdout.on("data", (chunk) => output.push(String(chunk)));
+      child.stderr.on("data", (chunk) => output.push(String(chunk)));
+    }
+    const program = new Program(home, app, driver, `http://127.0.0.1:${driverPort}`, output);
+    try {
+      program.session = await retry("a WebDriver session on the program", async () => {
+        if (app.exitCode !== null) throw new Error(`the program exited with ${app.exitCode}`);
+        const created = await program.#request("POST", "/session", { capabilities: { alwaysMatch: {} } });
+        return created.sessionId;
+      });
+    } catch (error) {
+      await program.stop();
+      throw new Error(`${error.message}\n${output.join("")}`);
+    }
+    return program;
+  }
+
+  constructor(home, app, driver, driverUrl, output) {
+    this.home = home;
+    this.app = app;
+    this.driver = driver;
+    this.driverUrl = driverUrl;
+    this.output = output;
+  }
+
+  async #request(method, path, body) {
+    const answer = await fetch(this.driverUrl + path, {
+      method,
+      headers: { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await answer.json();
+    if (!answer.ok) throw new Error(`${method} ${path}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  }
+
+  command(method, path, body) {
+    return this.#request(method, `/session/${this.session}${path}`, body);
+  }
+
+  execute(script, args = []) {
+    return this.command("POST", "/execute/sync", { script, args });
+  }
+
+  async find(selector) {
+    const found = await retry(`the element ${selector}`, () =>
+      this.command("POST", "/element", { using: "css selector", value: selector }),
+    );
+    return found[ELEMENT];
+  }
+
+  click(element) {
+    return this.command("POST", `/element/${element}/click`, {});
+  }
+
+  async waitForText(element, timeoutMs = 10000) {
+    return retry(
+      "a text in the element",
+      async () => {
+        const text = await this.command("GET", `/element/${element}/text`);
+        if (!text) throw new Error("still empty");
+        return text;
+      },
+      timeoutMs,
+    );
+  }
+
+  async stop() {
+    if (this.session) await this.command("DELETE", "").catch(() => {});
+    await stop(this.driver);
+    await stop(this.app);
+    rmSync(this.home, { recursive: true, force: true });
+  }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talvero::framework::gtk {
+
+// The script put into the top frame of each app-origin page before the page's own scripts: it defines the
+// read-only `window.__TALVERO__` with the window's label, the key its command calls carry, and `emit`, which
+// the host calls with each event and which re-dispatches it as a "talvero:event" DOM event.
+std::string bridge_script(std::string_view label, std::string_view invoke_key);
+
+}  // namespace talvero::framework::gtk

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "common/guarded.hpp"
+#include "framework/task_handle.hpp"
+#include "speaker/audio_source.hpp"
+#include "speaker/vad_config.hpp"
+
+namespace talvero::speaker {
+
+// What the task slot holds for one capture. A start reserves the slot under its own id before it opens
+// the device, so two overlapping starts cannot both go ahead, and a capture that ends by itself only ever
+// empties its own entry.
+struct CaptureSlot {
+    std::uint64_t id = 0;
+    std::optional<framework::TaskHandle> task;  // none while the start is still opening the device
+};
+
+// The managed state of system audio capture. Its three cells are each locked on their own, never two at
+// once and never across a wait or an emission. The task slot decides whether a capture runs; the capturing
+// flag is only what get_capture_status reports.
+class AudioState {
+public:
+    explicit AudioState(std::shared_ptr<AudioSource> source);
+
+    AudioSource& source() const { return *source_; }
+    std::uint64_t next_capture_id() { return ++last_capture_id_; }
+
+    const std::shared_ptr<Guarded<std::optional<CaptureSlot>>> stream_task;
+    const std::shared_ptr<Guarded<VadConfig>> vad_config;
+    const std::shared_ptr<Guarded<bool>> is_capturing;
+
+private:
+    std::shared_ptr<AudioSource> source_;
+    std::atomic<std::uint64_t> last_capture_id_{0};
+};
+
+}  // namespace talvero::speaker

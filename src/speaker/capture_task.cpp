@@ -1,0 +1,170 @@
+#include "speaker/capture_task.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "common/log.hpp"
+#include "speaker/audio_state.hpp"
+#include "speaker/capture_events.hpp"
+#include "speaker/continuous_recording.hpp"
+#include "speaker/vad_capture.hpp"
+
+namespace talvero::speaker {
+
+namespace {
+
+using framework::AppHandle;
+using framework::TaskScope;
+
+// Samples taken from the ring at a time: about 85 ms at 48 kHz.
+constexpr std::size_t kReadBlock = 4096;
+// How long the task sleeps without a wake-up before it looks again anyway.
+constexpr std::uint64_t kIdleWaitMs = 100;
+// How often a continuous recording looks for a manual stop while no audio arrives.
+constexpr std::uint64_t kStopPollMs = 10;
+
+enum class Ending { audio_stopped, finished };
+
+EmitEvent emitter(const AppHandle& app) {
+    return [app](std::string_view event, const Json& payload) { (void)app.emit(event, payload); };
+}
+
+// Where the task sleeps until the audio thread (or a manual stop) has something for it. The wait is one of
+// the task's abortable waits.
+class Wakeup {
+public:
+    Waker waker() const {
+        return [state = state_] {
+            std::lock_guard lock(state->mutex);
+            state->woken = true;
+            state->condition.notify_all();
+        };
+    }
+    void wait(const TaskScope& scope, std::uint64_t timeout_ms) const {
+        std::unique_lock lock(state_->mutex);
+        scope.wait_for(state_->condition, lock, timeout_ms, [this] { return state_->woken; });
+        state_->woken = false;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable_any condition;
+        bool woken = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// An application-level listener for as long as this lives, also when the task is aborted.
+class Listening {
+public:
+    Listening(const AppHandle& app, std::string_view event, framework::EventListener listener)
+        : app_(app), id_(app.listen(std::string(event), std::move(listener))) {}
+    ~Listening() { app_.unlisten(id_); }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+private:
+    AppHandle app_;
+    framework::ListenerId id_;
+};
+
+Ending run_vad_capture(const TaskScope& scope, const AppHandle& app, AudioStream& stream,
+                       const VadConfig& config, std::uint32_t sample_rate) {
+    VadCapture capture(config, sample_rate, emitter(app));
+    const Wakeup wakeup;
+    const Waker waker = wakeup.waker();
+    std::vector<float> block(kReadBlock);
+    for (;;) {
+        const auto read = stream.channel().read(block, waker);
+        switch (read.status) {
+            case CaptureChannel::ReadStatus::samples:
+                capture.push(std::span(block).first(read.count));
+                // Audio may keep coming faster than the task ever waits: a stop must still get through.
+                scope.checkpoint();
+                break;
+            case CaptureChannel::ReadStatus::pending:
+                wakeup.wait(scope, kIdleWaitMs);
+                break;
+            case CaptureChannel::ReadStatus::ended:
+                // An utterance still being collected is dropped.
+                return Ending::audio_stopped;
+        }
+    }
+}
+
+Ending run_continuous_capture(const TaskScope& scope, const AppHandle& app, AudioStream& stream,
+                              const VadConfig& config, std::uint32_t sample_rate) {
+    ContinuousRecording recording(config, sample_rate, emitter(app));
+    const Wakeup wakeup;
+    const Waker waker = wakeup.waker();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    std::optional<Listening> manual_stop(std::in_place, app, events::kManualStopContinuous,
+                                         [stop, waker](const Json&) {
+                                             stop->store(true, std::memory_order_release);
+                                             waker();
+                                         });
+    const auto started = std::chrono::steady_clock::now();
+    recording.start();
+
+    Ending ending = Ending::finished;
+    std::vector<float> block(kReadBlock);
+    while (!stop->load(std::memory_order_acquire)) {
+        const auto read = stream.channel().read(block, waker);
+        if (read.status == CaptureChannel::ReadStatus::ended) {
+            log_line("Audio stream ended unexpectedly");
+            ending = Ending::audio_stopped;
+            break;
+        }
+        if (read.status == CaptureChannel::ReadStatus::pending) {
+            wakeup.wait(scope, kStopPollMs);
+            continue;
+        }
+        // Audio that arrives after the stop is not part of the recording.
+        if (stop->load(std::memory_order_acquire)) break;
+        if (recording.add(std::span(block).first(read.count), std::chrono::steady_clock::now() - started))
+            break;
+        scope.checkpoint();
+    }
+    manual_stop.reset();
+    recording.finish();
+    return ending;
+}
+
+// The end of a task that was not aborted: its entry leaves the task slot, and a capture whose audio stopped
+// under it is reported as stopped.
+void finish_capture(const AppHandle& app, std::uint64_t capture_id, Ending ending) {
+    AudioState& state = app.state<AudioState>();
+    bool was_current = false;
+    {
+        auto slot = state.stream_task->lock();
+        if (!slot) return;
+        std::optional<CaptureSlot>& current = *slot.guard();
+        // A slot holding another capture means this one was stopped and replaced meanwhile.
+        if (current && current->id == capture_id) {
+            current.reset();
+            was_current = true;
+        }
+    }
+    if (!was_current || ending != Ending::audio_stopped) return;
+    {
+        auto capturing = state.is_capturing->lock();
+        if (capturing) *capturing.guard() = false;
+    }
+    (void)app.emit(events::kCaptureStopped, nullptr);
+}
+
+}  // namespace
+
+void capture_task(const TaskScope& scope, const AppHandle& app, std::unique_ptr<AudioStream> stream,
+                  const VadConfig& config, std::uint32_t sample_rate, std::uint64_t capture_id) {
+    const Ending ending = config.enabled ? run_vad_capture(scope, app, *stream, config, sample_rate)
+                                         : run_continuous_capture(scope, app, *stream, config, sample_rate);
+    stream.reset();
+    finish_capture(app, capture_id, ending);
+}
+
+}  // namespace talvero::speaker

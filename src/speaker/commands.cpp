@@ -1,0 +1,194 @@
+#include "speaker/commands.hpp"
+
+#include "common/log.hpp"
+#include "framework/runtime.hpp"
+#include "speaker/audio_state.hpp"
+#include "speaker/capture_events.hpp"
+#include "speaker/capture_task.hpp"
+#include "speaker/wav.hpp"
+
+namespace talvero::speaker {
+
+namespace {
+
+using framework::AppHandle;
+using framework::TaskScope;
+
+constexpr std::uint64_t kStopSettleMs = 300;
+constexpr std::uint64_t kStopReportMs = 200;
+constexpr std::uint64_t kManualStopMs = 20;
+
+// A start's claim on the task slot: given back on every way out of the start that does not spawn a task.
+class SlotReservation {
+public:
+    SlotReservation(AudioState& state, std::uint64_t id) : state_(state), id_(id) {}
+    ~SlotReservation() {
+        if (!held_) return;
+        auto slot = state_.stream_task->lock();
+        if (!slot) return;
+        std::optional<CaptureSlot>& current = *slot.guard();
+        if (current && current->id == id_) current.reset();
+    }
+    SlotReservation(const SlotReservation&) = delete;
+    SlotReservation& operator=(const SlotReservation&) = delete;
+
+    void hand_to_task() { held_ = false; }
+
+private:
+    AudioState& state_;
+    std::uint64_t id_;
+    bool held_ = true;
+};
+
+Result<std::unique_ptr<AudioStream>> open_capture(AudioState& state,
+                                                  const std::optional<std::string>& device_id) {
+    Result<std::unique_ptr<AudioStream>> stream = state.source().open(device_id);
+    if (!stream) {
+        log_line("Failed to create speaker input: " + stream.error());
+        return error("Failed to access system audio: " + stream.error());
+    }
+    return stream;
+}
+
+Result<std::vector<AudioDevice>> reported_list(Result<std::vector<AudioDevice>> devices,
+                                               const std::string& context) {
+    if (devices) return devices;
+    log_line(context + devices.error());
+    return error(context + devices.error());
+}
+
+}  // namespace
+
+Result<void> start_system_audio_capture(const AppHandle& app, const StartCaptureArgs& args) {
+    AudioState& state = app.state<AudioState>();
+    const std::uint64_t capture_id = state.next_capture_id();
+    {
+        auto slot = state.stream_task->lock();
+        if (!slot) return error("Failed to acquire lock: " + slot.error());
+        if (slot.guard()->has_value()) {
+            log_line("Capture already running");
+            return error("Capture already running");
+        }
+        *slot.guard() = CaptureSlot{capture_id, std::nullopt};
+    }
+    SlotReservation reservation(state, capture_id);
+
+    if (args.vad_config) {
+        // Refused before it is stored: settings that would hang or exhaust the capture must not stay behind.
+        if (Result<void> limits = check_capture_limits(*args.vad_config); !limits) return limits;
+        auto stored = state.vad_config->lock();
+        if (!stored) return error("Failed to acquire VAD config lock: " + stored.error());
+        *stored.guard() = *args.vad_config;
+    }
+
+    Result<std::unique_ptr<AudioStream>> stream = open_capture(state, args.device_id);
+    if (!stream) return error(stream.error());
+    const std::uint32_t rate = (*stream)->sample_rate();
+    if (rate < kMinSampleRate || rate > kMaxSampleRate) {
+        log_line("Invalid sample rate: " + std::to_string(rate));
+        return error("Invalid sample rate: " + std::to_string(rate) + ". Expected 8000-96000 Hz");
+    }
+
+    VadConfig config;
+    {
+        auto stored = state.vad_config->lock();
+        if (!stored) return error("Failed to read VAD config: " + stored.error());
+        config = *stored.guard();
+    }
+    {
+        auto capturing = state.is_capturing->lock();
+        if (!capturing) return error("Failed to set capturing state: " + capturing.error());
+        *capturing.guard() = true;
+    }
+    (void)app.emit(events::kCaptureStarted, rate);
+
+    framework::TaskHandle task = app.runtime().spawn(
+        [app, stream = std::move(*stream), config, rate, capture_id](TaskScope& scope) mutable {
+            capture_task(scope, app, std::move(stream), config, rate, capture_id);
+        });
+    reservation.hand_to_task();
+
+    auto slot = state.stream_task->lock();
+    if (!slot) {
+        // Nothing could ever stop a capture the slot does not know of.
+        task.abort();
+        return error("Failed to store task: " + slot.error());
+    }
+    std::optional<CaptureSlot>& current = *slot.guard();
+    // Otherwise the capture has already ended by itself and given its entry back.
+    if (current && current->id == capture_id) current->task = std::move(task);
+    return {};
+}
+
+Result<void> stop_system_audio_capture(const AppHandle& app, const TaskScope& scope) {
+    AudioState& state = app.state<AudioState>();
+    {
+        auto slot = state.stream_task->lock();
+        if (!slot) return error("Failed to acquire task lock: " + slot.error());
+        std::optional<CaptureSlot>& current = *slot.guard();
+        // A start still opening its device keeps its reservation: it has no task to stop yet.
+        if (current && current->task) {
+            current->task->abort();
+            current.reset();
+        }
+    }
+    scope.sleep_ms(kStopSettleMs);
+    {
+        auto capturing = state.is_capturing->lock();
+        if (!capturing) return error("Failed to update capturing state: " + capturing.error());
+        *capturing.guard() = false;
+    }
+    scope.sleep_ms(kStopReportMs);
+    (void)app.emit(events::kCaptureStopped, nullptr);
+    return {};
+}
+
+Result<void> manual_stop_continuous(const AppHandle& app, const TaskScope& scope) {
+    (void)app.emit(events::kManualStopContinuous, nullptr);
+    scope.sleep_ms(kManualStopMs);
+    return {};
+}
+
+Result<bool> get_capture_status(const AppHandle& app) {
+    auto capturing = app.state<AudioState>().is_capturing->lock();
+    if (!capturing) return error("Failed to get capture status: " + capturing.error());
+    return *capturing.guard();
+}
+
+Result<VadConfig> get_vad_config(const AppHandle& app) {
+    auto stored = app.state<AudioState>().vad_config->lock();
+    if (!stored) return error("Failed to get VAD config: " + stored.error());
+    return *stored.guard();
+}
+
+Result<void> update_vad_config(const AppHandle& app, const UpdateVadConfigArgs& args) {
+    if (Result<void> accepted = check_vad_config_update(args.config); !accepted) return accepted;
+    auto stored = app.state<AudioState>().vad_config->lock();
+    if (!stored) return error("Failed to update VAD config: " + stored.error());
+    *stored.guard() = args.config;
+    return {};
+}
+
+bool check_system_audio_access(const AppHandle& app) {
+    const Result<std::unique_ptr<AudioStream>> stream = app.state<AudioState>().source().open(std::nullopt);
+    if (!stream) log_line("System audio access check failed: " + stream.error());
+    return stream.ok();
+}
+
+Result<void> request_system_audio_access(const AppHandle&) { return {}; }
+
+Result<std::uint32_t> get_audio_sample_rate(const AppHandle& app) {
+    Result<std::unique_ptr<AudioStream>> stream = open_capture(app.state<AudioState>(), std::nullopt);
+    if (!stream) return error(stream.error());
+    return (*stream)->sample_rate();
+}
+
+Result<std::vector<AudioDevice>> get_input_devices(const AppHandle& app) {
+    return reported_list(app.state<AudioState>().source().input_devices(), "Failed to get input devices: ");
+}
+
+Result<std::vector<AudioDevice>> get_output_devices(const AppHandle& app) {
+    return reported_list(app.state<AudioState>().source().output_devices(), "Failed to get output devices: ");
+}
+
+}  // namespace talvero::speaker

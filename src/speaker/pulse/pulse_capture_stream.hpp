@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "speaker/audio_source.hpp"
+#include "speaker/pulse/pulse_connection.hpp"
+
+namespace talvero::speaker::pulse {
+
+// A record stream on the monitor source of one sink: what that sink plays, mixed to mono, as 32-bit floats
+// at the sink's own rate. libpulse's loop thread feeds the capture channel.
+class PulseCaptureStream : public AudioStream {
+public:
+    static Result<std::unique_ptr<PulseCaptureStream>> open(std::unique_ptr<PulseConnection> connection,
+                                                            const SinkInfo& sink);
+    ~PulseCaptureStream() override;
+
+    CaptureChannel& channel() override { return channel_; }
+
+private:
+    PulseCaptureStream(std::unique_ptr<PulseConnection> connection, std::uint32_t rate);
+
+    static void on_read(pa_stream* stream, std::size_t length, void* self);
+    static void on_stream_state(pa_stream* stream, void* self);
+    static void on_context_state(pa_context* context, void* self);
+
+    std::unique_ptr<PulseConnection> connection_;
+    CaptureChannel channel_;
+    pa_stream* stream_ = nullptr;
+    // Where a fragment that is not float-aligned is copied before it is handed on.
+    std::vector<float> unaligned_;
+};
+
+}  // namespace talvero::speaker::pulse

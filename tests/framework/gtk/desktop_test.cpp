@@ -1,0 +1,351 @@
+// The GTK window system with real WebKit views under Xvfb (run inside scripts/test-env), serving a small test
+// page from its own asset table.
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "desktop_page.hpp"
+#include "framework/assets/embedded_assets.hpp"
+#include "framework/event_script.hpp"
+#include "framework/gtk/gtk_platform.hpp"
+
+namespace talvero::framework::gtk {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Compares JSON by value: the members of an object the page posts arrive in no particular order.
+bool same_json(const Json& actual, std::string_view expected) {
+    return nlohmann::json(actual) == nlohmann::json::parse(expected);
+}
+
+struct Dispatched {
+    std::string name;
+    Json args;
+    std::string window;
+};
+
+// Plays the framework's dispatcher: records every call and answers the few commands the page uses.
+class Host {
+public:
+    void dispatch(CommandCall call) {
+        calls_.push_back({call.name, call.args() ? *call.args() : Json(), call.window});
+        if (call.name == "report" || call.name == "plugin:opener|open_url") {
+            call.reply.resolve(nullptr);
+        } else if (call.name == "echo") {
+            call.reply.resolve(*call.args());
+        } else if (call.name == "inplace") {
+            call.reply.resolve({{"ran", "in place"}, {"window", call.window}});
+        } else if (call.name == "task" || call.name == "slow") {
+            const auto delay = call.name == "task" ? 20ms : 300ms;
+            tasks_.emplace_back([reply = call.reply, delay] {
+                std::this_thread::sleep_for(delay);
+                reply.resolve({{"ran", "task"}});
+            });
+        } else if (call.name == "fails") {
+            call.reply.reject("Failed to do it: the cause");
+        } else {
+            call.reply.reject("Command " + call.name + " not found");
+        }
+    }
+
+    const std::vector<Dispatched>& calls() const { return calls_; }
+    std::vector<Dispatched> reports(std::string_view what) const {
+        std::vector<Dispatched> found;
+        for (const auto& call : calls_) {
+            if (call.name == "report" && call.args["what"] == what) found.push_back(call);
+        }
+        return found;
+    }
+    bool dispatched(std::string_view name) const {
+        return std::ranges::any_of(calls_, [&](const auto& call) { return call.name == name; });
+    }
+    void finish_tasks() { tasks_.clear(); }
+
+private:
+    std::vector<Dispatched> calls_;
+    std::vector<std::jthread> tasks_;
+};
+
+class Desktop : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        data_dir_ =
+            new fs::path(fs::temp_directory_path() / ("talvero-desktop-test-" + std::to_string(getpid())));
+        auto platform = desktop_platform(*data_dir_);
+        ASSERT_TRUE(platform) << platform.error();
+        platform_ = new Platform(std::move(*platform));
+        platform_->window_system->attach({[](CommandCall call) { host_->dispatch(std::move(call)); },
+                                          std::make_shared<EmbeddedAssets>(test::desktop_page())});
+    }
+    static void TearDownTestSuite() {
+        delete platform_;
+        fs::remove_all(*data_dir_);
+        delete data_dir_;
+    }
+
+    void SetUp() override { host_ = &host; }
+    void TearDown() override {
+        for (const auto& label : windows().labels()) ASSERT_TRUE(windows().destroy(label));
+        pump_for(50ms);
+        host.finish_tasks();
+        pump_for(20ms);
+    }
+
+    static WindowSystem& windows() { return *platform_->window_system; }
+    static EventLoop& loop() { return *platform_->event_loop; }
+
+    static WindowConfig page_window(std::string label, double x) {
+        WindowConfig config;
+        config.label = std::move(label);
+        config.title = "test " + config.label;
+        config.width = 400;
+        config.height = 300;
+        config.x = x;
+        config.y = 0;
+        config.decorations = false;
+        config.focus = false;
+        return config;
+    }
+
+    // Runs the GLib loop (GTK, WebKit and posted jobs) until the condition holds.
+    static bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    static void pump_for(std::chrono::milliseconds time) {
+        pump_until([] { return false; }, time);
+    }
+
+    void open_two_windows() {
+        ASSERT_TRUE(windows().create(page_window("one", 0)));
+        ASSERT_TRUE(windows().create(page_window("two", 500)));
+        ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 2; }));
+    }
+
+    void run(std::string_view label, std::string_view script) {
+        ASSERT_TRUE(windows().evaluate_script(label, script));
+    }
+
+    Host host;
+    static inline Host* host_ = nullptr;
+    static inline Platform* platform_ = nullptr;
+    static inline fs::path* data_dir_ = nullptr;
+};
+
+TEST_F(Desktop, WindowsLoadFromTheAppOriginKnowingTheirLabelBeforeTheFirstScript) {
+    open_two_windows();
+    for (const auto& loaded : host.reports("loaded")) {
+        EXPECT_EQ(loaded.args["detail"]["origin"], "talvero://localhost");
+        EXPECT_EQ(loaded.args["detail"]["labelAtFirstScript"], loaded.window);
+    }
+    EXPECT_NE(host.reports("loaded")[0].window, host.reports("loaded")[1].window);
+}
+
+TEST_F(Desktop, AWindowIsCreatedHiddenWhenAskedTo) {
+    auto config = page_window("hidden", 0);
+    config.visible = false;
+    ASSERT_TRUE(windows().create(config));
+    EXPECT_EQ(windows().is_visible("hidden").value(), false);
+    EXPECT_FALSE(windows().create(config)) << "a second window with the same label";
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; })) << "hidden windows load too";
+}
+
+TEST_F(Desktop, ACloseRequestAsksTheWindowsHandler) {
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    auto decision = CloseDecision::keep_open;
+    int asked = 0;
+    ASSERT_TRUE(windows().set_close_request_handler("one", [&] {
+        ++asked;
+        return decision;
+    }));
+    ASSERT_TRUE(windows().close("one"));
+    EXPECT_EQ(windows().labels(), std::vector<std::string>{"one"});
+    ASSERT_TRUE(windows().hide("one"));
+    EXPECT_EQ(windows().is_visible("one").value(), false);
+    ASSERT_TRUE(windows().show("one"));
+    EXPECT_EQ(windows().is_visible("one").value(), true);
+    decision = CloseDecision::close;
+    ASSERT_TRUE(windows().close("one"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(windows().labels().empty());
+    EXPECT_EQ(windows().show("one").error(), "Window one not found");
+}
+
+TEST_F(Desktop, ALocalStorageWriteRaisesStorageInTheOtherWindowOnly) {
+    open_two_windows();
+    run("one", "localStorage.setItem('shared', 'from one ' + Date.now())");
+    ASSERT_TRUE(pump_until([&] { return !host.reports("storage").empty(); }));
+    pump_for(300ms);
+    const auto seen = host.reports("storage");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].window, "two");
+    EXPECT_EQ(seen[0].args["detail"]["key"], "shared");
+}
+
+TEST_F(Desktop, InvokeResolvesInPlaceAndFromATaskAndRejectsWithPlainText) {
+    open_two_windows();
+    run("one",
+        "callAll([['inplace', {}], ['task', {}], ['fails', {}], ['capture_screenshot', {screenId: null}],"
+        " ['echo', {text: 'h\\u00e9llo \\ud83d\\ude00', list: [1, null, true]}]])");
+    ASSERT_TRUE(pump_until([&] { return !host.reports("outcomes").empty(); }));
+    const auto outcomes = host.reports("outcomes")[0].args["detail"];
+    EXPECT_TRUE(same_json(outcomes[0]["resolved"], R"({"ran": "in place", "window": "one"})"));
+    EXPECT_TRUE(same_json(outcomes[1]["resolved"], R"({"ran": "task"})"));
+    EXPECT_EQ(outcomes[2]["rejected"], "Failed to do it: the cause");
+    EXPECT_EQ(outcomes[3]["rejected"], "Command capture_screenshot not found");
+    EXPECT_TRUE(
+        same_json(outcomes[4]["resolved"], R"({"text":"h\u00e9llo \ud83d\ude00","list":[1,null,true]})"));
+}
+
+TEST_F(Desktop, EventsReachEveryWindowInEmissionOrder) {
+    open_two_windows();
+    // Emitted from another thread, as tasks do: every evaluation goes through the main loop.
+    std::jthread emitter([] {
+        for (int i = 0; i < 20; ++i) {
+            const auto script = event_script("tick", Json{{"n", i}}).value();
+            loop().post([script] {
+                for (const auto& label : windows().labels()) (void)windows().evaluate_script(label, script);
+            });
+        }
+    });
+    emitter.join();
+    ASSERT_TRUE(pump_until([&] { return host.reports("event").size() == 40; }));
+    for (const auto* label : {"one", "two"}) {
+        int expected = 0;
+        for (const auto& event : host.reports("event")) {
+            if (event.window != label) continue;
+            EXPECT_TRUE(same_json(event.args["detail"],
+                                  R"({"event": "tick", "payload": {"n": )" + std::to_string(expected) + "}}"))
+                << event.args;
+            ++expected;
+        }
+        EXPECT_EQ(expected, 20) << label;
+    }
+}
+
+TEST_F(Desktop, CallsFromAForeignFrameAreRefusedAndRunNothing) {
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    ASSERT_TRUE(pump_until([&] { return !host.reports("foreign").empty(); }));
+    EXPECT_EQ(
+        host.reports("foreign")[0].args["detail"],
+        Json({"\"Command foreign_call not allowed by ACL\"", "\"Command foreign_call not allowed by ACL\""}));
+    EXPECT_FALSE(host.dispatched("foreign_call"));
+}
+
+TEST_F(Desktop, APageCannotTakeItsWindowToAnotherOrigin) {
+    auto config = page_window("one", 0);
+    config.url = "index.html#navigate=https%3A%2F%2Fexample.com%2F";
+    ASSERT_TRUE(windows().create(config));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    pump_for(300ms);
+    run("one", "invoke('report', {what: 'still-here', detail: location.href})");
+    ASSERT_TRUE(pump_until([&] { return !host.reports("still-here").empty(); }));
+    EXPECT_EQ(host.reports("still-here")[0].args["detail"],
+              "talvero://localhost/index.html#navigate=https%3A%2F%2Fexample.com%2F");
+    EXPECT_FALSE(host.dispatched("plugin:opener|open_url"))
+        << "only an address the user follows opens outside";
+}
+
+TEST_F(Desktop, ADocumentOffTheAppOriginIsRefusedEvenWithTheWindowsKey) {
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    const auto key = host.reports("loaded")[0].args["detail"]["invokeKey"].get<std::string>();
+    run("one", "location.href = 'about:blank'");
+    // Once the view shows about:blank, it calls with the key and comes back with the outcome.
+    const auto blank_call =
+        "if (location.href === 'about:blank' && !window.posted) { window.posted = true;"
+        " const back = (text) => location.href = 'talvero://localhost/index.html#outcome=' + "
+        "encodeURIComponent(text);"
+        " webkit.messageHandlers.talvero.postMessage({cmd: 'blank_call', args: {}, invokeKey: '" +
+        key + "'}).then(() => back('resolved'), (failure) => back(failure.message)); }";
+    ASSERT_TRUE(pump_until([&] {
+        (void)windows().evaluate_script("one", blank_call);
+        pump_for(20ms);
+        return !host.reports("outcome").empty();
+    }));
+    EXPECT_EQ(host.reports("outcome")[0].args["detail"], "\"Command blank_call not allowed by ACL\"");
+    EXPECT_FALSE(host.dispatched("blank_call"));
+}
+
+TEST_F(Desktop, ALinkTheUserFollowsToAnotherOriginOpensThroughTheOpener) {
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    // The link is the page's first element, at its top left corner.
+    ASSERT_EQ(std::system("xdotool mousemove 20 16 click 1"), 0);
+    ASSERT_TRUE(pump_until([&] { return host.dispatched("plugin:opener|open_url"); }));
+    const auto opened = std::ranges::find(host.calls(), "plugin:opener|open_url", &Dispatched::name);
+    EXPECT_EQ(opened->args, Json({{"url", "https://example.com/docs"}}));
+    EXPECT_EQ(opened->window, "one");
+    run("one", "invoke('report', {what: 'still-here', detail: location.href})");
+    ASSERT_TRUE(pump_until([&] { return !host.reports("still-here").empty(); }));
+    EXPECT_EQ(host.reports("still-here")[0].args["detail"], "talvero://localhost/index.html");
+}
+
+TEST_F(Desktop, AReplyToAWindowDestroyedMidCallIsDropped) {
+    open_two_windows();
+    run("two", "invoke('slow')");
+    ASSERT_TRUE(pump_until([&] { return host.dispatched("slow"); }));
+    ASSERT_TRUE(windows().destroy("two"));
+    pump_for(500ms);
+    host.finish_tasks();
+    run("one", "callAll([['inplace', {}]])");
+    ASSERT_TRUE(pump_until([&] { return !host.reports("outcomes").empty(); }));
+    EXPECT_EQ(windows().labels(), std::vector<std::string>{"one"});
+}
+
+TEST_F(Desktop, AssetsCarryTheirContentTypeAndTheWindowsOrigin) {
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    run("one",
+        "Promise.all(['/page.js', '/chats'].map((path) => fetch(path))).then((answers) =>"
+        " invoke('report', {what: 'fetched', detail: answers.map((answer) => [answer.status,"
+        " answer.headers.get('content-type'), answer.headers.get('access-control-allow-origin')])}))");
+    ASSERT_TRUE(pump_until([&] { return !host.reports("fetched").empty(); }));
+    EXPECT_EQ(
+        host.reports("fetched")[0].args["detail"],
+        Json::parse(
+            R"([[200, "text/javascript", "talvero://localhost"], [200, "text/html", "talvero://localhost"]])"));
+}
+
+TEST_F(Desktop, AWindowTheUserCannotResizeChangesSizeThroughItsContent) {
+    auto config = page_window("bar", 100);
+    config.width = 600;
+    config.height = 54;
+    config.resizable = false;
+    ASSERT_TRUE(windows().create(config));
+    const auto size_is = [&](std::uint32_t height) {
+        return [&, height] { return windows().inner_size("bar").value() == PhysicalSize{600, height}; };
+    };
+    ASSERT_TRUE(pump_until(size_is(54)));
+    ASSERT_TRUE(windows().set_size("bar", LogicalSize{600, 300}));
+    EXPECT_TRUE(pump_until(size_is(300)));
+    ASSERT_TRUE(windows().set_size("bar", PhysicalSize{600, 54}));
+    EXPECT_TRUE(pump_until(size_is(54)));
+}
+
+TEST_F(Desktop, MonitorsComeFromXRandR) {
+    const auto monitors = windows().monitors();
+    ASSERT_TRUE(monitors) << monitors.error();
+    ASSERT_FALSE(monitors->empty());
+    auto config = page_window("right", 0);
+    config.x = monitors->back().position.x + 100;
+    ASSERT_TRUE(windows().create(config));
+    ASSERT_TRUE(pump_until([&] { return windows().outer_position("right").value().x == config.x; }));
+    EXPECT_EQ(windows().current_monitor("right").value(), monitors->back());
+}
+
+}  // namespace
+}  // namespace talvero::framework::gtk

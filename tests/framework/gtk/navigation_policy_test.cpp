@@ -1,0 +1,54 @@
+#include "framework/gtk/navigation_policy.hpp"
+
+#include <gtest/gtest.h>
+
+#include "framework/gtk/app_origin.hpp"
+
+namespace talvero::framework::gtk {
+namespace {
+
+struct NavigationCase {
+    std::string_view uri;
+    bool user_gesture;
+    NavigationVerdict verdict;
+};
+
+class NavigationVerdictTable : public testing::TestWithParam<NavigationCase> {};
+
+TEST_P(NavigationVerdictTable, KeepsWindowsOnTheAppOrigin) {
+    EXPECT_EQ(navigation_verdict(GetParam().uri, GetParam().user_gesture), GetParam().verdict)
+        << GetParam().uri;
+}
+
+using enum NavigationVerdict;
+INSTANTIATE_TEST_SUITE_P(Cases, NavigationVerdictTable,
+                         testing::Values(NavigationCase{"talvero://localhost/", false, load},
+                                         NavigationCase{"talvero://localhost", false, load},
+                                         NavigationCase{"talvero://localhost/chats?x=1", true, load},
+                                         NavigationCase{"talvero://localhost#top", false, load},
+                                         NavigationCase{"talvero://localhost.evil.com/", true, refuse},
+                                         NavigationCase{"talvero://other/", true, refuse},
+                                         NavigationCase{"about:blank", false, load},
+                                         NavigationCase{"about:srcdoc", false, load},
+                                         NavigationCase{"data:text/html,hi", false, load},
+                                         NavigationCase{"blob:talvero://localhost/1234", false, load},
+                                         NavigationCase{"https://example.com/docs", true, open_externally},
+                                         NavigationCase{"HTTP://example.com/", true, open_externally},
+                                         NavigationCase{"mailto:sales@example.com", true, open_externally},
+                                         NavigationCase{"tel:+15550100", true, open_externally},
+                                         // a script (or a frame's src) does not open the browser
+                                         NavigationCase{"https://example.com/", false, refuse},
+                                         NavigationCase{"file:///etc/passwd", true, refuse},
+                                         NavigationCase{"javascript:alert(1)", true, refuse},
+                                         NavigationCase{"ftp://example.com/", true, refuse},
+                                         NavigationCase{"no-scheme", true, refuse}));
+
+TEST(AppOrigin, NeedsTheWholeHost) {
+    EXPECT_TRUE(is_app_origin("talvero://localhost/index.html"));
+    EXPECT_FALSE(is_app_origin("talvero://localhostx/index.html"));
+    EXPECT_FALSE(is_app_origin("talvero://localhost:8080/"));
+    EXPECT_FALSE(is_app_origin("https://localhost/"));
+}
+
+}  // namespace
+}  // namespace talvero::framework::gtk

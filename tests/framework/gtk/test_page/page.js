@@ -1,0 +1,48 @@
+// A minimal page-side client: the web UI's own lives in web/src/platform/.
+window.invoke = (cmd, args = {}) =>
+  window.webkit.messageHandlers.talvero
+    .postMessage({ cmd, args, invokeKey: window.__TALVERO__.invokeKey })
+    .then(
+      (reply) => JSON.parse(reply),
+      (failure) => Promise.reject(JSON.parse(failure.message)),
+    );
+
+const report = (what, detail) => window.invoke("report", { what, detail });
+
+window.addEventListener("storage", (event) => report("storage", { key: event.key, value: event.newValue }));
+window.addEventListener("talvero:event", (event) => report("event", event.detail));
+window.addEventListener("message", (event) => {
+  if (event.data && event.data.foreign) report("foreign", event.data.foreign);
+});
+window.addEventListener("load", () => {
+  report("loaded", {
+    labelAtFirstScript: window.labelAtFirstScript,
+    origin: window.location.origin,
+    invokeKey: window.__TALVERO__.invokeKey,
+  });
+  // "#navigate=<address>": the page itself (no user gesture) tries to leave; "#outcome=<text>": a page that
+  // was elsewhere came back with what happened there.
+  const [, action, value] = /^#(navigate|outcome)=(.*)$/.exec(window.location.hash) ?? [];
+  if (action === "navigate") window.location.href = decodeURIComponent(value);
+  if (action === "outcome") report("outcome", decodeURIComponent(value));
+});
+
+// Runs each command and reports how it ended.
+window.callAll = async (calls) => {
+  const outcomes = [];
+  for (const [cmd, args] of calls) {
+    try {
+      outcomes.push({ cmd, resolved: await window.invoke(cmd, args) });
+    } catch (failure) {
+      outcomes.push({ cmd, rejected: failure });
+    }
+  }
+  report("outcomes", outcomes);
+};
+
+document.addEventListener("DOMContentLoaded", () => {
+  document.getElementById("call").addEventListener("click", async () => {
+    const outcome = await window.invoke("echo", { clicked: true });
+    document.getElementById("reply").textContent = JSON.stringify(outcome);
+  });
+});

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "speaker/audio_app.hpp"
+#include "speaker/commands.hpp"
+#include "speaker/desktop_shell.hpp"
+#include "speaker/pulse/pulse_audio_source.hpp"
+
+namespace talvero::speaker {
+namespace {
+
+using namespace std::chrono_literals;
+using framework::AppHandle;
+using framework::TaskScope;
+using testing::EventLog;
+using testing::scratch_path;
+using testing::shell;
+
+// The PulseAudio source, but a capture is handed over only once its first samples have arrived: the monitor
+// of an idle null sink starts up to about 2 s after connecting, and what plays before that is lost. What is
+// read here is that monitor's first silence.
+class FirstChunkSource : public AudioSource {
+public:
+    Result<std::unique_ptr<AudioStream>> open(const std::optional<std::string>& device_id) override {
+        Result<std::unique_ptr<AudioStream>> stream = pulse_.open(device_id);
+        if (!stream) return stream;
+        std::vector<float> first(4096);
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while ((*stream)->channel().read(first, {}).status != CaptureChannel::ReadStatus::samples &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return stream;
+    }
+    Result<std::vector<AudioDevice>> input_devices() override { return pulse_.input_devices(); }
+    Result<std::vector<AudioDevice>> output_devices() override { return pulse_.output_devices(); }
+
+private:
+    pulse::PulseAudioSource pulse_;
+};
+
+// Two sentences from espeak-ng, played with silence between them, arrive as exactly two "speech-detected"
+// WAV files, each as long as its sentence give or take the pre-speech and the kept trailing silence.
+TEST(SystemAudioCapture, TwoSpokenSentencesArriveAsTwoWavFiles) {
+    const std::string first = scratch_path("first.wav");
+    const std::string second = scratch_path("second.wav");
+    const double first_seconds = testing::speak_to_file("Hello, this is a short test.", first);
+    const double second_seconds = testing::speak_to_file("We would like to buy forty licences.", second);
+    EventLog log;
+    testing::run_audio_app(
+        std::make_shared<FirstChunkSource>(), log, [&](const AppHandle& app, const TaskScope& scope) {
+            ASSERT_TRUE(start_system_audio_capture(app, {}).ok());
+            EXPECT_EQ(log.payloads("capture-started"), std::vector<Json>{48000});
+            shell("paplay " + first + " && sleep 1.5 && paplay " + second);
+            ASSERT_TRUE(log.wait_for("speech-detected", 2, 10s));
+            // Nothing more is made of the silence that follows.
+            std::this_thread::sleep_for(1500ms);
+            ASSERT_TRUE(stop_system_audio_capture(app, scope).ok());
+
+            EXPECT_EQ(log.names(),
+                      (std::vector<std::string>{"capture-started", "speech-start", "speech-detected",
+                                                "speech-start", "speech-detected", "capture-stopped"}));
+            const auto wavs = log.payloads("speech-detected");
+            ASSERT_EQ(wavs.size(), 2u);
+            for (const auto& [wav, spoken] :
+                 {std::pair{wavs[0], first_seconds}, std::pair{wavs[1], second_seconds}}) {
+                const double heard = static_cast<double>(testing::wav_samples(wav, 48000).size()) / 48000.0;
+                // Up to 0.26 s of pre-speech and 0.15 s of trailing silence are added; espeak-ng's own quiet
+                // start and end may be left out.
+                EXPECT_GT(heard, spoken - 0.5);
+                EXPECT_LT(heard, spoken + 0.26 + 0.15 + 0.05);
+            }
+        });
+}
+
+TEST(SystemAudioCapture, AccessFollowsTheSoundServer) {
+    EventLog log;
+    testing::run_audio_app(
+        std::make_shared<pulse::PulseAudioSource>(), log, [&](const AppHandle& app, const TaskScope&) {
+            EXPECT_TRUE(check_system_audio_access(app));
+            EXPECT_EQ(*get_audio_sample_rate(app), 48000u);
+            const auto outputs = get_output_devices(app);
+            ASSERT_TRUE(outputs.ok());
+            EXPECT_EQ(*outputs, (std::vector<AudioDevice>{{"test_speakers", "Test-Speakers", true}}));
+
+            const std::string server = std::getenv("PULSE_SERVER");
+            setenv("PULSE_SERVER", ("unix:" + scratch_path("no-server/native")).c_str(), 1);
+            ::testing::internal::CaptureStderr();
+            const bool without_server = check_system_audio_access(app);
+            const auto start = start_system_audio_capture(app, {});
+            ::testing::internal::GetCapturedStderr();
+            setenv("PULSE_SERVER", server.c_str(), 1);
+            EXPECT_FALSE(without_server);
+            EXPECT_EQ(start.ok() ? "ok" : start.error(), "Failed to access system audio: Connection refused");
+        });
+}
+
+}  // namespace
+}  // namespace talvero::speaker
