@@ -4,7 +4,8 @@ import { cleanup } from "@testing-library/react";
 import { afterEach } from "vitest";
 
 // Browser facilities that jsdom does not implement but Radix, cmdk and the theme call on mount or on pointer
-// events. Each is stubbed only when missing, so a jsdom that gains one keeps its own.
+// events. Each is stubbed only when missing, so a jsdom that gains one keeps its own. jsdom declares some of
+// them (matchMedia) as properties that yield undefined, so "missing" means "not a function".
 
 class InertResizeObserver implements ResizeObserver {
   observe(): void {}
@@ -26,7 +27,8 @@ function matchNoMedia(query: string): MediaQueryList {
 }
 
 function defineIfMissing(target: object, name: string, value: unknown): void {
-  if (!(name in target)) Object.defineProperty(target, name, { value, writable: true, configurable: true });
+  if (typeof (target as Record<string, unknown>)[name] !== "function")
+    Object.defineProperty(target, name, { value, writable: true, configurable: true });
 }
 
 defineIfMissing(globalThis, "ResizeObserver", InertResizeObserver);

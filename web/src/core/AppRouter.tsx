@@ -1,0 +1,49 @@
+import { type ReactNode, Suspense } from "react";
+import { BrowserRouter, Route, Routes } from "react-router";
+
+import { PendingLayout, PendingPage, PendingRoutePage } from "@/core/PendingPage";
+
+const overlayBar = <PendingPage name="OverlayBar" title="Overlay" />;
+
+const dashboardLayout = <PendingLayout name="DashboardLayout" />;
+
+const transcriptPage = <PendingRoutePage name="CallTranscriptPage" title="Call Transcript" />;
+
+/** The dashboard's pages, each inside the dashboard layout. */
+const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = [
+  ["/dashboard", <PendingPage name="UsagePage" title="Usage" />],
+  ["/chats", <PendingPage name="CallSessionsPage" title="Call Sessions" />],
+  ["/system-prompts", <PendingPage name="SystemPromptsPage" title="System Prompts" />],
+  ["/chats/view/:conversationId", transcriptPage],
+  ["/calls/view/:conversationId", transcriptPage],
+  ["/shortcuts", <PendingPage name="ShortcutsSettingsPage" title="Shortcuts" />],
+  ["/screenshot", <PendingPage name="ScreenshotSettingsPage" title="Screenshot" />],
+  ["/business-settings", <PendingPage name="BusinessSettingsPage" title="Business Settings" />],
+  ["/settings", <PendingPage name="AppSettingsPage" title="Settings" />],
+  ["/audio", <PendingPage name="AudioSettingsPage" title="Audio" />],
+  ["/responses", <PendingPage name="ResponseSettingsPage" title="Response Settings" />],
+  ["/playbook", <PendingPage name="PlaybookPage" title="Playbook" />],
+  ["/dev-space", <PendingPage name="DevSpacePage" title="Dev Space" />],
+  ["/ai-employee", <PendingPage name="SalesCompanionPage" title="Sales Companion" />],
+];
+
+/**
+ * Picks the page by the address path (browser history, no hash). The overlay window opens "/", the dashboard
+ * "/chats". There is deliberately no catch-all: an unknown path renders nothing, leaving the window clear.
+ */
+export function AppRouter() {
+  return (
+    <BrowserRouter>
+      <Suspense fallback={null}>
+        <Routes>
+          <Route path="/" element={overlayBar} />
+          <Route element={dashboardLayout}>
+            {dashboardPages.map(([path, page]) => (
+              <Route key={path} path={path} element={page} />
+            ))}
+          </Route>
+        </Routes>
+      </Suspense>
+    </BrowserRouter>
+  );
+}

@@ -1,0 +1,72 @@
+import { render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+
+import { captureError } from "@/core/errorReporter";
+import { WindowRoot } from "@/core/WindowRoot";
+
+vi.mock("@/core/errorReporter", () => ({ captureError: vi.fn() }));
+
+function openWindow(label: string, path: string) {
+  window.history.replaceState(null, "", path);
+  return render(<WindowRoot label={label} />);
+}
+
+function pages() {
+  return [...document.querySelectorAll("[data-page]")].map((page) => page.getAttribute("data-page"));
+}
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  localStorage.clear();
+  document.documentElement.className = "";
+});
+
+describe("WindowRoot", () => {
+  it("gives a capture overlay only the selection of its monitor: no theme, no router", () => {
+    openWindow("capture-overlay-2", "/chats");
+    expect(pages()).toEqual(["AreaCaptureOverlay"]);
+    expect(screen.getByText("2").closest("[data-detail]")).toHaveAttribute("data-detail", "monitorIndex");
+    expect(document.querySelector("[data-layout]")).toBeNull();
+    expect(document.documentElement.className).toBe("");
+  });
+
+  it("gives the overlay window at / the overlay bar outside the dashboard layout, themed", () => {
+    openWindow("main", "/");
+    expect(pages()).toEqual(["OverlayBar"]);
+    expect(document.querySelector("[data-layout]")).toBeNull();
+    expect(document.documentElement.className).toBe("dark");
+  });
+
+  it("gives the dashboard at /chats the call sessions inside the dashboard layout", () => {
+    openWindow("dashboard", "/chats");
+    expect(
+      document.querySelector('[data-layout="DashboardLayout"] [data-page="CallSessionsPage"]'),
+    ).not.toBeNull();
+  });
+
+  it.each(["/chats/view/conv_1700000000000_abc", "/calls/view/conv_1700000000000_abc"])(
+    "opens the transcript page for the conversation at %s",
+    (path) => {
+      openWindow("dashboard", path);
+      expect(pages()).toEqual(["CallTranscriptPage"]);
+      expect(screen.getByText("conv_1700000000000_abc")).toBeInTheDocument();
+    },
+  );
+
+  it("renders nothing for a path without a route", () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const { container } = openWindow("dashboard", "/no-such-page");
+    expect(container).toBeEmptyDOMElement();
+  });
+
+  it('replaces the whole window with "Something went wrong" when rendering fails, and reports it', () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const failure = new DOMException("The operation is insecure.", "SecurityError");
+    vi.spyOn(Storage.prototype, "getItem").mockImplementation(() => {
+      throw failure;
+    });
+    const { container } = openWindow("main", "/");
+    expect(container.innerHTML).toBe("<p>Something went wrong</p>");
+    expect(captureError).toHaveBeenCalledWith(failure);
+  });
+});

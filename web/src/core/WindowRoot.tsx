@@ -1,0 +1,32 @@
+import { AppProvider } from "@/core/AppProvider";
+import { AppRouter } from "@/core/AppRouter";
+import { ErrorBoundary } from "@/core/ErrorBoundary";
+import { PendingPage } from "@/core/PendingPage";
+import { ThemeProvider } from "@/core/ThemeProvider";
+import { captureMonitorIndex, isCaptureOverlayLabel } from "@/core/windowLabel";
+
+const fallback = <p>Something went wrong</p>;
+
+/**
+ * What a window shows, chosen by its label. A capture overlay gets only the area selection of its monitor:
+ * no theme, no application context, no router. Every other window gets the whole interface.
+ */
+export function WindowRoot({ label }: { label: string }) {
+  if (isCaptureOverlayLabel(label)) {
+    const monitorIndex = captureMonitorIndex(label);
+    return (
+      <ErrorBoundary fallback={fallback}>
+        <PendingPage name="AreaCaptureOverlay" title="Area Capture" details={{ monitorIndex }} />
+      </ErrorBoundary>
+    );
+  }
+  return (
+    <ErrorBoundary fallback={fallback}>
+      <ThemeProvider>
+        <AppProvider>
+          <AppRouter />
+        </AppProvider>
+      </ThemeProvider>
+    </ErrorBoundary>
+  );
+}

@@ -1,0 +1,111 @@
+import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
+
+import { type AppWindow, BrowserSession } from "./browserSession";
+
+let session: BrowserSession;
+
+beforeAll(async () => {
+  session = await BrowserSession.start(inject("uiDir"));
+});
+
+afterAll(() => session.close());
+
+/** What the window shows once the entry has rendered: its pages, and whether they sit in the dashboard layout. */
+async function shown({ page }: AppWindow) {
+  await page.waitForSelector("[data-page], #root > p");
+  return page.evaluate(() => ({
+    pages: [...document.querySelectorAll("[data-page]")].map((element) => element.getAttribute("data-page")),
+    inLayout: document.querySelector('[data-layout="DashboardLayout"] [data-page]') !== null,
+    themeClass: document.documentElement.className,
+    text: document.getElementById("root")?.innerText ?? "",
+  }));
+}
+
+describe("routes", () => {
+  it.each([
+    ["/", "OverlayBar", false],
+    ["/dashboard", "UsagePage", true],
+    ["/chats", "CallSessionsPage", true],
+    ["/system-prompts", "SystemPromptsPage", true],
+    ["/chats/view/conv_1", "CallTranscriptPage", true],
+    ["/calls/view/conv_1", "CallTranscriptPage", true],
+    ["/shortcuts", "ShortcutsSettingsPage", true],
+    ["/screenshot", "ScreenshotSettingsPage", true],
+    ["/business-settings", "BusinessSettingsPage", true],
+    ["/settings", "AppSettingsPage", true],
+    ["/audio", "AudioSettingsPage", true],
+    ["/responses", "ResponseSettingsPage", true],
+    ["/playbook", "PlaybookPage", true],
+    ["/dev-space", "DevSpacePage", true],
+    ["/ai-employee", "SalesCompanionPage", true],
+  ])("%s renders %s (in the dashboard layout: %s)", async (path, page, inLayout) => {
+    const window = await session.open(path === "/" ? "main" : "dashboard", path);
+    expect(await shown(window)).toMatchObject({ pages: [page], inLayout, themeClass: "dark" });
+    expect(window.errors).toEqual([]);
+    await window.page.close();
+  });
+
+  it("gives both transcript paths the same page for the same conversation", async () => {
+    for (const path of ["/chats/view/conv_1712_x7", "/calls/view/conv_1712_x7"]) {
+      const window = await session.open("dashboard", path);
+      expect((await shown(window)).text).toContain("conversationId: conv_1712_x7");
+      await window.page.close();
+    }
+  });
+
+  it("leaves the window empty and transparent for a path without a route", async () => {
+    const { page } = await session.open("dashboard", "/no/such/page");
+    // The theme is applied in the same commit as the routes, so the render has happened once it is there.
+    await page.waitForFunction(() => document.documentElement.classList.contains("dark"));
+    expect(await page.evaluate(() => document.getElementById("root")?.innerHTML)).toBe("");
+    expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe(
+      "rgba(0, 0, 0, 0)",
+    );
+    await page.close();
+  });
+});
+
+describe("window labels", () => {
+  it("gives capture-overlay-1 only the selection overlay of monitor 1, without theme or router", async () => {
+    const window = await session.open("capture-overlay-1", "/");
+    expect(await shown(window)).toMatchObject({
+      pages: ["AreaCaptureOverlay"],
+      inLayout: false,
+      themeClass: "",
+      text: expect.stringContaining("monitorIndex: 1") as string,
+    });
+    await window.page.close();
+  });
+});
+
+describe("failures", () => {
+  it('shows only "Something went wrong" when rendering fails, and sends nothing anywhere', async () => {
+    session.requests.length = 0;
+    const window = await session.open("main", "/", {
+      beforeLoad: () => {
+        Storage.prototype.getItem = () => {
+          throw new DOMException("The operation is insecure.", "SecurityError");
+        };
+      },
+    });
+    expect(await shown(window)).toMatchObject({ pages: [], text: "Something went wrong" });
+    expect(session.requests.every((url) => url.startsWith(session.origin))).toBe(true);
+    expect(session.requests.some((url) => url.includes("sentryReporter"))).toBe(false);
+    await window.page.close();
+  });
+
+  it("reaches the fake host through the platform layer, errors as plain text", async () => {
+    session.host.answer("get_app_version", "0.1.9");
+    const { page } = await session.open("main", "/");
+    const answers = await page.evaluate(async () => {
+      const call = (cmd: string) =>
+        window.webkit!.messageHandlers.talvero!.postMessage({ cmd, args: {}, invokeKey: "" }).then(
+          (reply) => ({ reply }),
+          (error: Error) => ({ error: error.message }),
+        );
+      return [await call("get_app_version"), await call("not_a_command")];
+    });
+    expect(answers).toEqual([{ reply: '"0.1.9"' }, { error: '"Command not_a_command not found"' }]);
+    await page.close();
+  });
+});
