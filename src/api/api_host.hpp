@@ -5,9 +5,9 @@
 #include <string>
 
 #include "api/http_client.hpp"
-#include "plugins/keychain/secret_store.hpp"
 #include "common/json.hpp"
 #include "common/result.hpp"
+#include "plugins/keychain/secret_store.hpp"
 
 namespace talvero::api {
 

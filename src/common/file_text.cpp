@@ -10,7 +10,9 @@ namespace talvero {
 
 namespace {
 
-Error system_error(const std::filesystem::path& path) { return error(path.string() + ": " + std::strerror(errno)); }
+Error system_error(const std::filesystem::path& path) {
+    return error(path.string() + ": " + std::strerror(errno));
+}
 
 }  // namespace
 

@@ -71,10 +71,10 @@ public:
             context.product_name = "Talvero";
             context.version = "0.1.9";
             context.authority = authority;
-            auto ran = builder.run(std::move(context),
-                                   {std::make_shared<framework::HeadlessEventLoop>(),
-                                    std::make_shared<framework::MemoryWindowSystem>()});
-            if (!set_up) started.set_value(error(ran ? "the application ended before its set-up" : ran.error()));
+            auto ran = builder.run(std::move(context), {std::make_shared<framework::HeadlessEventLoop>(),
+                                                        std::make_shared<framework::MemoryWindowSystem>()});
+            if (!set_up)
+                started.set_value(error(ran ? "the application ended before its set-up" : ran.error()));
         });
         auto handle = start.get();
         if (handle) {

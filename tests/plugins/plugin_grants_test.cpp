@@ -24,18 +24,31 @@ namespace {
 using testing::PluginApp;
 
 const char* const kGrantedCommands[] = {
-    "plugin:autostart|disable", "plugin:autostart|enable", "plugin:autostart|is_enabled",
-    "plugin:http|fetch", "plugin:http|fetch_cancel", "plugin:http|fetch_cancel_body",
-    "plugin:http|fetch_read_body", "plugin:http|fetch_send",
-    "plugin:keychain|get_item", "plugin:keychain|remove_item", "plugin:keychain|save_item",
+    "plugin:autostart|disable",
+    "plugin:autostart|enable",
+    "plugin:autostart|is_enabled",
+    "plugin:http|fetch",
+    "plugin:http|fetch_cancel",
+    "plugin:http|fetch_cancel_body",
+    "plugin:http|fetch_read_body",
+    "plugin:http|fetch_send",
+    "plugin:keychain|get_item",
+    "plugin:keychain|remove_item",
+    "plugin:keychain|save_item",
     "plugin:macos-permissions|check_screen_recording_permission",
     "plugin:macos-permissions|request_screen_recording_permission",
     "plugin:macos-permissions|check_microphone_permission",
     "plugin:opener|open_url",
-    "plugin:posthog|alias", "plugin:posthog|capture", "plugin:posthog|get_config",
-    "plugin:posthog|get_distinct_id", "plugin:posthog|identify", "plugin:posthog|reset",
+    "plugin:posthog|alias",
+    "plugin:posthog|capture",
+    "plugin:posthog|get_config",
+    "plugin:posthog|get_distinct_id",
+    "plugin:posthog|identify",
+    "plugin:posthog|reset",
     "plugin:shell|open",
-    "plugin:fs|mkdir", "plugin:fs|read_text_file", "plugin:fs|write_file",
+    "plugin:fs|mkdir",
+    "plugin:fs|read_text_file",
+    "plugin:fs|write_file",
     "plugin:path|resolve_directory",
 };
 
@@ -70,7 +83,8 @@ TEST(PluginGrants, OnlyTheTwoMainWindowsReachThePlugins) {
         for (const char* window : {"main", "dashboard"}) {
             Json outcome = app.call(command, Json::object(), window);
             EXPECT_NE(outcome, refused) << window;
-            EXPECT_NE(outcome, PluginApp::rejected("Command " + std::string(command) + " not found")) << window;
+            EXPECT_NE(outcome, PluginApp::rejected("Command " + std::string(command) + " not found"))
+                << window;
         }
     }
     for (const char* window : {"main", "dashboard", "capture-overlay-0"}) {

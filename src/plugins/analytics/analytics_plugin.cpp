@@ -107,7 +107,8 @@ Result<std::string> AnalyticsPlugin::distinct_id(bool fresh) {
     }
     std::string id = random_uuid();
     if (auto created = create_private_directories(*directory); !created) return error(created.error());
-    if (auto written = write_file_atomically(*directory / kDistinctIdFile, id); !written) return error(written.error());
+    if (auto written = write_file_atomically(*directory / kDistinctIdFile, id); !written)
+        return error(written.error());
     return id;
 }
 
@@ -136,10 +137,13 @@ void AnalyticsPlugin::send(framework::PluginCall& call, std::string event, Json 
         return;
     }
     (void)app_->runtime().spawn([this, reply = call.call.reply, event = std::move(event),
-                                 properties = std::move(properties), as = std::move(as)](framework::TaskScope& scope) {
+                                 properties = std::move(properties),
+                                 as = std::move(as)](framework::TaskScope& scope) {
         auto id = as ? Result<std::string>(*as) : distinct_id();
         if (!id) return answer(reply, Result<void>(error(id.error())));
-        Json body = {{"api_key", config_.api_key}, {"event", event}, {"distinct_id", *id},
+        Json body = {{"api_key", config_.api_key},
+                     {"event", event},
+                     {"distinct_id", *id},
                      {"properties", properties.is_object() ? properties : Json::object()}};
         answer(reply, post_event(scope, config_.api_host + "/capture/", body));
     });
@@ -157,8 +161,10 @@ void AnalyticsPlugin::identify(framework::PluginCall& call) {
     if (config_.api_key.empty()) return (void)call.call.reply.resolve(nullptr);
     auto anonymous = distinct_id();
     if (!anonymous) return (void)call.call.reply.reject(anonymous.error());
-    if (auto stored = store_distinct_id(args->distinctId); !stored) return (void)call.call.reply.reject(stored.error());
-    send(call, "$identify", {{"$anon_distinct_id", *anonymous}, {"$set", args->properties.value_or(Json::object())}},
+    if (auto stored = store_distinct_id(args->distinctId); !stored)
+        return (void)call.call.reply.reject(stored.error());
+    send(call, "$identify",
+         {{"$anon_distinct_id", *anonymous}, {"$set", args->properties.value_or(Json::object())}},
          args->distinctId);
 }
 

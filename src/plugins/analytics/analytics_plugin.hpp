@@ -21,7 +21,8 @@ struct AnalyticsConfig {
     std::string api_host = "https://us.i.posthog.com";
     // The web client's options: session recording disabled, no automatic page-view or page-leave events;
     // cookie, debug, persistence and person-profile options left unset.
-    Json options = {{"disable_session_recording", true}, {"capture_pageview", false}, {"capture_pageleave", false}};
+    Json options = {
+        {"disable_session_recording", true}, {"capture_pageview", false}, {"capture_pageleave", false}};
 };
 
 // The product-analytics plugin ("posthog"). get_config answers {apiKey, apiHost, options} for the page's
@@ -48,7 +49,8 @@ private:
     Result<std::string> distinct_id(bool fresh = false);
     Result<void> store_distinct_id(const std::string& id);
     // Sends one event unless the key is empty.
-    void send(framework::PluginCall& call, std::string event, Json properties, std::optional<std::string> as = {});
+    void send(framework::PluginCall& call, std::string event, Json properties,
+              std::optional<std::string> as = {});
 
     AnalyticsConfig config_;
     std::optional<framework::AppHandle> app_;

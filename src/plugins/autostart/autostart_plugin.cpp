@@ -43,7 +43,8 @@ void AutostartPlugin::enable(framework::PluginCall& call) {
         if (!entry) return error(entry.error());
         std::error_code failure;
         std::filesystem::create_directories(path->parent_path(), failure);
-        if (failure) return error("Failed to create " + path->parent_path().string() + ": " + failure.message());
+        if (failure)
+            return error("Failed to create " + path->parent_path().string() + ": " + failure.message());
         return write_file_atomically(*path, *entry, 0644);
     });
 }

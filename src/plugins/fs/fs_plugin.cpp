@@ -51,8 +51,8 @@ struct WriteFileArgs {
 };
 
 // The path a command may use: the page's path (or file URL) resolved and admitted by the scopes.
-Result<std::filesystem::path> scoped_path(const framework::AppHandle& app, const framework::CommandScopes& scopes,
-                                          std::string_view text) {
+Result<std::filesystem::path> scoped_path(const framework::AppHandle& app,
+                                          const framework::CommandScopes& scopes, std::string_view text) {
     auto path = file_path_arg(text);
     if (!path) return error(path.error());
     auto data_dir = app.data_dir();
@@ -98,16 +98,18 @@ bool FsPlugin::handle(framework::PluginCall& call) {
 }
 
 void FsPlugin::read_text_file(framework::PluginCall& call) {
-    run_in_task<PathArgs>(*app_, call, [app = *app_, scopes = call.scopes](PathArgs args) -> Result<std::string> {
-        auto path = scoped_path(app, scopes, args.path);
-        if (!path) return error(path.error());
-        auto bytes = read_whole_file(*path);
-        if (!bytes) return error("Failed to read file " + bytes.error());
-        std::string_view text = *bytes;
-        constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-        if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
-        return to_valid_utf8(text);
-    });
+    run_in_task<PathArgs>(*app_, call,
+                          [app = *app_, scopes = call.scopes](PathArgs args) -> Result<std::string> {
+                              auto path = scoped_path(app, scopes, args.path);
+                              if (!path) return error(path.error());
+                              auto bytes = read_whole_file(*path);
+                              if (!bytes) return error("Failed to read file " + bytes.error());
+                              std::string_view text = *bytes;
+                              constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+                              if (text.starts_with(byte_order_mark))
+                                  text.remove_prefix(byte_order_mark.size());
+                              return to_valid_utf8(text);
+                          });
 }
 
 void FsPlugin::mkdir(framework::PluginCall& call) {
@@ -127,13 +129,15 @@ void FsPlugin::mkdir(framework::PluginCall& call) {
 }
 
 void FsPlugin::write_file(framework::PluginCall& call) {
-    run_in_task<WriteFileArgs>(*app_, call, [app = *app_, scopes = call.scopes](WriteFileArgs args) -> Result<void> {
-        auto bytes = base64_decode(args.data);
-        if (!bytes) return error("invalid args for command `write_file`: `data` is not Base64: " + bytes.error());
-        auto path = scoped_path(app, scopes, args.path);
-        if (!path) return error(path.error());
-        return write_all(*path, *bytes);
-    });
+    run_in_task<WriteFileArgs>(
+        *app_, call, [app = *app_, scopes = call.scopes](WriteFileArgs args) -> Result<void> {
+            auto bytes = base64_decode(args.data);
+            if (!bytes)
+                return error("invalid args for command `write_file`: `data` is not Base64: " + bytes.error());
+            auto path = scoped_path(app, scopes, args.path);
+            if (!path) return error(path.error());
+            return write_all(*path, *bytes);
+        });
 }
 
 }  // namespace talvero::plugins::fs

@@ -37,7 +37,9 @@ bool is_token(std::string_view text) {
     });
 }
 
-bool breaks_header_line(std::string_view value) { return value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+bool breaks_header_line(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -45,7 +47,7 @@ Result<FetchRequest> read_fetch_request(const Json& client_config) {
     auto config = read_record<ClientConfig>(client_config);
     if (!config) return error("invalid args for command `fetch`: " + config.error() + " in `clientConfig`");
     if (!is_token(config->method)) return error("Invalid HTTP method: " + config->method);
-    FetchRequest request{config->method, config->url, {}, {}, config->maxRedirections.value_or(20),
+    FetchRequest request{config->method,        config->url, {}, {}, config->maxRedirections.value_or(20),
                          config->connectTimeout};
     for (const auto& header : config->headers) {
         if (header.size() != 2) return error("A header must be a [name, value] pair");

@@ -30,8 +30,11 @@ struct RidArgs {
 Json head_json(const ResponseHead& head, std::uint32_t rid) {
     Json headers = Json::array();
     for (const auto& [name, value] : head.headers) headers.push_back(Json::array({name, value}));
-    return Json{{"status", head.status}, {"statusText", head.status_text}, {"url", head.url},
-                {"headers", std::move(headers)}, {"rid", rid}};
+    return Json{{"status", head.status},
+                {"statusText", head.status_text},
+                {"url", head.url},
+                {"headers", std::move(headers)},
+                {"rid", rid}};
 }
 
 }  // namespace
@@ -95,13 +98,13 @@ void HttpPlugin::fetch_send(framework::PluginCall& call) {
         call.call.reply.reject(transfer.error());
         return;
     }
-    (void)app_->runtime().spawn([this, reply = call.call.reply, transfer = *transfer,
-                                 rid = args->rid](framework::TaskScope& scope) {
-        transfer->start();
-        auto head = transfer->head(scope);
-        if (!head) forget(rid);
-        answer(reply, head ? Result<Json>(head_json(*head, rid)) : Result<Json>(error(head.error())));
-    });
+    (void)app_->runtime().spawn(
+        [this, reply = call.call.reply, transfer = *transfer, rid = args->rid](framework::TaskScope& scope) {
+            transfer->start();
+            auto head = transfer->head(scope);
+            if (!head) forget(rid);
+            answer(reply, head ? Result<Json>(head_json(*head, rid)) : Result<Json>(error(head.error())));
+        });
 }
 
 void HttpPlugin::fetch_read_body(framework::PluginCall& call) {
@@ -111,16 +114,16 @@ void HttpPlugin::fetch_read_body(framework::PluginCall& call) {
         call.call.reply.reject(transfer.error());
         return;
     }
-    (void)app_->runtime().spawn([this, reply = call.call.reply, transfer = *transfer,
-                                 rid = args->rid](framework::TaskScope& scope) {
-        auto piece = transfer->read(scope, kPieceLimit);
-        if (!piece || !*piece) forget(rid);
-        if (!piece) return answer(reply, Result<void>(error(piece.error())));
-        if (!*piece) return answer(reply, Result<Json>(nullptr));
-        const std::string& bytes = **piece;
-        answer(reply, Result<std::string>(base64_encode(
-                          {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})));
-    });
+    (void)app_->runtime().spawn(
+        [this, reply = call.call.reply, transfer = *transfer, rid = args->rid](framework::TaskScope& scope) {
+            auto piece = transfer->read(scope, kPieceLimit);
+            if (!piece || !*piece) forget(rid);
+            if (!piece) return answer(reply, Result<void>(error(piece.error())));
+            if (!*piece) return answer(reply, Result<Json>(nullptr));
+            const std::string& bytes = **piece;
+            answer(reply, Result<std::string>(base64_encode(
+                              {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})));
+        });
 }
 
 void HttpPlugin::fetch_cancel(framework::PluginCall& call) {

@@ -23,7 +23,8 @@ std::string_view trim(std::string_view text) {
 
 bool ignoring_case_equal(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -70,7 +71,8 @@ Result<ResponseHead> Transfer::head(const framework::TaskScope& scope) {
 
 Result<std::optional<std::string>> Transfer::read(const framework::TaskScope& scope, std::size_t limit) {
     std::unique_lock lock(mutex_);
-    while (!scope.wait_for(changed_, lock, kWaitSliceMs, [&] { return cancelled_ || !body_.empty() || finished_; })) {
+    while (!scope.wait_for(changed_, lock, kWaitSliceMs,
+                           [&] { return cancelled_ || !body_.empty() || finished_; })) {
     }
     if (cancelled_) return error(std::string(kRequestCancelled));
     if (body_.empty()) {
@@ -120,14 +122,16 @@ void Transfer::run() {
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, failure_text);
         if (request_.connect_timeout_ms) {
-            curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(*request_.connect_timeout_ms));
+            curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                             static_cast<long>(*request_.connect_timeout_ms));
         }
         const std::string& method = request_.method;
         if (method == "HEAD") {
             curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
         } else if (!request_.body.empty() || method == "POST" || method == "PUT" || method == "PATCH") {
             curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request_.body.data());
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request_.body.size()));
         }
         if (method != "GET" && method != "HEAD" && method != "POST") {
             curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -143,7 +147,8 @@ void Transfer::run() {
     }
     std::lock_guard lock(mutex_);
     if (code != CURLE_OK && !cancelled_) {
-        failure_ = failure_text[0] != '\0' ? std::string(failure_text) : std::string(curl_easy_strerror(code));
+        failure_ =
+            failure_text[0] != '\0' ? std::string(failure_text) : std::string(curl_easy_strerror(code));
     } else if (code == CURLE_OK) {
         publish_head();
     }
@@ -184,7 +189,8 @@ void Transfer::take_header_line(std::string_view line) {
     }
     auto colon = line.find(':');
     if (colon == std::string_view::npos) return;
-    incoming_.headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+    incoming_.headers.emplace_back(std::string(trim(line.substr(0, colon))),
+                                   std::string(trim(line.substr(colon + 1))));
 }
 
 std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {

@@ -24,10 +24,10 @@ private:
 SecretStore& app_secret_store(const framework::AppHandle& app) {
     if (auto* store = app.try_state<SecretStore>()) return *store;
     auto directory = app.data_dir();
-    std::shared_ptr<SecretStore> opened =
-        directory ? open_secret_store(app.context().identifier, *directory)
-                  : std::make_unique<UnavailableSecretStore>("Failed to get app data directory: " +
-                                                             directory.error());
+    std::shared_ptr<SecretStore> opened = directory
+                                              ? open_secret_store(app.context().identifier, *directory)
+                                              : std::make_unique<UnavailableSecretStore>(
+                                                    "Failed to get app data directory: " + directory.error());
     // Two first uses at once keep the first store managed; the other one is dropped.
     app.manage(std::move(opened));
     return app.state<SecretStore>();

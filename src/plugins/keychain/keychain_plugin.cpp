@@ -44,9 +44,8 @@ bool KeychainPlugin::handle(framework::PluginCall& call) {
 }
 
 void KeychainPlugin::get_item(framework::PluginCall& call) {
-    run_in_task<KeyArgs>(*app_, call, [app = *app_](KeyArgs args) {
-        return app_secret_store(app).get(item_name(args.key));
-    });
+    run_in_task<KeyArgs>(
+        *app_, call, [app = *app_](KeyArgs args) { return app_secret_store(app).get(item_name(args.key)); });
 }
 
 void KeychainPlugin::save_item(framework::PluginCall& call) {

@@ -19,7 +19,8 @@ Result<Panel> PanelRegistry::to_panel(const framework::AppHandle& app, std::stri
     auto window = app.window(label);
     if (!window) return error("Window " + std::string(label) + " not found");
     if (auto skipped = window->set_skip_taskbar(true); !skipped) return error(skipped.error());
-    if (auto above = window->set_always_on_top(settings.level >= kFloatingLevel); !above) return error(above.error());
+    if (auto above = window->set_always_on_top(settings.level >= kFloatingLevel); !above)
+        return error(above.error());
     Panel panel(*window, settings);
     std::lock_guard lock(mutex_);
     panels_.insert_or_assign(std::string(label), panel);

@@ -27,7 +27,8 @@ struct PanelSettings {
 // asks for the keyboard focus, which the window manager may grant without raising the application.
 class Panel {
 public:
-    Panel(framework::Window window, PanelSettings settings) : window_(std::move(window)), settings_(settings) {}
+    Panel(framework::Window window, PanelSettings settings)
+        : window_(std::move(window)), settings_(settings) {}
 
     const std::string& label() const { return window_.label(); }
     const PanelSettings& settings() const { return settings_; }

@@ -33,7 +33,8 @@ bool PathPlugin::handle(framework::PluginCall& call) {
 void PathPlugin::resolve_directory(framework::PluginCall& call) {
     run_now<ResolveArgs>(call, [this](const ResolveArgs& args) -> Result<std::string> {
         if (args.directory != static_cast<std::uint32_t>(BaseDirectory::app_data)) {
-            return error("unknown path: base directory " + std::to_string(args.directory) + " is not available");
+            return error("unknown path: base directory " + std::to_string(args.directory) +
+                         " is not available");
         }
         auto base = app_->data_dir();
         if (!base) return error("unknown path: " + base.error());

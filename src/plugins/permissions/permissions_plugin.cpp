@@ -8,7 +8,7 @@ namespace talvero::plugins::permissions {
 
 namespace {
 
-constexpr std::string_view kKinds[] = {"accessibility", "camera",     "full_disk_access",
+constexpr std::string_view kKinds[] = {"accessibility",    "camera",     "full_disk_access",
                                        "input_monitoring", "microphone", "screen_recording"};
 
 // "check_microphone_permission" → "microphone" for "check_"; empty when the name is not of that form.
@@ -18,7 +18,9 @@ std::string_view kind_of(std::string_view command, std::string_view verb) {
     return command.substr(verb.size(), command.size() - verb.size() - suffix.size());
 }
 
-bool known(std::string_view kind) { return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds); }
+bool known(std::string_view kind) {
+    return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+}
 
 }  // namespace
 

@@ -47,7 +47,8 @@ Result<Args> decode_args(const framework::PluginCall& call) {
     return decoded;
 }
 
-// The command's outcome as the page receives it: its value written as JSON (null for none), or its error text.
+// The command's outcome as the page receives it: its value written as JSON (null for none), or its error
+// text.
 template <class T>
 void answer(const framework::Reply& reply, Result<T> result) {
     if (!result) {
@@ -59,7 +60,8 @@ void answer(const framework::Reply& reply, Result<T> result) {
     }
 }
 
-// Decodes the arguments, then answers with fn(args) at once, on the main thread: for commands that do not wait.
+// Decodes the arguments, then answers with fn(args) at once, on the main thread: for commands that do not
+// wait.
 template <Record Args, class Fn>
 void run_now(framework::PluginCall& call, Fn fn) {
     auto args = decode_args<Args>(call);
@@ -80,10 +82,8 @@ void run_in_task(const framework::AppHandle& app, framework::PluginCall& call, F
         call.call.reply.reject(args.error());
         return;
     }
-    (void)app.runtime().spawn([reply = call.call.reply, fn = std::move(fn),
-                               args = std::move(args).value()](framework::TaskScope&) mutable {
-        answer(reply, fn(std::move(args)));
-    });
+    (void)app.runtime().spawn([reply = call.call.reply, fn = std::move(fn), args = std::move(args).value()](
+                                  framework::TaskScope&) mutable { answer(reply, fn(std::move(args))); });
 }
 
 // Arguments of a command that takes none; extra members are ignored like everywhere else.

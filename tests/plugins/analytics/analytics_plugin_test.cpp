@@ -73,14 +73,16 @@ TEST_F(AnalyticsPluginApp, WithTheEmptyKeyNothingLeavesTheMachine) {
                                      {"capture_pageleave", false}}}}));
     EXPECT_EQ(AnalyticsConfig().api_host, "https://us.i.posthog.com");
     EXPECT_EQ(app.call("plugin:posthog|capture",
-                       {{"event", "app_started"}, {"properties", {{"app_version", "0.1.9"}, {"platform", "Linux"}}}}),
+                       {{"event", "app_started"},
+                        {"properties", {{"app_version", "0.1.9"}, {"platform", "Linux"}}}}),
               PluginApp::resolved(nullptr));
     EXPECT_EQ(app.call("plugin:posthog|identify", {{"distinctId", "user-1"}}), PluginApp::resolved(nullptr));
     EXPECT_EQ(app.call("plugin:posthog|alias", {{"alias", "a"}}), PluginApp::resolved(nullptr));
     EXPECT_EQ(app.call("plugin:posthog|reset"), PluginApp::resolved(nullptr));
     EXPECT_EQ(app.call("plugin:posthog|capture", Json::object()),
               PluginApp::rejected("invalid args for command `capture`: missing field `event`"));
-    EXPECT_EQ(app.call("plugin:posthog|ping"), PluginApp::rejected("Command plugin:posthog|ping not allowed by ACL"));
+    EXPECT_EQ(app.call("plugin:posthog|ping"),
+              PluginApp::rejected("Command plugin:posthog|ping not allowed by ACL"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(heard().empty());
 }
@@ -90,9 +92,11 @@ TEST_F(AnalyticsPluginApp, TheDistinctIdIsRandomAndKeptInTheDataDirectory) {
     Json first = app.call("plugin:posthog|get_distinct_id");
     ASSERT_TRUE(first.contains("resolved")) << first;
     const std::string id = first["resolved"];
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+    EXPECT_TRUE(std::regex_match(
+        id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << id;
-    EXPECT_EQ(app.call("plugin:posthog|get_distinct_id", Json::object(), "dashboard"), PluginApp::resolved(id));
+    EXPECT_EQ(app.call("plugin:posthog|get_distinct_id", Json::object(), "dashboard"),
+              PluginApp::resolved(id));
     auto file = home.path() / PluginApp::kIdentifier / "analytics_distinct_id";
     EXPECT_EQ(testing::read_text(file), id);
     EXPECT_EQ(testing::mode_of(file), 0600u);
@@ -101,7 +105,8 @@ TEST_F(AnalyticsPluginApp, TheDistinctIdIsRandomAndKeptInTheDataDirectory) {
 TEST_F(AnalyticsPluginApp, WithAKeyEventsGoToTheService) {
     PluginApp app(plugins("phc_test"), testing::program_authority());
     const std::string id = app.call("plugin:posthog|get_distinct_id")["resolved"];
-    ASSERT_EQ(app.call("plugin:posthog|capture", {{"event", "app_started"}, {"properties", {{"platform", "Linux"}}}}),
+    ASSERT_EQ(app.call("plugin:posthog|capture",
+                       {{"event", "app_started"}, {"properties", {{"platform", "Linux"}}}}),
               PluginApp::resolved(nullptr));
     ASSERT_EQ(heard().size(), 1u);
     EXPECT_EQ(heard()[0], "/capture/ " + Json({{"api_key", "phc_test"},

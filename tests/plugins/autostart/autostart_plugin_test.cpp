@@ -44,7 +44,8 @@ TEST_F(AutostartPluginApp, EnableWritesTheEntryDisableRemovesIt) {
               "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Talvero\nExec=\"" + executable +
                   "\"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
     EXPECT_EQ(testing::mode_of(entry), 0644u);
-    EXPECT_EQ(app.call("plugin:autostart|is_enabled", Json::object(), "dashboard"), PluginApp::resolved(true));
+    EXPECT_EQ(app.call("plugin:autostart|is_enabled", Json::object(), "dashboard"),
+              PluginApp::resolved(true));
     EXPECT_EQ(app.call("plugin:autostart|enable"), PluginApp::resolved(nullptr));  // again: same entry
 
     EXPECT_EQ(app.call("plugin:autostart|disable"), PluginApp::resolved(nullptr));

@@ -72,7 +72,8 @@ TEST_F(FsPluginApp, ReadsTextFilesInsideTheDataDirectoryAndNothingOutside) {
         {(outside / "secret.txt").string(), forbidden((outside / "secret.txt").string())},
         {(documents / ".." / ".." / "Desktop" / "secret.txt").string(),
          forbidden((documents / ".." / ".." / "Desktop" / "secret.txt").string())},
-        {(documents / "escape" / "secret.txt").string(), forbidden((documents / "escape" / "secret.txt").string())},
+        {(documents / "escape" / "secret.txt").string(),
+         forbidden((documents / "escape" / "secret.txt").string())},
         {"documents/notes.txt", forbidden("documents/notes.txt")},
         {"file://" + (outside / "secret.txt").string(), forbidden((outside / "secret.txt").string())},
         {(documents / "missing.txt").string(),
@@ -95,16 +96,20 @@ TEST_F(FsPluginApp, FileUrlsArePercentDecoded) {
 TEST_F(FsPluginApp, WritesBytesAndReadsThemBackAsText) {
     const std::string folder = (documents / "rag").string();
     const std::string file = folder + "/rag_1700000000000_offer.txt";
-    EXPECT_EQ(app.call("plugin:fs|mkdir", {{"path", folder + "/deep/er"}}),
-              PluginApp::rejected("Failed to create directory " + folder + "/deep/er: No such file or directory"));
-    EXPECT_EQ(app.call("plugin:fs|mkdir", {{"path", folder + "/deep/er"}, {"options", {{"recursive", true}}}}),
-              PluginApp::resolved(nullptr));
+    EXPECT_EQ(
+        app.call("plugin:fs|mkdir", {{"path", folder + "/deep/er"}}),
+        PluginApp::rejected("Failed to create directory " + folder + "/deep/er: No such file or directory"));
+    EXPECT_EQ(
+        app.call("plugin:fs|mkdir", {{"path", folder + "/deep/er"}, {"options", {{"recursive", true}}}}),
+        PluginApp::resolved(nullptr));
     EXPECT_TRUE(stdfs::is_directory(folder + "/deep/er"));
     EXPECT_EQ(app.call("plugin:fs|mkdir", {{"path", folder}, {"options", {{"recursive", true}}}}),
               PluginApp::resolved(nullptr));
 
     // A byte-order mark, a character and a byte that is no UTF-8 at all.
-    const std::string bytes = "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e \xFF!";
+    const std::string bytes =
+        "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+        "e \xFF!";
     EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", file}, {"data", base64_of(bytes)}}),
               PluginApp::resolved(nullptr));
     EXPECT_EQ(testing::read_text(file), bytes);
@@ -122,16 +127,18 @@ TEST_F(FsPluginApp, RefusesWritesOutsideTheScopeAndBadData) {
     const std::string planted = (documents / "planted.txt").string();
     EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", through_link}, {"data", base64_of("x")}}),
               forbidden(through_link));
-    EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", planted}, {"data", base64_of("x")}}), forbidden(planted));
+    EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", planted}, {"data", base64_of("x")}}),
+              forbidden(planted));
     EXPECT_EQ(app.call("plugin:fs|mkdir", {{"path", (outside / "new").string()}}),
               forbidden((outside / "new").string()));
     EXPECT_EQ(testing::read_text(outside / "secret.txt"), "private");
     EXPECT_FALSE(stdfs::exists(outside / "new.txt"));
     EXPECT_FALSE(stdfs::exists(outside / "new"));
 
-    EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", (documents / "a.txt").string()}, {"data", "not base64!"}}),
-              PluginApp::rejected("invalid args for command `write_file`: `data` is not Base64: " +
-                                  base64_decode("not base64!").error()));
+    EXPECT_EQ(
+        app.call("plugin:fs|write_file", {{"path", (documents / "a.txt").string()}, {"data", "not base64!"}}),
+        PluginApp::rejected("invalid args for command `write_file`: `data` is not Base64: " +
+                            base64_decode("not base64!").error()));
     EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", (documents / "a.txt").string()}}),
               PluginApp::rejected("invalid args for command `write_file`: missing field `data`"));
     EXPECT_EQ(app.call("plugin:fs|remove", {{"path", (documents / "notes.txt").string()}}),

@@ -4,10 +4,10 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -78,15 +78,16 @@ protected:
     void SetUp() override {
         server.Get("/stream", [this](const httplib::Request&, httplib::Response& response) {
             response.set_header("X-Talvero", "streamed");
-            response.set_chunked_content_provider("text/event-stream", [this](std::size_t, httplib::DataSink& sink) {
-                for (int step = 1; step <= 3; ++step) {
-                    std::string piece = "data: piece " + std::to_string(step) + "\n\n";
-                    if (!sink.write(piece.data(), piece.size())) return false;
-                    if (step < 3 && !gate.wait(step)) return false;
-                }
-                sink.done();
-                return true;
-            });
+            response.set_chunked_content_provider(
+                "text/event-stream", [this](std::size_t, httplib::DataSink& sink) {
+                    for (int step = 1; step <= 3; ++step) {
+                        std::string piece = "data: piece " + std::to_string(step) + "\n\n";
+                        if (!sink.write(piece.data(), piece.size())) return false;
+                        if (step < 3 && !gate.wait(step)) return false;
+                    }
+                    sink.done();
+                    return true;
+                });
         });
         server.Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
             ++requests;
@@ -101,7 +102,8 @@ protected:
         server.Get("/landing", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content("landed " + request.get_param_value("x"), "text/plain");
         });
-        server.Get("/empty", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
+        server.Get("/empty",
+                   [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
         server.Get("/counted", [this](const httplib::Request&, httplib::Response& response) {
             ++requests;
             response.set_content("counted", "text/plain");
@@ -122,11 +124,16 @@ protected:
         return list;
     }
 
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
 
-    static Json config(std::string method, std::string target, Json headers = Json::array(), Json data = nullptr) {
+    static Json config(std::string method, std::string target, Json headers = Json::array(),
+                       Json data = nullptr) {
         return {{"clientConfig",
-                 {{"method", std::move(method)}, {"url", std::move(target)}, {"headers", std::move(headers)},
+                 {{"method", std::move(method)},
+                  {"url", std::move(target)},
+                  {"headers", std::move(headers)},
                   {"data", std::move(data)}}}};
     }
 
@@ -155,7 +162,8 @@ TEST_F(HttpPluginApp, StreamsTheBodyPieceByPieceAsTheServerSendsIt) {
     EXPECT_EQ(head["resolved"]["url"], url("/stream"));
     EXPECT_EQ(head["resolved"]["rid"], rid);
     const Json& headers = head["resolved"]["headers"];
-    EXPECT_NE(std::find(headers.begin(), headers.end(), Json::array({"X-Talvero", "streamed"})), headers.end())
+    EXPECT_NE(std::find(headers.begin(), headers.end(), Json::array({"X-Talvero", "streamed"})),
+              headers.end())
         << head;
 
     // Each piece is answered while the server still holds back the next one.
@@ -171,7 +179,8 @@ TEST_F(HttpPluginApp, StreamsTheBodyPieceByPieceAsTheServerSendsIt) {
 
 TEST_F(HttpPluginApp, SendsMethodHeadersAndBodyAndFollowsRedirects) {
     auto [rid, head] =
-        send(config("POST", url("/echo"), headers({{"Authorization", "Bearer k-1"}, {"Content-Type", "application/json"}}),
+        send(config("POST", url("/echo"),
+                    headers({{"Authorization", "Bearer k-1"}, {"Content-Type", "application/json"}}),
                     base64_of(R"({"q":"Grüße"})")));
     ASSERT_EQ(head["resolved"]["status"], 201) << head;
     EXPECT_EQ(head["resolved"]["statusText"], "Created");
@@ -238,7 +247,8 @@ TEST_F(HttpPluginApp, RefusesUnsafeHeadersOtherSchemesAndOtherWindows) {
     }
     EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted")), "capture-overlay-0"),
               PluginApp::rejected("Command plugin:http|fetch not allowed by ACL"));
-    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", 999}}), PluginApp::rejected("resource id 999 is invalid"));
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", 999}}),
+              PluginApp::rejected("resource id 999 is invalid"));
     EXPECT_EQ(requests, 0);
 }
 

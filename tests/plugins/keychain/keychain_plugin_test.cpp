@@ -66,9 +66,10 @@ TEST_F(KeychainPluginApp, RefusesBadArgumentsAndUngrantedWindows) {
     PluginApp app(plugins());
     EXPECT_EQ(app.call("plugin:keychain|save_item", {{"key", "token"}}),
               PluginApp::rejected("invalid args for command `save_item`: missing field `password`"));
-    EXPECT_EQ(app.call("plugin:keychain|get_item", {{"key", 7}}),
-              PluginApp::rejected(
-                  "invalid args for command `get_item`: invalid type: integer `7`, expected a string at `key`"));
+    EXPECT_EQ(
+        app.call("plugin:keychain|get_item", {{"key", 7}}),
+        PluginApp::rejected(
+            "invalid args for command `get_item`: invalid type: integer `7`, expected a string at `key`"));
     EXPECT_EQ(app.call("plugin:keychain|get_item", {{"key", "token"}}, "capture-overlay-0"),
               PluginApp::rejected("Command plugin:keychain|get_item not allowed by ACL"));
 }

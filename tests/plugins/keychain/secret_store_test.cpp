@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "plugins/keychain/file_secret_store.hpp"
-#include "plugins/keychain/secret_store.hpp"
 #include "plugins/keychain/secret_service_store.hpp"
+#include "plugins/keychain/secret_store.hpp"
 #include "plugins/keychain/session_keyring.hpp"
 #include "support/file_contents.hpp"
 #include "support/temp_directory.hpp"

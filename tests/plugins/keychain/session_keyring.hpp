@@ -34,13 +34,15 @@ public:
             ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r"), ::pclose);
         char address[512] = {};
         char pid[32] = {};
-        if (!bus || !::fgets(address, sizeof address, bus.get()) || !::fgets(pid, sizeof pid, bus.get())) return;
+        if (!bus || !::fgets(address, sizeof address, bus.get()) || !::fgets(pid, sizeof pid, bus.get()))
+            return;
         bus_pid_ = std::atoi(pid);
         std::string text(address);
         while (!text.empty() && text.back() == '\n') text.pop_back();
         ::setenv("DBUS_SESSION_BUS_ADDRESS", text.c_str(), 1);
         std::unique_ptr<FILE, int (*)(FILE*)> keyring(
-            ::popen("gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null", "w"), ::pclose);
+            ::popen("gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null", "w"),
+            ::pclose);
         if (!keyring) return;
         ::fputs("test-password", keyring.get());
         started_ = ::pclose(keyring.release()) == 0;

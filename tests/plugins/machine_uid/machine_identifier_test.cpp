@@ -16,9 +16,8 @@ TEST(MachineIdentifier, IsAKeyedHashStablePerMachineAndApplication) {
     auto first = machine_identifier("com.brennic.Talvero", {id_file});
     ASSERT_TRUE(first);
     EXPECT_EQ(first->size(), 32u);
-    EXPECT_TRUE(std::all_of(first->begin(), first->end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    }));
+    EXPECT_TRUE(std::all_of(first->begin(), first->end(),
+                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }));
     EXPECT_NE(*first, "3d1219c7c4c5404aaa1f6d2a48adfda4");
     EXPECT_EQ(first->find("3d1219c7c4c5404a"), std::string::npos);
     EXPECT_EQ(machine_identifier("com.brennic.Talvero", {id_file}).value(), *first);

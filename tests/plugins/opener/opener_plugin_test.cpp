@@ -31,16 +31,15 @@ protected:
 
 TEST_F(LauncherPlugins, HandsWebMailAndPhoneAddressesToTheDesktopAsOneArgument) {
     const std::string addresses[] = {
-        "https://example.com/pricing?plan=pro&seats=3#faq",
-        "HTTP://127.0.0.1:8080/a b",
-        "mailto:sales@example.com?subject=Hi%20there",
-        "tel:+49-30-1234567",
+        "https://example.com/pricing?plan=pro&seats=3#faq", "HTTP://127.0.0.1:8080/a b",
+        "mailto:sales@example.com?subject=Hi%20there",      "tel:+49-30-1234567",
         "https://example.com/$(touch pwned);`id`|x",
     };
     for (const std::string& address : addresses) {
         EXPECT_EQ(app.call("plugin:opener|open_url", {{"url", address}}), PluginApp::resolved(nullptr));
         EXPECT_EQ(recorder.take_arguments(), address + "\n");
-        EXPECT_EQ(app.call("plugin:shell|open", {{"path", address}}, "dashboard"), PluginApp::resolved(nullptr));
+        EXPECT_EQ(app.call("plugin:shell|open", {{"path", address}}, "dashboard"),
+                  PluginApp::resolved(nullptr));
         EXPECT_EQ(recorder.take_arguments(), address + "\n");
     }
     EXPECT_FALSE(std::filesystem::exists("pwned"));
@@ -48,8 +47,9 @@ TEST_F(LauncherPlugins, HandsWebMailAndPhoneAddressesToTheDesktopAsOneArgument) 
 }
 
 TEST_F(LauncherPlugins, RefusesEveryOtherKindOfAddress) {
-    for (const std::string address : {"file:///etc/passwd", "javascript:alert(1)", "x-apple.systempreferences:a",
-                                      "ftp://example.com/", "/usr/bin/xterm", "--help", "https:"}) {
+    for (const std::string address :
+         {"file:///etc/passwd", "javascript:alert(1)", "x-apple.systempreferences:a", "ftp://example.com/",
+          "/usr/bin/xterm", "--help", "https:"}) {
         EXPECT_EQ(app.call("plugin:opener|open_url", {{"url", address}}),
                   PluginApp::rejected("Not allowed to open url " + address));
         EXPECT_EQ(app.call("plugin:shell|open", {{"path", address}}),
