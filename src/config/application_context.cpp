@@ -6,6 +6,7 @@
 
 #include "common/json_read.hpp"
 #include "config/compiled_config.hpp"
+#include "config/png_image.hpp"
 #include "config/semantic_version.hpp"
 #include "framework/permission_manifest.hpp"
 #include "framework/permission_tables.hpp"
@@ -17,6 +18,7 @@ namespace {
 constexpr std::string_view configuration_path = "talvero.conf.json";
 constexpr std::string_view capability_path = "capabilities/default.json";
 constexpr std::string_view manifests_folder = "permissions/";
+constexpr std::string_view window_icon_path = "icons/icon.png";
 
 Error in_file(std::string_view path, const std::string& failure) {
     return error(std::string(path) + ": " + failure);
@@ -67,6 +69,10 @@ Result<framework::Context> build_context(std::span<const EmbeddedFile> files, co
     if (auto version = parse_semantic_version(config->version); !version) return error(version.error());
     auto authority = build_authority(files);
     if (!authority) return error(authority.error());
+    const auto icon_bytes = file_text(files, window_icon_path);
+    if (!icon_bytes) return error(icon_bytes.error());
+    auto icon = decode_png(*icon_bytes);
+    if (!icon) return in_file(window_icon_path, icon.error());
 
     framework::Context context;
     context.identifier = std::move(config->identifier);
@@ -75,6 +81,7 @@ Result<framework::Context> build_context(std::span<const EmbeddedFile> files, co
     context.windows = std::move(config->app.windows);
     context.authority = std::move(*authority);
     context.assets = std::move(assets);
+    context.default_window_icon = std::make_shared<const framework::RgbaImage>(std::move(*icon));
     context.plugins = std::move(config->plugins);
     return context;
 }

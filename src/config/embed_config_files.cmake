@@ -1,8 +1,8 @@
 # cmake -DCONFIG_DIR=<dir> -DOUTPUT=<file.cpp> -P embed_config_files.cmake
 #
-# Writes the C++ source of talvero::config::embedded_files(): every .json file below CONFIG_DIR, by its path
-# relative to it, in ascending path order, as bytes (no quoting of the text can go wrong).
-file(GLOB_RECURSE files RELATIVE ${CONFIG_DIR} ${CONFIG_DIR}/*.json)
+# Writes the C++ source of talvero::config::embedded_files(): every .json and .png file below CONFIG_DIR, by
+# its path relative to it, in ascending path order, as bytes (no quoting of the text can go wrong).
+file(GLOB_RECURSE files RELATIVE ${CONFIG_DIR} ${CONFIG_DIR}/*.json ${CONFIG_DIR}/*.png)
 list(SORT files)
 set(arrays "")
 set(entries "")

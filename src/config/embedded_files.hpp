@@ -9,6 +9,7 @@ namespace talvero::config {
 struct EmbeddedFile {
     // Relative to the configuration directory, with "/" between folders: "permissions/sql.json".
     std::string_view path;
+    // The file's bytes: text for the JSON files.
     std::string_view text;
 };
 

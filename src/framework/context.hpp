@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,13 @@
 #include "framework/window_config.hpp"
 
 namespace talvero::framework {
+
+// Rows of red, green, blue and alpha bytes, the top row first.
+struct RgbaImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;
+};
 
 // What the compiled configuration gives the framework: fixed when the program is built.
 struct Context {
@@ -22,6 +30,8 @@ struct Context {
     // Without one, every plugin command is refused.
     std::shared_ptr<const Authority> authority;
     std::shared_ptr<const AssetProvider> assets;
+    // The icon of every window that sets none of its own.
+    std::shared_ptr<const RgbaImage> default_window_icon;
     // Each plugin's own settings by plugin name ("sql": {"preload": [...]}).
     Json plugins = Json::object();
 };

@@ -43,6 +43,20 @@ TEST_F(ApplicationContextTest, CarriesIdentityVersionWindowAndPluginSettings) {
     EXPECT_EQ(context.plugins["updater"]["windows"]["installMode"], "passive");
 }
 
+TEST_F(ApplicationContextTest, DefaultWindowIconIsTheSphereOnATransparentGround) {
+    ASSERT_NE(context.default_window_icon, nullptr);
+    const framework::RgbaImage& icon = *context.default_window_icon;
+    EXPECT_EQ(icon.width, 495u);
+    EXPECT_EQ(icon.height, 504u);
+    ASSERT_EQ(icon.pixels.size(), 997'920u);
+    const auto alpha = [&](std::size_t x, std::size_t y) {
+        return icon.pixels[(y * icon.width + x) * 4 + 3];
+    };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(494, 503), 0);
+    EXPECT_EQ(alpha(247, 252), 255);
+}
+
 TEST_F(ApplicationContextTest, GrantsExactlyTheListedPluginCommandsToTheTwoMainWindows) {
     const std::map<std::string, Commands> expected = {
         {"app",
@@ -94,7 +108,8 @@ TEST_F(ApplicationContextTest, GrantsExactlyTheListedPluginCommandsToTheTwoMainW
         {"process", {"restart"}},
         {"resources", {"close"}},
         {"shell", {"open"}},
-        {"sql", {"close", "execute", "load", "select"}},
+        // Runs the statements of one operation in one transaction.
+        {"sql", {"batch", "close", "execute", "load", "select"}},
         {"tray",
          {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
           "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
@@ -140,7 +155,7 @@ TEST_F(ApplicationContextTest, GrantsExactlyTheListedPluginCommandsToTheTwoMainW
         EXPECT_EQ(grants[0].windows, (Commands{"dashboard", "main"})) << name;
     }
     EXPECT_EQ(granted, expected);
-    EXPECT_EQ(tables.allowed.size(), 138u);
+    EXPECT_EQ(tables.allowed.size(), 139u);
     EXPECT_TRUE(tables.denied.empty());
 }
 

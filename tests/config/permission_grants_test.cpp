@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_directory.hpp"
 #include "config/application_context.hpp"
 #include "framework/builder.hpp"
 #include "framework/headless_event_loop.hpp"
 #include "framework/memory_window_system.hpp"
 #include "framework/path_scope.hpp"
 #include "framework/url_scope.hpp"
+#include "support/temp_directory.hpp"
 
 namespace talvero::config {
 namespace {

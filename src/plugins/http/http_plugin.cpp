@@ -114,16 +114,16 @@ void HttpPlugin::fetch_read_body(framework::PluginCall& call) {
         call.call.reply.reject(transfer.error());
         return;
     }
-    (void)app_->runtime().spawn(
-        [this, reply = call.call.reply, transfer = *transfer, rid = args->rid](framework::TaskScope& scope) {
-            auto piece = transfer->read(scope, kPieceLimit);
-            if (!piece || !*piece) forget(rid);
-            if (!piece) return answer(reply, Result<void>(error(piece.error())));
-            if (!*piece) return answer(reply, Result<Json>(nullptr));
-            const std::string& bytes = **piece;
-            answer(reply, Result<std::string>(base64_encode(
-                              {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})));
-        });
+    (void)app_->runtime().spawn([this, reply = call.call.reply, transfer = *transfer,
+                                 rid = args->rid](framework::TaskScope& scope) {
+        auto piece = transfer->read(scope, kPieceLimit);
+        if (!piece || !*piece) forget(rid);
+        if (!piece) return answer(reply, Result<void>(error(piece.error())));
+        if (!*piece) return answer(reply, Result<Json>(Json{{"data", ""}, {"done", true}}));
+        const std::string& bytes = **piece;
+        std::string data = base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        answer(reply, Result<Json>(Json{{"data", std::move(data)}, {"done", false}}));
+    });
 }
 
 void HttpPlugin::fetch_cancel(framework::PluginCall& call) {

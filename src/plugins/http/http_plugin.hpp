@@ -18,7 +18,8 @@ namespace talvero::plugins::http {
 // - fetch {clientConfig}: checks the URL against the plugin's scope ("url not allowed on the configured
 //   scope: {url}") and the request's method and headers; answers the id. Nothing is sent yet.
 // - fetch_send {rid}: sends it and answers the response head {status, statusText, url, headers, rid}.
-// - fetch_read_body {rid}: the next piece of the body as Base64 text, or null once it is complete.
+// - fetch_read_body {rid}: the next piece of the body {data (Base64), done: false}, and
+//   {data: "", done: true} once it is complete.
 // - fetch_cancel {rid}: cancels the request wherever it is; waiting and later calls fail with
 //   "Request cancelled". fetch_cancel_body {rid}: stops reading the body and forgets the request.
 class HttpPlugin final : public framework::Plugin {

@@ -69,9 +69,12 @@ int closed_port() {
 }
 
 std::string text_of(const Json& piece) {
-    auto bytes = base64_decode(piece.get<std::string>());
+    EXPECT_EQ(piece.at("done"), false);
+    auto bytes = base64_decode(piece.at("data").get<std::string>());
     return {bytes->begin(), bytes->end()};
 }
+
+const Json kBodyDone = PluginApp::resolved({{"data", ""}, {"done", true}});
 
 class HttpPluginApp : public ::testing::Test {
 protected:
@@ -173,7 +176,7 @@ TEST_F(HttpPluginApp, StreamsTheBodyPieceByPieceAsTheServerSendsIt) {
         EXPECT_EQ(text_of(piece["resolved"]), "data: piece " + std::to_string(step) + "\n\n");
         gate.open();
     }
-    EXPECT_EQ(read_body(rid), PluginApp::resolved(nullptr));
+    EXPECT_EQ(read_body(rid), kBodyDone);
     EXPECT_EQ(read_body(rid), PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"));
 }
 
@@ -198,7 +201,7 @@ TEST_F(HttpPluginApp, SendsMethodHeadersAndBodyAndFollowsRedirects) {
 
     auto [empty, no_content] = send(config("GET", url("/empty")));
     EXPECT_EQ(no_content["resolved"]["status"], 204);
-    EXPECT_EQ(read_body(empty), PluginApp::resolved(nullptr));
+    EXPECT_EQ(read_body(empty), kBodyDone);
 }
 
 TEST_F(HttpPluginApp, CancelBeforeSendSendsNothing) {

@@ -1,21 +1,22 @@
-import { fromBase64, toBase64 } from "@/platform/bytes";
+import { base64ToBytes, bytesToBase64 } from "@/platform/base64";
 import { invoke } from "@/platform/invoke";
 
-/** The error text of a request cancelled through its signal, before or after the response arrived. */
+/**
+ * The host's HTTP plugin, called like the web view's own fetch: the request leaves from the host, so no CORS
+ * rules apply, and the host checks the URL against its allowed addresses. Bytes cross the command channel as
+ * Base64 text. The commands:
+ *
+ * - `plugin:http|fetch` {clientConfig: {method, url, headers: [name, value][], data: Base64 text or null}}
+ *   prepares the request and answers its id;
+ * - `plugin:http|fetch_send` {rid} sends it and answers {status, statusText, url, headers, rid}, `rid` now
+ *   the id of the response body;
+ * - `plugin:http|fetch_read_body` {rid} answers the next {data: Base64 text, done: bool} of the body;
+ * - `plugin:http|fetch_cancel` {rid} cancels a request, `plugin:http|fetch_cancel_body` {rid} drops a body.
+ */
+
 export const REQUEST_CANCELLED = "Request cancelled";
 
-/** Statuses whose responses never carry a body. */
-const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
-
-/** Settings of the host's HTTP client beside the usual fetch options. */
-export interface ClientOptions {
-  /** Redirects followed before giving up; 0 answers the redirect itself. */
-  maxRedirections?: number;
-  /** Milliseconds allowed for connecting. */
-  connectTimeout?: number;
-}
-
-interface ResponseHead {
+interface SentRequest {
   status: number;
   statusText: string;
   url: string;
@@ -23,84 +24,89 @@ interface ResponseHead {
   rid: number;
 }
 
-function asError(failure: unknown): Error {
-  return failure instanceof Error ? failure : new Error(String(failure));
+interface BodyChunk {
+  data: string;
+  done: boolean;
 }
 
-/**
- * The web view's fetch carried out by the host, so that provider addresses need no CORS headers: same
- * arguments, a Response with status, status text, final URL, headers and a body streamed in pieces as the
- * server sends them. A signal that is already aborted fails the call with "Request cancelled" before
- * anything is sent; a later abort cancels the request and fails the body with the same text.
- */
-export async function fetch(
-  input: URL | Request | string,
-  init?: RequestInit & ClientOptions,
-): Promise<Response> {
-  const { maxRedirections, connectTimeout, ...requestInit } = init ?? {};
-  const signal = requestInit.signal ?? (input instanceof Request ? input.signal : undefined);
+// Statuses whose responses never carry a body.
+const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
+
+export async function fetch(url: string, init: RequestInit = {}): Promise<Response> {
+  const signal = init.signal ?? undefined;
   if (signal?.aborted) throw new Error(REQUEST_CANCELLED);
 
-  // Request computes the method, the headers (a content type for text and form bodies) and the body bytes.
-  const request = new Request(input, requestInit);
-  const bytes = new Uint8Array(await request.arrayBuffer());
-  const clientConfig = {
-    method: request.method,
-    url: request.url,
-    headers: [...request.headers.entries()],
-    data: bytes.length > 0 ? toBase64(bytes) : null,
-    maxRedirections,
-    connectTimeout,
-  };
+  // A Response serialises any body the web fetch takes (text, bytes, Blob, FormData) and names its type.
+  const encoded = new Response(init.body ?? null);
+  const headers = new Headers(init.headers);
+  const impliedType = encoded.headers.get("content-type");
+  if (impliedType !== null && !headers.has("content-type")) headers.set("content-type", impliedType);
+  const bytes = new Uint8Array(await encoded.arrayBuffer());
 
-  const rid = await invoke<number>("plugin:http|fetch", { clientConfig }).catch((failure: unknown) => {
-    throw asError(failure);
+  const rid = await call<number>("plugin:http|fetch", {
+    clientConfig: {
+      method: init.method ?? "GET",
+      url,
+      headers: [...headers],
+      data: bytes.length > 0 ? bytesToBase64(bytes) : null,
+    },
   });
-  const cancel = () => void invoke("plugin:http|fetch_cancel", { rid }).catch(() => undefined);
+
+  let stopBody: ((reason: Error) => void) | undefined;
+  const cancel = () => {
+    void invoke("plugin:http|fetch_cancel", { rid }).catch(() => undefined);
+    stopBody?.(new Error(REQUEST_CANCELLED));
+  };
   if (signal?.aborted) {
     cancel();
     throw new Error(REQUEST_CANCELLED);
   }
   signal?.addEventListener("abort", cancel, { once: true });
 
-  const head = await invoke<ResponseHead>("plugin:http|fetch_send", { rid }).catch((failure: unknown) => {
-    throw asError(failure);
-  });
-  const dropBody = () =>
-    void invoke("plugin:http|fetch_cancel_body", { rid: head.rid }).catch(() => undefined);
-  const body = NULL_BODY_STATUSES.has(head.status)
+  let sent: SentRequest;
+  try {
+    sent = await call<SentRequest>("plugin:http|fetch_send", { rid });
+  } catch (failure) {
+    signal?.removeEventListener("abort", cancel);
+    throw signal?.aborted ? new Error(REQUEST_CANCELLED) : failure;
+  }
+
+  const body = NULL_BODY_STATUSES.has(sent.status)
     ? null
     : new ReadableStream<Uint8Array>({
-        start(controller) {
-          signal?.addEventListener(
-            "abort",
-            () => {
-              controller.error(new Error(REQUEST_CANCELLED));
-              dropBody();
-            },
-            { once: true },
-          );
+        start: (controller) => {
+          stopBody = (reason) => controller.error(reason);
         },
-        async pull(controller) {
-          let piece: string | null;
-          try {
-            piece = await invoke<string | null>("plugin:http|fetch_read_body", { rid: head.rid });
-          } catch (failure) {
-            controller.error(asError(failure));
-            dropBody();
-            return;
+        pull: async (controller) => {
+          const chunk = await call<BodyChunk>("plugin:http|fetch_read_body", { rid: sent.rid });
+          if (signal?.aborted) return;
+          if (chunk.data) controller.enqueue(base64ToBytes(chunk.data));
+          if (chunk.done) {
+            signal?.removeEventListener("abort", cancel);
+            controller.close();
           }
-          if (piece === null) controller.close();
-          else controller.enqueue(fromBase64(piece));
         },
-        cancel: dropBody,
+        cancel: async () => {
+          signal?.removeEventListener("abort", cancel);
+          await invoke("plugin:http|fetch_cancel_body", { rid: sent.rid }).catch(() => undefined);
+        },
       });
+  if (body === null) signal?.removeEventListener("abort", cancel);
 
   const response = new Response(body, {
-    status: head.status,
-    statusText: head.statusText,
-    headers: head.headers,
+    status: sent.status,
+    statusText: sent.statusText,
+    headers: sent.headers,
   });
-  Object.defineProperty(response, "url", { value: head.url });
+  Object.defineProperty(response, "url", { value: sent.url });
   return response;
+}
+
+/** A command call whose plain-text rejection becomes an Error, as the web fetch fails with one. */
+async function call<T>(cmd: string, args: Record<string, unknown>): Promise<T> {
+  try {
+    return await invoke<T>(cmd, args);
+  } catch (failure) {
+    throw failure instanceof Error ? failure : new Error(String(failure));
+  }
 }

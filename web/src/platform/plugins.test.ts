@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import { FakeHost } from "@test/fakeHost";
 import { installFakeHost } from "@test/installFakeHost";
-import { fromBase64 } from "@/platform/bytes";
+import { base64ToBytes } from "@/platform/base64";
 import { mkdir, readTextFile, writeFile } from "@/platform/fs";
 import { appDataDir } from "@/platform/path";
 
@@ -33,7 +33,7 @@ describe("the file and path clients", () => {
       options: { recursive: true },
     });
     const written = host.callsOf("plugin:fs|write_file")[0]?.args.data;
-    expect(fromBase64(written as string)).toEqual(bytes);
+    expect(base64ToBytes(written as string)).toEqual(bytes);
     expect(host.callsOf("plugin:fs|read_text_file")[0]?.args).toEqual({
       path: "file:///home/u/.local/share/com.brennic.Talvero/documents/rag_1_a.pdf",
     });
