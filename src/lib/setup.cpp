@@ -1,16 +1,17 @@
 #include "lib/setup.hpp"
 
+#include <memory>
+
 #include "common/fatal.hpp"
 #include "common/log.hpp"
-#include "shortcuts/recovering_lock.hpp"
-#include "shortcuts/registered_shortcuts.hpp"
+#include "plugins/autostart/autostart_plugin.hpp"
 #include "window/dashboard_window.hpp"
 #include "window/overlay_panel.hpp"
 #include "window/overlay_window.hpp"
 
 namespace talvero::lib {
 
-Result<void> setup(const framework::AppHandle& app) {
+Result<void> setup(const framework::AppHandle& app, const shortcuts::FacilityOpener& open_shortcuts) {
     if (Result<void> placed = window::setup_main_window(app); !placed)
         return error("Failed to setup main window: " + placed.error());
     if (Result<void> panel = window::init(app); !panel) return panel;
@@ -26,17 +27,19 @@ Result<void> setup(const framework::AppHandle& app) {
         }
     }
 
-    {
-        auto shortcuts =
-            shortcuts::lock_recovering(app.state<shortcuts::RegisteredShortcuts>().by_action, "setup");
-        log_line("Global shortcuts state initialized, waiting for frontend config");
+    // Registering changes nothing on disk: the pages turn launch at login on or off.
+    if (auto registered = app.register_plugin(std::make_unique<plugins::autostart::AutostartPlugin>());
+        !registered) {
+        log_line("Failed to initialize autostart plugin: " + registered.error());
     }
-    return {};
+
+    return shortcuts::install_global_shortcuts(app, open_shortcuts,
+                                               {&window::show_panel, &window::show_dashboard_window});
 }
 
-framework::SetupHook setup_hook() {
-    return [](const framework::AppHandle& app) -> Result<void> {
-        if (Result<void> done = setup(app); !done) fatal(done.error());
+framework::SetupHook setup_hook(shortcuts::FacilityOpener open_shortcuts) {
+    return [open_shortcuts = std::move(open_shortcuts)](const framework::AppHandle& app) -> Result<void> {
+        if (Result<void> done = setup(app, open_shortcuts); !done) fatal(done.error());
         return {};
     };
 }

@@ -376,14 +376,13 @@ TEST(CommandTable, HoldsTheThirtySevenCommandsAndTheirWayOfRunning) {
                   "get_output_devices", "close_overlay_window", "open_dashboard", "toggle_dashboard"}));
 }
 
-TEST(CommandRegistry, EachLandedOwnerRegistersItsOwnCommandsOnce) {
+TEST(CommandRegistry, EveryCommandOfTheTableHasItsOwnersHandler) {
     const auto registry = all_command_handlers();
     std::vector<std::string_view> unregistered;
     for (std::size_t i = 0; i < kCommandTable.size(); ++i) {
         if (registry->find(i) == nullptr) unregistered.push_back(kCommandTable[i].name);
     }
-    // The shortcut table belongs to a subsystem still to come.
-    EXPECT_EQ(unregistered, (std::vector<std::string_view>{"update_shortcuts"}));
+    EXPECT_EQ(unregistered, std::vector<std::string_view>{});
 }
 
 }  // namespace

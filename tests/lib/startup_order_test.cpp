@@ -37,17 +37,28 @@ public:
     std::shared_ptr<speaker::AudioState> audio;
 };
 
-TEST(StartupSequence, RegistersTheDatabaseFirstThenStateThenRouterAndSetUp) {
+TEST(StartupSequence, RegistersTheDatabaseStatePluginsRouterAndSetUpInOrder) {
     RecordingBuilder builder;
     register_application(builder);
     EXPECT_EQ(builder.steps, (std::vector<std::string>{
+                                 "plugin path",
                                  "plugin sql",
                                  "state talvero::speaker::AudioState",
                                  "state talvero::capture::CaptureState",
                                  "state talvero::capture::ScreenSource",
                                  "state talvero::shortcuts::RegisteredShortcuts",
+                                 "state talvero::shortcuts::MoveWindowState",
+                                 "plugin opener",
+                                 "plugin http",
+                                 "plugin keychain",
+                                 "plugin shell",
+                                 "plugin fs",
+                                 "plugin posthog",
+                                 "plugin machine-uid",
+                                 "plugin nspanel",
                                  "command router",
                                  "set-up step",
+                                 "plugin macos-permissions",
                              }));
 }
 

@@ -32,8 +32,26 @@ TEST(OverlayPanel, MainBecomesAPanelThatPrintsItsFocusChangesOnStandardOutput) {
     const auto state = app.window("main");
     EXPECT_TRUE(state.panel);
     EXPECT_TRUE(state.skip_taskbar);
+    // The panel floats above floating windows until the pages apply the stored always-on-top preference.
+    EXPECT_TRUE(state.always_on_top);
     EXPECT_FALSE(state.visible);
     EXPECT_FALSE(app.window("dashboard").panel);
+}
+
+TEST(OverlayPanel, ShowingThePanelBringsMainForwardOnceItIsOne) {
+    WindowApp app;
+    auto main = WindowApp::window_config("main");
+    main.visible = false;
+    Result<void> before_init;
+    app.run({main, WindowApp::window_config("dashboard")}, [&](const AppHandle& handle) {
+        before_init = show_panel(handle);
+        ASSERT_TRUE(init(handle).ok());
+        ASSERT_TRUE(show_panel(handle).ok());
+    });
+    EXPECT_EQ(before_init.error(), "Panel main not found");
+    EXPECT_TRUE(app.window("main").visible);
+    EXPECT_TRUE(app.window("main").focused);
+    EXPECT_FALSE(app.window("dashboard").focused);
 }
 
 TEST(OverlayPanel, NeedsTheWindowMainEvenWhenAnotherOverlayExists) {

@@ -8,16 +8,19 @@
 #include "framework/app_harness.hpp"
 #include "framework/builder.hpp"
 #include "framework/memory_window_system.hpp"
+#include "plugins/panel/panel_plugin.hpp"
 
 namespace talvero::window::testing {
 
-// A running headless application on memory windows: the body runs on its main thread, where the window
-// commands run, and the test reads the windows back afterwards.
+// A running headless application on memory windows, with the floating-panel plugin as start-up registers
+// it: the body runs on its main thread, where the window commands run, and the test reads the windows back
+// afterwards.
 class WindowApp {
 public:
     void run(std::vector<framework::WindowConfig> windows,
              std::function<void(const framework::AppHandle&)> body) {
         framework::Builder builder;
+        builder.plugin(std::make_unique<plugins::panel::PanelPlugin>());
         builder.setup([&body](const framework::AppHandle& app) -> Result<void> {
             body(app);
             app.exit(0);
