@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/application_context.hpp"
 #include "framework/state_registry.hpp"
 #include "lib/startup_sequence.hpp"
 #include "speaker/vad_config.hpp"
@@ -78,6 +79,12 @@ TEST(StartupSequence, AudioStartsIdleWithTheDefaultVoiceActivitySettings) {
     EXPECT_EQ(vad.max_recording_duration_secs, 180u);
     EXPECT_FALSE(*builder.audio->is_capturing->lock().guard());
     EXPECT_FALSE(builder.audio->stream_task->lock().guard()->has_value());
+}
+
+TEST(StartupSequence, PreloadsTheDatabaseTheCompiledConfigurationNames) {
+    const auto context = config::build_context(nullptr);
+    ASSERT_TRUE(context.ok()) << context.error();
+    EXPECT_EQ(context->plugins.at("sql").at("preload"), Json::array({std::string(db::kDatabaseUrl)}));
 }
 
 }  // namespace
