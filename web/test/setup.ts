@@ -31,12 +31,16 @@ function defineIfMissing(target: object, name: string, value: unknown): void {
     Object.defineProperty(target, name, { value, writable: true, configurable: true });
 }
 
-defineIfMissing(globalThis, "ResizeObserver", InertResizeObserver);
-defineIfMissing(window, "matchMedia", matchNoMedia);
-defineIfMissing(Element.prototype, "scrollIntoView", () => {});
-defineIfMissing(Element.prototype, "hasPointerCapture", () => false);
-defineIfMissing(Element.prototype, "setPointerCapture", () => {});
-defineIfMissing(Element.prototype, "releasePointerCapture", () => {});
+// Suites that talk to loopback servers run in Node's own environment, where the web fetch, streams, Blob and
+// FormData are one consistent set (jsdom's Blob and FormData are not the ones Node's fetch can send).
+if (typeof window !== "undefined") {
+  defineIfMissing(globalThis, "ResizeObserver", InertResizeObserver);
+  defineIfMissing(window, "matchMedia", matchNoMedia);
+  defineIfMissing(Element.prototype, "scrollIntoView", () => {});
+  defineIfMissing(Element.prototype, "hasPointerCapture", () => false);
+  defineIfMissing(Element.prototype, "setPointerCapture", () => {});
+  defineIfMissing(Element.prototype, "releasePointerCapture", () => {});
+}
 
 // Tests do not run with Vitest's globals, so Testing Library cannot register its own unmount hook.
 afterEach(cleanup);

@@ -1,0 +1,119 @@
+import { blobToBase64 } from "@/ai/curl/blobToBase64";
+import { parseCurlCommand, type ParsedCurl } from "@/ai/curl/parseCurlCommand";
+import { fillText, type PlaceholderValues } from "@/ai/curl/placeholders";
+import { getValueByPath } from "@/ai/curl/valueByPath";
+import { errorText } from "@/ai/errorText";
+import { isHostedModeEnabled } from "@/ai/hostedMode";
+import { providerFetch } from "@/ai/providerFetch";
+import { speechRequestBody } from "@/ai/speech/speechRequestBody";
+import type { AudioResponse, TranscriptionRequest } from "@/ai/speech/transcriptionRequest";
+import { upperCaseVariables } from "@/ai/upperCaseVariables";
+import { invoke } from "@/platform/invoke";
+
+const HOSTED_FAILURE_PREFIX = "Talvero ";
+
+/**
+ * The text of a piece of audio: from the hosted service when it is switched on (that road never fails: its
+ * failures come back as text), else from the chosen speech provider, whose failures reject with a message.
+ */
+export async function fetchTranscription(request: TranscriptionRequest): Promise<string> {
+  if (isHostedModeEnabled()) return hostedTranscription(request.audio);
+
+  const { provider, selectedProvider, audio } = request;
+  if (!provider) throw new Error("Provider not provided");
+  if (!selectedProvider) throw new Error("Selected provider not provided");
+  if (!audio) throw new Error("Audio file is required");
+  let parsed: ParsedCurl;
+  try {
+    parsed = parseCurlCommand(provider.curl);
+  } catch (failure) {
+    throw new Error(`Failed to parse curl: ${errorText(failure)}`, { cause: failure });
+  }
+  if (audio.size === 0) throw new Error("Audio file is empty");
+
+  const variables = upperCaseVariables(selectedProvider);
+  const headers: Record<string, string> = {};
+  for (const [name, value] of Object.entries(parsed.header ?? {})) {
+    if (value !== undefined) headers[name] = fillText(value, variables);
+  }
+  const url = withQuery(fillText(parsed.url ?? "", variables), parsed.params, variables);
+  const method = parsed.method || "POST";
+  const { body, headers: sentHeaders } = await speechRequestBody(
+    provider.curl,
+    parsed,
+    audio,
+    variables,
+    headers,
+  );
+
+  let response: Response;
+  try {
+    response = await providerFetch(url, {
+      method,
+      headers: sentHeaders,
+      body: method === "GET" ? undefined : body,
+    });
+  } catch (failure) {
+    throw new Error(`Network error: ${errorText(failure)}`, { cause: failure });
+  }
+  if (!response.ok) {
+    const text = await response.text().catch(() => "");
+    throw new Error(`HTTP ${response.status}: ${errorMessage(text, response.statusText)}`);
+  }
+  return readTranscript(await response.text(), provider.responseContentPath);
+}
+
+/** The template's query with the variables filled in, appended to the URL. */
+function withQuery(
+  url: string,
+  params: Record<string, string> | undefined,
+  variables: PlaceholderValues,
+): string {
+  const query = new URLSearchParams();
+  for (const [name, value] of Object.entries(params ?? {})) {
+    query.append(name, fillText(formDecode(value), variables));
+  }
+  const written = query.toString();
+  if (written === "") return url;
+  return `${url}${url.includes("?") ? "&" : "?"}${written}`;
+}
+
+function formDecode(value: unknown): string {
+  if (typeof value !== "string") return "";
+  return new URLSearchParams(`v=${value}`).get("v") ?? "";
+}
+
+function errorMessage(body: string, statusText: string): string {
+  try {
+    const message = (JSON.parse(body) as { message?: unknown } | null)?.message;
+    return typeof message === "string" && message !== "" ? message : body;
+  } catch {
+    return body || statusText;
+  }
+}
+
+function readTranscript(body: string, responseContentPath: string): string {
+  let reply: unknown;
+  try {
+    reply = JSON.parse(body);
+  } catch {
+    return body.trim();
+  }
+  const path = responseContentPath || "text";
+  // The path as written first ("DisplayText"), then with a lower-case first letter for templates written so.
+  const found =
+    getValueByPath(reply, path) ?? getValueByPath(reply, path.charAt(0).toLowerCase() + path.slice(1));
+  const text = typeof found === "string" || typeof found === "number" ? String(found).trim() : "";
+  return text || "No transcription found";
+}
+
+async function hostedTranscription(audio: Blob | undefined): Promise<string> {
+  try {
+    const audioBase64 = audio ? await blobToBase64(audio) : "";
+    const reply = await invoke<AudioResponse>("transcribe_audio", { audioBase64 });
+    if (reply.success && reply.transcription) return reply.transcription;
+    return reply.error || "Transcription failed";
+  } catch (failure) {
+    return `${HOSTED_FAILURE_PREFIX}STT Error: ${errorText(failure)}`;
+  }
+}
