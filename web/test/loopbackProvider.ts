@@ -10,7 +10,7 @@ export interface ReceivedRequest {
   body: Buffer;
 }
 
-export type ProviderReply = (request: ReceivedRequest, response: ServerResponse) => void | Promise<void>;
+export type ProviderReply = (request: ReceivedRequest, response: ServerResponse) => unknown;
 
 // Headers that the sending fetch adds on its own, whatever the template says.
 const TRANSPORT_HEADERS = new Set([
@@ -120,8 +120,9 @@ export function dataLine(event: unknown): string {
 export function routeFetchTo(provider: LoopbackProvider, asked: string[]): typeof fetch {
   const realFetch = globalThis.fetch;
   return (input, init) => {
-    const url = new URL(String(input as string));
-    asked.push(String(input as string));
+    const address = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
+    const url = new URL(address);
+    asked.push(address);
     return realFetch(`${provider.origin}${url.pathname}${url.search}`, init);
   };
 }

@@ -31,7 +31,7 @@ export async function* HostedChatStream(
   const unlisteners: UnlistenFn[] = [];
 
   function* newPieces() {
-    while (passed < received.length) yield received[passed++] ?? "";
+    while (passed < received.length && !signal?.aborted) yield received[passed++] ?? "";
   }
 
   try {

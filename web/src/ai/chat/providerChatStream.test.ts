@@ -27,7 +27,10 @@ beforeEach(() => {
 });
 afterEach(() => vi.unstubAllGlobals());
 
-const selectedProvider = (id: string) => ({ provider: id, variables: { api_key: "sk-test", model: "model-1" } });
+const selectedProvider = (id: string) => ({
+  provider: id,
+  variables: { api_key: "sk-test", model: "model-1" },
+});
 
 async function collect(request: ChatRequest): Promise<string[]> {
   const pieces: string[] = [];
@@ -36,7 +39,10 @@ async function collect(request: ChatRequest): Promise<string[]> {
 }
 
 /** A streaming provider on the loopback server with a minimal body. */
-function loopbackTemplate(overrides: Partial<ProviderTemplate> = {}, body = '{"messages":[{"role":"user","content":"{{TEXT}}"}]}') {
+function loopbackTemplate(
+  overrides: Partial<ProviderTemplate> = {},
+  body = '{"messages":[{"role":"user","content":"{{TEXT}}"}]}',
+) {
   return {
     id: "loop",
     curl: `curl ${provider.origin}/v1/chat -H "Authorization: Bearer {{API_KEY}}" -d '${body}'`,
@@ -58,10 +64,17 @@ describe("built-in chat templates", () => {
   ];
   const prompt = assembleSystemPrompt("Coach.");
   const text = { type: "text", text: typed };
-  const imageUrl = (data: string) => ({ type: "image_url", image_url: { url: `data:image/png;base64,${data}` } });
+  const imageUrl = (data: string) => ({
+    type: "image_url",
+    image_url: { url: `data:image/png;base64,${data}` },
+  });
   const standard = {
     model: "model-1",
-    messages: [{ role: "system", content: prompt }, ...history, { role: "user", content: [text, imageUrl("AAAA"), imageUrl("BBBB")] }],
+    messages: [
+      { role: "system", content: prompt },
+      ...history,
+      { role: "user", content: [text, imageUrl("AAAA"), imageUrl("BBBB")] },
+    ],
     stream: true,
   };
   const bearer = { "content-type": "application/json", authorization: "Bearer sk-test" };
@@ -143,7 +156,9 @@ describe("built-in chat templates", () => {
   ])("%s sends POST %s with its headers and body", async (id, url, headers, body) => {
     const asked: string[] = [];
     vi.stubGlobal("fetch", routeFetchTo(provider, asked));
-    provider.reply((_request, response) => writePieces(response, [dataLine({ choices: [{ delta: { content: "ok" } }] })]));
+    provider.reply((_request, response) =>
+      writePieces(response, [dataLine({ choices: [{ delta: { content: "ok" } }] })]),
+    );
     const template = AiProviderCatalog.find((entry) => entry.id === id) as ProviderTemplate;
 
     const pieces = await collect({
@@ -185,7 +200,12 @@ describe("streamed answers", () => {
     const emoji = stream.indexOf(Buffer.from("🙂")) + 2; // inside the four bytes of the emoji
     const midLine = stream.indexOf("end") - 3;
     provider.reply((_request, response) =>
-      writePieces(response, [stream.subarray(0, umlaut), stream.subarray(umlaut, emoji), stream.subarray(emoji, midLine), stream.subarray(midLine)]),
+      writePieces(response, [
+        stream.subarray(0, umlaut),
+        stream.subarray(umlaut, emoji),
+        stream.subarray(emoji, midLine),
+        stream.subarray(midLine),
+      ]),
     );
 
     expect(await collect(ask(loopbackTemplate()))).toEqual(["Grüße ", "🙂", " end"]);
@@ -279,7 +299,10 @@ describe("replies that are no stream of pieces", () => {
 
   it("reports a provider that cannot be reached", async () => {
     const gone = await LoopbackProvider.start();
-    const template = { ...loopbackTemplate(), curl: loopbackTemplate().curl.replace(provider.origin, gone.origin) };
+    const template = {
+      ...loopbackTemplate(),
+      curl: loopbackTemplate().curl.replace(provider.origin, gone.origin),
+    };
     await gone.close();
     const pieces = await collect(ask(template));
     expect(pieces).toHaveLength(1);
@@ -300,15 +323,21 @@ describe("request body", () => {
 
   it("forces the JSON content type over any spelling of the template's", async () => {
     provider.reply((_request, response) => response.writeHead(200).end());
-    const template = { ...loopbackTemplate(), curl: `${loopbackTemplate().curl} -H "content-TYPE: text/plain"` };
+    const template = {
+      ...loopbackTemplate(),
+      curl: `${loopbackTemplate().curl} -H "content-TYPE: text/plain"`,
+    };
     await collect(ask(template));
     expect(provider.onlyRequest.headers["content-type"]).toBe("application/json");
   });
 
   it("fills the first message list in the body's order and leaves a text elsewhere alone", async () => {
     provider.reply((_request, response) => response.writeHead(200).end());
-    const body = '{"note":"{{TEXT}}","history":"x","contents":[{"parts":"{{TEXT}}"}],"messages":[{"c":"{{TEXT}}"}]}';
-    await collect(ask(loopbackTemplate({ streaming: false }, body), { history: [{ role: "user", content: "h" }] }));
+    const body =
+      '{"note":"{{TEXT}}","history":"x","contents":[{"parts":"{{TEXT}}"}],"messages":[{"c":"{{TEXT}}"}]}';
+    await collect(
+      ask(loopbackTemplate({ streaming: false }, body), { history: [{ role: "user", content: "h" }] }),
+    );
     expect(JSON.parse(provider.onlyRequest.body.toString())).toEqual({
       note: "{{TEXT}}",
       history: "x",
@@ -323,7 +352,11 @@ describe("preconditions", () => {
   it.each<[string, Partial<ChatRequest>, string]>([
     ["no provider", { provider: undefined }, "Provider not provided"],
     ["no selection", { selectedProvider: undefined }, "Selected provider not provided"],
-    ["an unreadable template", { provider: { id: "loop", curl: "curl nowhere", responseContentPath: "", streaming: true } }, "Failed to parse curl: "],
+    [
+      "an unreadable template",
+      { provider: { id: "loop", curl: "curl nowhere", responseContentPath: "", streaming: true } },
+      "Failed to parse curl: ",
+    ],
     [
       "a blank variable",
       { selectedProvider: { provider: "loop", variables: { api_key: "  ", model: "m" } } },
@@ -335,9 +368,15 @@ describe("preconditions", () => {
       "Missing required variable: model. Please configure it in settings.",
     ],
     ["an empty message", { userMessage: "" }, "User message is required"],
-    ["images for a provider without a place for them", { imagesBase64: ["A", "B"] }, "Provider loop does not support image input"],
+    [
+      "images for a provider without a place for them",
+      { imagesBase64: ["A", "B"] },
+      "Provider loop does not support image input",
+    ],
   ])("%s stops the request", async (_case, change, message) => {
-    await expect(collect({ ...ask(loopbackTemplate({}, body)), ...change })).rejects.toThrow(`Error in fetchAIResponse: ${message}`);
+    await expect(collect({ ...ask(loopbackTemplate({}, body)), ...change })).rejects.toThrow(
+      `Error in fetchAIResponse: ${message}`,
+    );
     expect(provider.requests).toHaveLength(0);
   });
 });

@@ -1,7 +1,7 @@
 import type { ChatRequest } from "@/ai/chat/chatRequest";
 import { serverSentData } from "@/ai/chat/serverSentData";
 import { isJsonObject, type JsonObject, type JsonValue } from "@/ai/curl/json";
-import { parseCurlCommand, type ParsedCurl } from "@/ai/curl/parseCurlCommand";
+import type { ParsedCurl } from "@/ai/curl/parseCurlCommand";
 import { fillText, type PlaceholderValues } from "@/ai/curl/placeholders";
 import { getStreamContent } from "@/ai/curl/streamContent";
 import { substituteVariables } from "@/ai/curl/substituteVariables";
@@ -10,8 +10,8 @@ import { spliceHistory } from "@/ai/curl/userMessage";
 import { getValueByPath } from "@/ai/curl/valueByPath";
 import { errorText, isCancellation } from "@/ai/errorText";
 import { providerFetch } from "@/ai/providerFetch";
+import { fillHeaders, readTemplate, requireProvider, upperCaseVariables } from "@/ai/providerRequest";
 import { type ProviderTemplate, supportsImages } from "@/ai/providers/providerTemplate";
-import { upperCaseVariables } from "@/ai/upperCaseVariables";
 
 // Body members that may hold a template's message list, in no particular order: the first in the body wins.
 const MESSAGE_LISTS = ["messages", "contents", "conversation", "history"];
@@ -53,15 +53,9 @@ export async function* providerChatStream(
   }
 }
 
-function checkRequest({ provider, selectedProvider, userMessage, imagesBase64 = [] }: ChatRequest) {
-  if (!provider) throw new Error("Provider not provided");
-  if (!selectedProvider) throw new Error("Selected provider not provided");
-  let parsed: ParsedCurl;
-  try {
-    parsed = parseCurlCommand(provider.curl);
-  } catch (failure) {
-    throw new Error(`Failed to parse curl: ${errorText(failure)}`, { cause: failure });
-  }
+function checkRequest({ userMessage, imagesBase64 = [], ...request }: ChatRequest) {
+  const { provider, selectedProvider } = requireProvider(request.provider, request.selectedProvider);
+  const parsed = readTemplate(provider);
   const given = upperCaseVariables(selectedProvider);
   for (const { key, value } of extractTemplateVariables(provider.curl)) {
     if (!given[value]?.trim())
@@ -105,14 +99,11 @@ function chatBody(
   return body;
 }
 
-function chatHeaders({ header = {} }: ParsedCurl, variables: PlaceholderValues): Record<string, string> {
-  const headers: Record<string, string> = {};
-  for (const [name, value] of Object.entries(header)) {
-    if (value !== undefined && name.toLowerCase() !== "content-type")
-      headers[name] = fillText(value, variables);
-  }
-  headers["Content-Type"] = "application/json";
-  return headers;
+function chatHeaders(parsed: ParsedCurl, variables: PlaceholderValues): Record<string, string> {
+  const headers = Object.entries(fillHeaders(parsed, variables)).filter(
+    ([name]) => name.toLowerCase() !== "content-type",
+  );
+  return { ...Object.fromEntries(headers), "Content-Type": "application/json" };
 }
 
 async function* readReply(

@@ -6,8 +6,8 @@ import { substituteVariables } from "@/ai/curl/substituteVariables";
 import { extractTemplateVariables } from "@/ai/curl/templateVariables";
 import { buildUserMessage, spliceHistory } from "@/ai/curl/userMessage";
 
-const SYSTEM = { role: "system", content: "{{SYSTEM_PROMPT}}" };
-const USER = {
+const SYSTEM: JsonValue = { role: "system", content: "{{SYSTEM_PROMPT}}" };
+const USER: JsonValue = {
   role: "user",
   content: [
     { type: "text", text: "{{TEXT}}" },

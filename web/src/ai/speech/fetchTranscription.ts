@@ -1,13 +1,12 @@
 import { blobToBase64 } from "@/ai/curl/blobToBase64";
-import { parseCurlCommand, type ParsedCurl } from "@/ai/curl/parseCurlCommand";
 import { fillText, type PlaceholderValues } from "@/ai/curl/placeholders";
 import { getValueByPath } from "@/ai/curl/valueByPath";
 import { errorText } from "@/ai/errorText";
 import { isHostedModeEnabled } from "@/ai/hostedMode";
 import { providerFetch } from "@/ai/providerFetch";
+import { fillHeaders, readTemplate, requireProvider, upperCaseVariables } from "@/ai/providerRequest";
 import { speechRequestBody } from "@/ai/speech/speechRequestBody";
 import type { AudioResponse, TranscriptionRequest } from "@/ai/speech/transcriptionRequest";
-import { upperCaseVariables } from "@/ai/upperCaseVariables";
 import { invoke } from "@/platform/invoke";
 
 const HOSTED_FAILURE_PREFIX = "Talvero ";
@@ -19,23 +18,14 @@ const HOSTED_FAILURE_PREFIX = "Talvero ";
 export async function fetchTranscription(request: TranscriptionRequest): Promise<string> {
   if (isHostedModeEnabled()) return hostedTranscription(request.audio);
 
-  const { provider, selectedProvider, audio } = request;
-  if (!provider) throw new Error("Provider not provided");
-  if (!selectedProvider) throw new Error("Selected provider not provided");
+  const { provider, selectedProvider } = requireProvider(request.provider, request.selectedProvider);
+  const { audio } = request;
   if (!audio) throw new Error("Audio file is required");
-  let parsed: ParsedCurl;
-  try {
-    parsed = parseCurlCommand(provider.curl);
-  } catch (failure) {
-    throw new Error(`Failed to parse curl: ${errorText(failure)}`, { cause: failure });
-  }
+  const parsed = readTemplate(provider);
   if (audio.size === 0) throw new Error("Audio file is empty");
 
   const variables = upperCaseVariables(selectedProvider);
-  const headers: Record<string, string> = {};
-  for (const [name, value] of Object.entries(parsed.header ?? {})) {
-    if (value !== undefined) headers[name] = fillText(value, variables);
-  }
+  const headers = fillHeaders(parsed, variables);
   const url = withQuery(fillText(parsed.url ?? "", variables), parsed.params, variables);
   const method = parsed.method || "POST";
   const { body, headers: sentHeaders } = await speechRequestBody(

@@ -1,0 +1,41 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+
+import { fetchTranscription } from "@/ai/speech/fetchTranscription";
+import { FakeHost } from "@test/fakeHost";
+import { installFakeHost } from "@test/installFakeHost";
+
+let host: FakeHost;
+let uninstall: () => void;
+
+beforeEach(() => {
+  host = new FakeHost();
+  uninstall = installFakeHost(host);
+  localStorage.setItem("Talvero_api_enabled", "true");
+});
+
+afterEach(() => {
+  uninstall();
+  localStorage.clear();
+});
+
+const audio = new Blob([new Uint8Array([0x52, 0x49, 0x46, 0x46, 0xff])], { type: "audio/wav" });
+
+describe("the hosted road", () => {
+  it.each([
+    [{ success: true, transcription: "Hello there", error: null }, "Hello there"],
+    [{ success: true, transcription: "", error: null }, "Transcription failed"],
+    [{ success: false, transcription: null, error: "Quota used up" }, "Quota used up"],
+    [{ success: false, transcription: null, error: null }, "Transcription failed"],
+  ])("answers %j with %j, without any provider", async (reply, text) => {
+    host.answer("transcribe_audio", reply);
+    expect(await fetchTranscription({ audio })).toBe(text);
+    expect(host.callsOf("transcribe_audio").map(({ args }) => args)).toEqual([{ audioBase64: "UklGRv8=" }]);
+  });
+
+  it("never fails: a refused command comes back as text", async () => {
+    host.fail("transcribe_audio", "Transcription failed. Please try again.");
+    expect(await fetchTranscription({ audio })).toBe(
+      "Talvero STT Error: Transcription failed. Please try again.",
+    );
+  });
+});

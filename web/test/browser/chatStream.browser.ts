@@ -1,0 +1,121 @@
+import { join } from "node:path";
+
+import type { Page } from "playwright-core";
+import { build, type Rolldown } from "vite";
+import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
+
+import type { ChatRequest } from "@/ai/chat/chatRequest";
+import { dataLine, LoopbackProvider } from "@test/loopbackProvider";
+import { BrowserSession } from "./browserSession";
+
+const WEB_ROOT = join(import.meta.dirname, "..", "..");
+const PIECES = ["Hello", ", ", "wörld", " 🙂", "!"];
+const CORS = {
+  "Access-Control-Allow-Origin": "*",
+  "Access-Control-Allow-Headers": "authorization, content-type",
+  "Access-Control-Allow-Methods": "POST",
+};
+
+let session: BrowserSession;
+let provider: LoopbackProvider;
+let probe: string;
+
+/** The chat client bundled alone, as a script that leaves `streamInto` on the page's `chatProbe`. */
+async function bundleProbe(): Promise<string> {
+  const output = (await build({
+    configFile: false,
+    logLevel: "warn",
+    resolve: { alias: { "@": join(WEB_ROOT, "src") } },
+    build: {
+      write: false,
+      minify: false,
+      lib: { entry: join(WEB_ROOT, "test/browser/chatStreamProbe.ts"), formats: ["iife"], name: "chatProbe" },
+    },
+  })) as Rolldown.RolldownOutput[];
+  return output[0]?.output[0]?.code ?? "";
+}
+
+beforeAll(async () => {
+  [session, provider, probe] = await Promise.all([
+    BrowserSession.start(inject("uiDir")),
+    LoopbackProvider.start(),
+    bundleProbe(),
+  ]);
+});
+
+afterAll(async () => {
+  await session.close();
+  await provider.close();
+});
+
+function request(): ChatRequest {
+  return {
+    provider: {
+      id: "loopback",
+      curl: `curl ${provider.origin}/v1/chat/completions -H "Authorization: Bearer {{API_KEY}}" -d '{"model": "{{MODEL}}", "messages": [{"role": "user", "content": "{{TEXT}}"}]}'`,
+      responseContentPath: "choices[0].message.content",
+      streaming: true,
+    },
+    selectedProvider: { provider: "loopback", variables: { api_key: "sk-test", model: "m" } },
+    userMessage: "Say hello",
+  };
+}
+
+async function startStream(page: Page): Promise<void> {
+  await page.addScriptTag({ content: probe });
+  await page.evaluate((chatRequest) => {
+    const answer = document.createElement("output");
+    answer.id = "answer";
+    document.body.append(answer);
+    const { streamInto } = (
+      window as unknown as { chatProbe: { streamInto: typeof import("./chatStreamProbe").streamInto } }
+    ).chatProbe;
+    void streamInto(answer, chatRequest);
+  }, request());
+}
+
+const shownPieces = (page: Page) =>
+  page.evaluate(() => [...document.querySelectorAll("#answer span")].map((span) => span.textContent));
+
+describe("a streamed answer in Chromium", () => {
+  it("shows each piece from the loopback provider as it arrives, in order", async () => {
+    const { page } = await session.open("main", "/");
+    const showPiece = (count: number) =>
+      page
+        .waitForFunction((expected) => document.querySelectorAll("#answer span").length === expected, count)
+        .then(() => undefined);
+    provider.reply(async ({ method }, response) => {
+      if (method === "OPTIONS") return response.writeHead(204, CORS).end();
+      response.writeHead(200, { ...CORS, "Content-Type": "text/event-stream" });
+      for (const [index, piece] of PIECES.entries()) {
+        response.write(dataLine({ choices: [{ delta: { content: piece } }] }));
+        // The next piece leaves only once the page shows this one: the answer grows while it arrives.
+        await showPiece(index + 1);
+      }
+      response.end("data: [DONE]\n\n");
+    });
+    await startStream(page);
+    await page.waitForSelector("#answer[data-done]");
+
+    expect(await shownPieces(page)).toEqual(PIECES);
+    const post = provider.requests.find(({ method }) => method === "POST");
+    expect(JSON.parse(post?.body.toString() ?? "")).toMatchObject({
+      model: "m",
+      messages: [{ role: "user", content: "Say hello" }],
+      stream: true,
+    });
+    await page.close();
+  });
+
+  it("fails as a network error when the provider sends no CORS headers", async () => {
+    const { page } = await session.open("main", "/");
+    provider.reply(({ method }, response) => {
+      if (method === "OPTIONS") return response.writeHead(204).end();
+      return response.writeHead(200).end(dataLine({ choices: [{ delta: { content: "never" } }] }));
+    });
+    await startStream(page);
+    await page.waitForSelector("#answer[data-done]");
+    expect(await shownPieces(page)).toEqual(["Network error during API request: Failed to fetch"]);
+    await page.close();
+  });
+});
