@@ -1,15 +1,15 @@
-import type { FakeHost } from "@test/fakeHost";
+import type { CommandArgs, FakeHost } from "@test/fakeHost";
 
 /** The keychain plugin's items, held in memory the way the host keeps them in the Secret Service. */
 export function answerKeychain(host: FakeHost): Map<string, string> {
   const items = new Map<string, string>();
   host
-    .answer("plugin:keychain|get_item", ({ key }) => items.get(key as string) ?? null)
+    .answer("plugin:keychain|get_item", ({ key }: CommandArgs) => items.get(key as string) ?? null)
     .answer(
       "plugin:keychain|save_item",
-      ({ key, password }) => void items.set(key as string, password as string),
+      ({ key, password }: CommandArgs) => void items.set(key as string, password as string),
     )
-    .answer("plugin:keychain|remove_item", ({ key }) => void items.delete(key as string));
+    .answer("plugin:keychain|remove_item", ({ key }: CommandArgs) => void items.delete(key as string));
   return items;
 }
 

@@ -8,7 +8,7 @@ import { isSecretVariable } from "@/core/providerSecrets";
 import { createProviderSelectionStore, secretItem } from "@/core/providerSelectionStore";
 import { useApp } from "@/core/useApp";
 import { answerAppStart } from "@test/appHost";
-import { FakeHost } from "@test/fakeHost";
+import { type CommandArgs, FakeHost } from "@test/fakeHost";
 import { installFakeHost } from "@test/installFakeHost";
 import { LoopbackProvider, replyJson, routeFetchTo } from "@test/loopbackProvider";
 
@@ -152,7 +152,7 @@ describe("provider selection store", () => {
   it("lets a load that follows a store find the stored secret, however slow the keychain", async () => {
     let release = () => {};
     const gate = new Promise<void>((resolve) => (release = resolve));
-    host.answer("plugin:keychain|save_item", async ({ key, password }) => {
+    host.answer("plugin:keychain|save_item", async ({ key, password }: CommandArgs) => {
       await gate;
       keychain.set(key as string, password as string);
     });
