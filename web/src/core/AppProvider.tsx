@@ -29,6 +29,7 @@ import {
   updateCursorPreference,
   type WindowPreferences,
 } from "@/core/windowPreferences";
+import * as autostart from "@/platform/autostart";
 import { invoke } from "@/platform/invoke";
 
 /** The keys whose change in another window makes this one read its stored settings again. */
@@ -243,7 +244,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
   const toggleAutostart = async (enabled: boolean) => {
     setCustomizable(updateAutostartPreference(enabled));
     try {
-      await invoke(enabled ? "plugin:autostart|enable" : "plugin:autostart|disable");
+      await (enabled ? autostart.enable() : autostart.disable());
       await loadData();
     } catch (error) {
       console.error("Failed to toggle autostart:", error);

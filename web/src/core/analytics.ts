@@ -1,4 +1,4 @@
-import { invoke } from "@/platform/invoke";
+import { getAnalyticsConfig, getDistinctId } from "@/platform/analytics";
 
 export const AnalyticsEvents = {
   APP_STARTED: "app_started",
@@ -7,22 +7,16 @@ export const AnalyticsEvents = {
 type AnalyticsProperties = Record<string, unknown>;
 type Capture = (event: string, properties: AnalyticsProperties) => void;
 
-/** The settings the host's analytics plugin holds; the project key is a deployment setting, empty by default. */
-interface AnalyticsConfig {
-  apiKey: string;
-  apiHost: string;
-  options?: Record<string, unknown>;
-}
-
 let client: Promise<Capture | null> | null = null;
 
 async function setUpClient(): Promise<Capture | null> {
-  const { apiKey, apiHost, options } = await invoke<AnalyticsConfig>("plugin:posthog|get_config");
-  // Without a project key nothing is sent, and the analytics library is not even loaded.
+  const { apiKey, apiHost, options } = await getAnalyticsConfig();
+  // The project key is a deployment setting, empty by default. Without it nothing is sent, and the
+  // analytics library is not even loaded.
   if (!apiKey) return null;
   const { default: posthog } = await import("posthog-js");
   posthog.init(apiKey, { api_host: apiHost, ...options });
-  const distinctId = await invoke<string>("plugin:posthog|get_distinct_id");
+  const distinctId = await getDistinctId();
   if (distinctId) posthog.identify(distinctId);
   return (event, properties) => posthog.capture(event, properties);
 }

@@ -5,6 +5,7 @@ import { getShortcutsConfig } from "@/core/shortcutStore";
 import { SafeStorage } from "@/core/safeStorage";
 import { StorageKeys } from "@/core/storageKeys";
 import { getWindowPreferences, type WindowPreferences } from "@/core/windowPreferences";
+import * as autostart from "@/platform/autostart";
 import { listen, type UnlistenFn } from "@/platform/event";
 import { invoke } from "@/platform/invoke";
 
@@ -40,8 +41,8 @@ export function useAppStart(loadData: () => Promise<void>, customizable: WindowP
 
   useEffect(() => {
     if (SafeStorage.getItem(StorageKeys.AUTOSTART_INITIALIZED) !== null) return;
-    const { autostart } = getWindowPreferences();
-    invoke(autostart.isEnabled ? "plugin:autostart|enable" : "plugin:autostart|disable").then(
+    const preference = getWindowPreferences().autostart;
+    (preference.isEnabled ? autostart.enable() : autostart.disable()).then(
       () => SafeStorage.setItem(StorageKeys.AUTOSTART_INITIALIZED, "true"),
       // Left unmarked, so that the next start tries again.
       (error: unknown) => console.debug("Autostart initialization skipped:", error),

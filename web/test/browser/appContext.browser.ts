@@ -49,9 +49,9 @@ function countStorageEvents() {
 }
 
 async function openHarness(label: string, storage?: Record<string, string>): Promise<AppWindow> {
-  const window = await session.open(label, HARNESS, { storage, beforeLoad: countStorageEvents });
-  await window.page.waitForFunction(() => window.appProbe !== undefined);
-  return window;
+  const opened = await session.open(label, HARNESS, { storage, beforeLoad: countStorageEvents });
+  await opened.page.waitForFunction(() => window.appProbe !== undefined);
+  return opened;
 }
 
 function eventsHeard({ page }: AppWindow, key: string) {
