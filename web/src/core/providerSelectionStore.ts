@@ -1,8 +1,9 @@
 import { isJsonObject } from "@/ai/curl/json";
 import type { SelectedProvider } from "@/ai/providers/providerTemplate";
-import { isSecretVariable, ProviderSecrets } from "@/core/providerSecrets";
+import { isSecretVariable } from "@/core/providerSecrets";
 import { SafeStorage } from "@/core/safeStorage";
 import { StorageKeys } from "@/core/storageKeys";
+import * as keychain from "@/platform/keychain";
 
 /** The chat provider choice ("AI") or the speech-to-text one ("STT"). */
 export type SelectionKind = "AI" | "STT";
@@ -73,8 +74,8 @@ export function createProviderSelectionStore() {
   const putSecret = async (item: string, value: string): Promise<boolean> => {
     const known = knownSecrets.get(item);
     if (known === value || (value === "" && known === undefined)) return false;
-    if (value === "") await ProviderSecrets.remove(item);
-    else await ProviderSecrets.save(item, value);
+    if (value === "") await keychain.removeItem(item);
+    else await keychain.saveItem(item, value);
     knownSecrets.set(item, value);
     return true;
   };
@@ -111,7 +112,7 @@ export function createProviderSelectionStore() {
           continue;
         }
         try {
-          const secret = (await ProviderSecrets.get(item)) ?? "";
+          const secret = (await keychain.getItem(item)) ?? "";
           knownSecrets.set(item, secret);
           selection.variables[name] = secret;
         } catch (error) {
