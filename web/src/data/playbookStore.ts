@@ -1,0 +1,84 @@
+import { type CardBase, cardStore } from "@/data/playbookCards";
+
+/** A phrase a prospect may say, with the rep's best answers; a live card shows up to three. */
+export interface PlaybookObjection extends CardBase {
+  trigger_phrase: string;
+  /** The card's header. */
+  label: string;
+  rebuttals: string[];
+}
+
+/** A competitor's battle card, brought up when its name is heard. */
+export interface PlaybookCompetitor extends CardBase {
+  name: string;
+  /** The user's advantages; a live card shows up to three. */
+  differentiators: string[];
+  stat: string;
+  pivot_line: string;
+}
+
+type Shared = "is_enabled" | "product_id" | "sort_order";
+
+export interface NewObjection {
+  trigger_phrase: string;
+  label: string;
+  rebuttals?: string[];
+  product_id?: string | null;
+}
+export type ObjectionChanges = Partial<
+  Pick<PlaybookObjection, "trigger_phrase" | "label" | "rebuttals" | Shared>
+>;
+
+export interface NewCompetitor {
+  name: string;
+  stat: string;
+  pivot_line: string;
+  differentiators?: string[];
+  product_id?: string | null;
+}
+export type CompetitorChanges = Partial<
+  Pick<PlaybookCompetitor, "name" | "differentiators" | "stat" | "pivot_line" | Shared>
+>;
+
+const objections = cardStore<PlaybookObjection, NewObjection, ObjectionChanges>({
+  table: "playbook_objections",
+  idPrefix: "obj",
+  noun: "objection",
+  content: ["trigger_phrase", "label", "rebuttals"],
+  list: "rebuttals",
+});
+
+const competitors = cardStore<PlaybookCompetitor, NewCompetitor, CompetitorChanges>({
+  table: "playbook_competitors",
+  idPrefix: "comp",
+  noun: "competitor",
+  content: ["name", "differentiators", "stat", "pivot_line"],
+  list: "differentiators",
+});
+
+export const getEnabledObjections = objections.getEnabled;
+export const getAllObjections = objections.getAll;
+export const getObjection = objections.get;
+export const createObjection = objections.create;
+export const updateObjection = objections.update;
+export const toggleObjection = objections.toggle;
+export const deleteObjection = objections.remove;
+
+export const getEnabledCompetitors = competitors.getEnabled;
+export const getAllCompetitors = competitors.getAll;
+export const getCompetitor = competitors.get;
+export const createCompetitor = competitors.create;
+export const updateCompetitor = competitors.update;
+export const toggleCompetitor = competitors.toggle;
+export const deleteCompetitor = competitors.remove;
+
+/** The enabled cards of both kinds for a call about `productId` (all enabled ones without it). */
+export async function loadPlaybookForCall(
+  productId?: string | null,
+): Promise<{ objections: PlaybookObjection[]; competitors: PlaybookCompetitor[] }> {
+  const [enabledObjections, enabledCompetitors] = await Promise.all([
+    getEnabledObjections(productId),
+    getEnabledCompetitors(productId),
+  ]);
+  return { objections: enabledObjections, competitors: enabledCompetitors };
+}
