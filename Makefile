@@ -2,6 +2,16 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
+# Deployment settings, empty unless a deployment gives them (`make build UPDATE_ENDPOINT=https://...`): the
+# update endpoint and the public key that signs updates, the product analytics key and the error-report
+# destination. Empty, the program checks for no update and sends nothing.
+UPDATE_ENDPOINT ?=
+UPDATE_PUBKEY ?=
+ANALYTICS_KEY ?=
+ERROR_REPORT_DSN ?=
+DEPLOYMENT := -DTALVERO_UPDATE_ENDPOINT="$(UPDATE_ENDPOINT)" -DTALVERO_UPDATE_PUBKEY="$(UPDATE_PUBKEY)" \
+	-DTALVERO_ANALYTICS_KEY="$(ANALYTICS_KEY)"
+
 .PHONY: all deps web build build-test run test test-web test-host test-desktop test-e2e bench format lint clean
 
 all: build
@@ -10,11 +20,11 @@ deps:
 	@scripts/install-deps
 
 web: deps
-	cd web && npm run build
+	cd web && VITE_ERROR_REPORT_DSN="$(ERROR_REPORT_DSN)" npm run build
 
 # The program: build/talvero, with the web UI built first (the host embeds it).
 build: web
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVERO_TESTS=OFF
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVERO_TESTS=OFF $(DEPLOYMENT)
 	cmake --build build -j $(JOBS)
 
 # The test build: debug, with AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -1,5 +1,6 @@
 #include "capture/capture_commands.hpp"
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -215,13 +216,16 @@ Result<Json> start_screen_capture(const framework::AppHandle& app, const framewo
 }
 
 Result<std::string> capture_selected_area(const framework::AppHandle& app, const SelectionCoords& coords,
-                                          std::uint32_t monitor_index) {
+                                          std::uint64_t monitor_index) {
     CaptureState& state = app.state<CaptureState>();
     std::string encoded;
     {
         // Held through the crop and both encodings, so a concurrent close or new capture waits for them.
         auto images = state.captured_images->lock().guard();
-        auto entry = images->extract(monitor_index);
+        // An index beyond the keys' range names no monitor; it must not wrap onto a small one.
+        auto entry = monitor_index <= std::numeric_limits<CapturedImages::key_type>::max()
+                         ? images->extract(static_cast<CapturedImages::key_type>(monitor_index))
+                         : CapturedImages::node_type();
         state.overlay_active->store(false);
         if (entry.empty()) {
             return error("No captured image found for monitor " + std::to_string(monitor_index));

@@ -20,7 +20,7 @@ Result<Json> start_screen_capture(const framework::AppHandle& app, const framewo
 // Crops the stored image of the monitor to the selection, closes the selection windows, emits
 // "captured-selection" and answers the same Base64 PNG text.
 Result<std::string> capture_selected_area(const framework::AppHandle& app, const SelectionCoords& coords,
-                                          std::uint32_t monitor_index);
+                                          std::uint64_t monitor_index);
 
 // A Base64 PNG of the monitor the calling window lies on.
 Result<std::string> capture_to_base64(const framework::AppHandle& app, const framework::TaskScope& task,

@@ -310,6 +310,9 @@ TEST_F(CaptureCommandsTest, ASelectionAnswersAndEmitsThePngOfTheClampedRectangle
 TEST_F(CaptureCommandsTest, AFailedSelectionClearsTheFlagDropsOnlyItsImageAndLeavesTheWindowsOpen) {
     run([](const AppHandle& app, const TaskScope& task) {
         ASSERT_TRUE(start_screen_capture(app, task).ok());
+        const auto beyond = capture_selected_area(app, {0, 0, 10, 10}, 4294967296);
+        ASSERT_FALSE(beyond.ok());
+        EXPECT_EQ(beyond.error(), "No captured image found for monitor 4294967296");
         const auto unknown = capture_selected_area(app, {0, 0, 10, 10}, 7);
         ASSERT_FALSE(unknown.ok());
         EXPECT_EQ(unknown.error(), "No captured image found for monitor 7");

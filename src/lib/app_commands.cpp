@@ -1,0 +1,51 @@
+#include "lib/app_commands.hpp"
+
+#include "common/log.hpp"
+#include "shortcuts/accelerator.hpp"
+#include "shortcuts/recovering_lock.hpp"
+#include "shortcuts/registered_shortcuts.hpp"
+
+namespace talvero::lib {
+
+void exit_app(const framework::AppHandle& app) { app.exit(0); }
+
+std::string get_app_version() { return TALVERO_APP_VERSION; }
+
+Result<void> set_app_icon_visibility(const framework::AppHandle& app, bool visible) {
+    auto fail = [](const std::string& cause) -> Result<void> {
+        std::string message = "Failed to set activation policy: " + cause;
+        log_line(message);
+        return error(std::move(message));
+    };
+    std::optional<framework::Window> dashboard = app.window("dashboard");
+    if (!dashboard) return fail("Window dashboard not found");
+    if (Result<void> set = dashboard->set_skip_taskbar(!visible); !set) return fail(set.error());
+    return {};
+}
+
+bool validate_shortcut_key(const std::string& key) {
+    Result<shortcuts::Accelerator> parsed = shortcuts::parse_accelerator(key);
+    if (!parsed) log_line("Invalid shortcut '" + key + "': " + parsed.error());
+    return parsed.ok();
+}
+
+OrderedMap<std::string> get_registered_shortcuts(const framework::AppHandle& app) {
+    auto& registered = app.state<shortcuts::RegisteredShortcuts>();
+    return *shortcuts::lock_recovering(registered.by_action, "get_registered_shortcuts");
+}
+
+bool check_shortcuts_registered(const framework::AppHandle& app) {
+    auto& registered = app.state<shortcuts::RegisteredShortcuts>();
+    return !shortcuts::lock_recovering(registered.by_action, "check_shortcuts_registered")->empty();
+}
+
+void register_lib_commands(CommandRegistry& registry) {
+    registry.add<"exit_app">(&exit_app);
+    registry.add<"get_app_version">(&get_app_version);
+    registry.add<"set_app_icon_visibility">(&set_app_icon_visibility);
+    registry.add<"validate_shortcut_key">(&validate_shortcut_key);
+    registry.add<"get_registered_shortcuts">(&get_registered_shortcuts);
+    registry.add<"check_shortcuts_registered">(&check_shortcuts_registered);
+}
+
+}  // namespace talvero::lib
