@@ -1,6 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { ChatHistoryEntry } from "@/ai/chat/chatRequest";
 import { buildTurnContext, type TurnContextRequest } from "@/ai/context/contextBuilder";
 import { SourceSelectionPrompt } from "@/ai/context/sourceRouter";
 import { createProduct, type NewProduct, saveBusinessInfo } from "@/data/businessStore";
@@ -12,6 +11,7 @@ import {
 import { saveMemory } from "@/data/memoryStore";
 import { recordConsole } from "@test/consoleLog";
 import type { CommandArgs } from "@test/fakeHost";
+import { conversation } from "@test/conversationFixture";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { type ModelRequest, scriptedModelPerTest } from "@test/scriptedModel";
 
@@ -49,13 +49,6 @@ async function knowledgeFile(productId: string, title: string, path: string) {
   });
   await linkSourceToProduct(productId, source.id, "general");
   return source;
-}
-
-function conversation(count: number): ChatHistoryEntry[] {
-  return Array.from({ length: count }, (_, index) => ({
-    role: index % 2 === 0 ? "user" : "assistant",
-    content: `message ${index + 1}`,
-  }));
 }
 
 describe("buildTurnContext", () => {

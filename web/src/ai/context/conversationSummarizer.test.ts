@@ -4,20 +4,13 @@ import type { ChatHistoryEntry } from "@/ai/chat/chatRequest";
 import { assembleSystemPrompt } from "@/ai/chat/systemPrompt";
 import { summarizeConversation, SummarizerPrompt } from "@/ai/context/conversationSummarizer";
 import { recordConsole } from "@test/consoleLog";
+import { conversation } from "@test/conversationFixture";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { scriptedModelPerTest } from "@test/scriptedModel";
 
 const host = fakeHostPerTest();
 const model = scriptedModelPerTest(host);
 const logged = recordConsole();
-
-/** A conversation of `count` messages, user and assistant in turn, oldest first. */
-function conversation(count: number): ChatHistoryEntry[] {
-  return Array.from({ length: count }, (_, index) => ({
-    role: index % 2 === 0 ? "user" : "assistant",
-    content: `message ${index + 1}`,
-  }));
-}
 
 const summarize = (messages: ChatHistoryEntry[], cached: string | null = null, index: number | null = null) =>
   summarizeConversation(messages, cached, index, undefined, { provider: "", variables: {} });
