@@ -1,4 +1,4 @@
-import { toBase64 } from "@/platform/bytes";
+import { bytesToBase64 } from "@/platform/base64";
 import { invoke } from "@/platform/invoke";
 
 /** The text of a file in the application data directory, by path or file URL, decoded as UTF-8. */
@@ -13,5 +13,5 @@ export function mkdir(path: string, options: { recursive?: boolean } = {}): Prom
 
 /** Creates or replaces a file in the application data directory with the bytes. */
 export function writeFile(path: string, data: Uint8Array): Promise<void> {
-  return invoke<null>("plugin:fs|write_file", { path, data: toBase64(data) }).then(() => undefined);
+  return invoke<null>("plugin:fs|write_file", { path, data: bytesToBase64(data) }).then(() => undefined);
 }
