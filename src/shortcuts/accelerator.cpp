@@ -72,13 +72,6 @@ constexpr std::pair<std::string_view, std::string_view> kNamedKeys[] = {
 
 constexpr int kFunctionKeys = 24;
 
-std::string_view trim(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\n\r\f\v";
-    std::size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
 std::string lower(std::string_view text) {
     std::string lowered(text);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
@@ -161,13 +154,20 @@ std::vector<std::string_view> split_tokens(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         std::size_t plus = text.find('+', start);
-        tokens.push_back(trim(text.substr(start, plus - start)));
+        tokens.push_back(trim_white_space(text.substr(start, plus - start)));
         if (plus == std::string_view::npos) return tokens;
         start = plus + 1;
     }
 }
 
 }  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\n\r\f\v";
+    std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
 
 Result<Accelerator> parse_accelerator(std::string_view text) {
     std::vector<std::string_view> tokens = split_tokens(text);

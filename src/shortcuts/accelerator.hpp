@@ -24,4 +24,7 @@ struct Accelerator {
 // single token is a main key alone. The error text says what is wrong, such as "unknown key `return`".
 Result<Accelerator> parse_accelerator(std::string_view text);
 
+// The text without the white space around it, as the grammar ignores it around each token.
+std::string_view trim_white_space(std::string_view text);
+
 }  // namespace talvero::shortcuts
