@@ -1,8 +1,11 @@
 import { render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { captureError } from "@/core/errorReporter";
 import { WindowRoot } from "@/core/WindowRoot";
+import { answerAppStart } from "@test/appHost";
+import { FakeHost } from "@test/fakeHost";
+import { installFakeHost } from "@test/installFakeHost";
 
 vi.mock("@/core/errorReporter", () => ({ captureError: vi.fn() }));
 
@@ -15,7 +18,17 @@ function pages() {
   return [...document.querySelectorAll("[data-page]")].map((page) => page.getAttribute("data-page"));
 }
 
+let removeHost: () => void;
+
+// The main windows' application context talks to the host as soon as it mounts.
+beforeEach(() => {
+  const host = new FakeHost();
+  answerAppStart(host);
+  removeHost = installFakeHost(host);
+});
+
 afterEach(() => {
+  removeHost();
   vi.restoreAllMocks();
   localStorage.clear();
   document.documentElement.className = "";

@@ -1,52 +1,31 @@
 import { useState } from "react";
 
+import { extractTemplateVariables, type TemplateVariable } from "@/ai/curl/templateVariables";
+import type { ProviderTemplate } from "@/ai/providers/providerTemplate";
+import type { AppContextValue } from "@/core/appContext";
 import { SafeStorage } from "@/core/safeStorage";
+import type { ScreenshotConfig, ScreenshotMode } from "@/core/screenshotConfig";
 import { StorageKeys } from "@/core/storageKeys";
+import { useApp } from "@/core/useApp";
 
-export type ScreenshotMode = "manual" | "auto";
+/** The application context's members that the settings pages use as they are. */
+type SharedMembers =
+  | "screenshotConfiguration"
+  | "setScreenshotConfiguration"
+  | "allAiProviders"
+  | "allSttProviders"
+  | "selectedAIProvider"
+  | "selectedSttProvider"
+  | "onSetSelectedAIProvider"
+  | "onSetSelectedSttProvider";
 
-export interface ScreenshotConfig {
-  mode: ScreenshotMode;
-  autoPrompt: string;
-  enabled: boolean;
-}
-
-export interface SelectedProvider {
-  provider: string;
-  variables: Record<string, string>;
-}
-
-export interface ProviderTemplateLike {
-  id: string;
-  curl: string;
-}
-
-/** One placeholder of a provider's template: `key` the name in lower case, `value` the name as written. */
-export interface TemplateVariable {
-  key: string;
-  value: string;
-}
-
-/** Names the placeholders of a template that the user fills in, leaving out the ones the app fills itself. */
-export type TemplateVariableExtractor = (template: string) => TemplateVariable[];
-
-/** What the hook takes from the application context and hands on unchanged. */
-export interface SettingsSource {
-  screenshotConfiguration: ScreenshotConfig;
-  setScreenshotConfiguration: (configuration: ScreenshotConfig) => void;
-  allAiProviders: readonly ProviderTemplateLike[];
-  allSttProviders: readonly ProviderTemplateLike[];
-  selectedAIProvider: SelectedProvider;
-  selectedSttProvider: SelectedProvider;
-  onSetSelectedAIProvider: (selection: SelectedProvider) => void;
-  onSetSelectedSttProvider: (selection: SelectedProvider) => void;
-}
-
-export type Settings<Source extends SettingsSource> = Pick<Source, keyof SettingsSource> & {
+export type Settings = Pick<AppContextValue, SharedMembers> & {
   handleScreenshotModeChange: (mode: ScreenshotMode) => void;
   handleScreenshotPromptChange: (autoPrompt: string) => void;
   handleScreenshotEnabledChange: (enabled: boolean) => void;
+  /** The user variables of the selected chat provider's template. */
   variables: TemplateVariable[];
+  /** The user variables of the selected speech-to-text provider's template. */
   sttVariables: TemplateVariable[];
 };
 
@@ -54,20 +33,10 @@ export type Settings<Source extends SettingsSource> = Pick<Source, keyof Setting
  * The settings shared by the provider page and the screenshot page: the application context's provider and
  * screenshot members, setters for single screenshot members, and the variables of the selected templates.
  */
-export function useSettings<Source extends SettingsSource>(
-  app: Source,
-  extractVariables: TemplateVariableExtractor,
-): Settings<Source> {
-  const variables = useSelectedTemplateVariables(
-    app.selectedAIProvider.provider,
-    app.allAiProviders,
-    extractVariables,
-  );
-  const sttVariables = useSelectedTemplateVariables(
-    app.selectedSttProvider.provider,
-    app.allSttProviders,
-    extractVariables,
-  );
+export function useSettings(): Settings {
+  const app = useApp();
+  const variables = useSelectedTemplateVariables(app.selectedAIProvider.provider, app.allAiProviders);
+  const sttVariables = useSelectedTemplateVariables(app.selectedSttProvider.provider, app.allSttProviders);
 
   const changeScreenshot = (change: Partial<ScreenshotConfig>) => {
     const configuration = { ...app.screenshotConfiguration, ...change };
@@ -98,8 +67,7 @@ export function useSettings<Source extends SettingsSource>(
  */
 function useSelectedTemplateVariables(
   selectedId: string,
-  providers: readonly ProviderTemplateLike[],
-  extractVariables: TemplateVariableExtractor,
+  providers: readonly ProviderTemplate[],
 ): TemplateVariable[] {
   const [state, setState] = useState<{ id: string; variables: TemplateVariable[] }>({
     id: "",
@@ -107,7 +75,10 @@ function useSelectedTemplateVariables(
   });
   if (selectedId !== state.id) {
     const provider = selectedId ? providers.find((entry) => entry.id === selectedId) : undefined;
-    setState({ id: selectedId, variables: provider ? extractVariables(provider.curl) : state.variables });
+    setState({
+      id: selectedId,
+      variables: provider ? extractTemplateVariables(provider.curl) : state.variables,
+    });
   }
   return state.variables;
 }

@@ -1,0 +1,101 @@
+import type { ChatHistoryEntry } from "@/ai/chat/chatRequest";
+import { buildBusinessContext } from "@/ai/context/businessContext";
+import { summarizeConversation } from "@/ai/context/conversationSummarizer";
+import { buildKnowledgeSection } from "@/ai/context/knowledgeFetcher";
+import { retrieveMemoryContext } from "@/ai/context/memoryRetriever";
+import { selectKnowledgeSources } from "@/ai/context/sourceRouter";
+import type { ProviderTemplate, SelectedProvider } from "@/ai/providers/providerTemplate";
+import { getDefaultProduct } from "@/data/businessStore";
+import { getProductSources, type KnowledgeSource } from "@/data/knowledgeSourceStore";
+
+export interface TurnContextRequest {
+  /** The new message as it will be sent (seller marker included). */
+  userInput: string;
+  /** The conversation so far without the new message, oldest first: the end is the most recent. */
+  conversationMessages: readonly ChatHistoryEntry[];
+  baseSystemPrompt?: string;
+  /** The chat provider for the builder's own model requests. */
+  provider?: ProviderTemplate;
+  selectedProvider: SelectedProvider;
+  /** What the previous turn of this same conversation returned as `newSummaryText`. */
+  cachedSummary?: string | null;
+  cachedSummaryUpToIndex?: number | null;
+  /** The conversation's product; the default product when none is given. */
+  sessionProductId?: string | null;
+}
+
+export interface TurnContext {
+  systemPrompt: string;
+  history: ChatHistoryEntry[];
+  /** The summary to pass back as `cachedSummary` on the conversation's next turn. */
+  newSummaryText: string | null;
+  newSummaryUpToIndex: number | null;
+}
+
+/**
+ * The system prompt and history of one conversation turn: the caller's prompt widened by the business
+ * context, the memories that match the new message and the knowledge that a routing request picks from the
+ * product's sources, and the history shortened behind a summary once it grows long. Every step that fails
+ * is left out quietly; only a failed read of the default product rejects.
+ */
+export async function buildTurnContext(request: TurnContextRequest): Promise<TurnContext> {
+  const { userInput, conversationMessages, baseSystemPrompt, provider, selectedProvider } = request;
+  const cachedSummary = request.cachedSummary ?? null;
+  const cachedSummaryUpToIndex = request.cachedSummaryUpToIndex ?? null;
+  const productId = request.sessionProductId || (await getDefaultProduct())?.id;
+
+  const [business, memories, sources, summary] = await Promise.allSettled([
+    buildBusinessContext(),
+    retrieveMemoryContext(userInput),
+    productId ? getProductSources(productId) : Promise.resolve([]),
+    summarizeConversation(
+      conversationMessages,
+      cachedSummary,
+      cachedSummaryUpToIndex,
+      provider,
+      selectedProvider,
+    ),
+  ]);
+
+  const knowledge =
+    sources.status === "fulfilled" && sources.value.length > 0
+      ? await knowledgeFor(userInput, sources.value, provider, selectedProvider)
+      : "";
+
+  const sections = [baseSystemPrompt?.trim(), settled(business), settled(memories), knowledge];
+  const widened = sections
+    .filter((section) => !!section)
+    .flatMap((section) => [section, ""])
+    .join("\n")
+    .trim();
+
+  const written = summary.status === "fulfilled" && summary.value.summaryGenerated ? summary.value : null;
+  const context: TurnContext = {
+    systemPrompt: widened || baseSystemPrompt || "",
+    history: summary.status === "fulfilled" ? summary.value.history : [...conversationMessages],
+    newSummaryText: written ? written.summaryText : cachedSummary,
+    newSummaryUpToIndex: written ? written.summarizedUpToIndex : cachedSummaryUpToIndex,
+  };
+  console.debug("Built context:", context);
+  return context;
+}
+
+async function knowledgeFor(
+  question: string,
+  sources: readonly KnowledgeSource[],
+  provider: ProviderTemplate | undefined,
+  selectedProvider: SelectedProvider,
+): Promise<string> {
+  try {
+    const chosen = new Set(await selectKnowledgeSources(question, sources, provider, selectedProvider));
+    if (chosen.size === 0) return "";
+    return await buildKnowledgeSection(sources.filter((source) => chosen.has(source.id)));
+  } catch (failure) {
+    console.error("RAG phase failed, continuing without it:", failure);
+    return "";
+  }
+}
+
+function settled(section: PromiseSettledResult<string>): string {
+  return section.status === "fulfilled" ? section.value : "";
+}

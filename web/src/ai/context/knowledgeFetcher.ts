@@ -1,0 +1,66 @@
+import { htmlToText } from "@/ai/context/htmlToText";
+import { cutToUtf16Length } from "@/data/cutText";
+import type { KnowledgeSource } from "@/data/knowledgeSourceStore";
+import { readTextFile } from "@/platform/fs";
+
+export const KNOWLEDGE_CHAR_LIMIT = 3000;
+export const KNOWLEDGE_URL_TIMEOUT_MS = 8000;
+
+const URL_HEADERS = {
+  "User-Agent": "Mozilla/5.0 (compatible; Talvero/1.0)",
+  Accept: "text/html,text/plain,application/json",
+};
+
+/** The knowledge section: a block per source that gave text, in source order; "" when none did. */
+export async function buildKnowledgeSection(sources: readonly KnowledgeSource[]): Promise<string> {
+  if (sources.length === 0) return "";
+  const blocks = (await Promise.all(sources.map(fetchKnowledgeSource))).filter((block) => block !== null);
+  if (blocks.length === 0) return "";
+  return ["## Retrieved Knowledge", "", ...blocks].join("\n");
+}
+
+/** One source's block, its text cut to the limit; null when it gives no text or cannot be read. */
+export async function fetchKnowledgeSource(source: KnowledgeSource): Promise<string | null> {
+  try {
+    const isUrl = source.source_type === "url";
+    let content = isUrl ? await fetchUrlText(source.source_value) : await readFileText(source.source_value);
+    if (content === "") return null;
+    if (content.length > KNOWLEDGE_CHAR_LIMIT) {
+      content = `${cutToUtf16Length(content, KNOWLEDGE_CHAR_LIMIT)}\n[Content truncated]`;
+    }
+    return [
+      `## Knowledge Source: ${source.title}`,
+      `(${isUrl ? source.source_value : "local file"})`,
+      "",
+      content,
+      "",
+    ].join("\n");
+  } catch (failure) {
+    console.error(`Failed to fetch RAG source "${source.title}":`, failure);
+    return null;
+  }
+}
+
+/** The text of a web page (HTML reduced to its words) or of any other reply, trimmed; 8 s at most. */
+export async function fetchUrlText(url: string): Promise<string> {
+  // A timer of the page's own rather than AbortSignal.timeout, so that a test can run the deadline on a fake
+  // clock. It covers reading the body as well.
+  const deadline = new AbortController();
+  const timer = setTimeout(
+    () => deadline.abort(new Error(`No answer within ${KNOWLEDGE_URL_TIMEOUT_MS} ms`)),
+    KNOWLEDGE_URL_TIMEOUT_MS,
+  );
+  try {
+    const response = await fetch(url, { headers: URL_HEADERS, signal: deadline.signal });
+    if (!response.ok) throw new Error(`HTTP ${response.status}: ${response.statusText}`);
+    const body = await response.text();
+    return response.headers.get("content-type")?.includes("text/html") ? htmlToText(body) : body.trim();
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+/** A local knowledge file, read through the file-access plugin within its scope, trimmed. */
+export async function readFileText(path: string): Promise<string> {
+  return (await readTextFile(path)).trim();
+}
