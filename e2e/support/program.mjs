@@ -162,6 +162,7 @@ export class Program {
     if (this.session) await this.command("DELETE", "").catch(() => {});
     await stop(this.driver);
     await stop(this.app);
-    rmSync(this.home, { recursive: true, force: true });
+    // The web processes may still be writing their caches for a moment after the program ended.
+    rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 }
