@@ -30,7 +30,7 @@ int run_to_exit_code() {
 
 }  // namespace
 
-// Everything the application held is gone by the time the process ends.
+// std::exit does not unwind this frame: the application and everything it held end before it is called.
 void run() { std::exit(run_to_exit_code()); }
 
 }  // namespace talvero::lib

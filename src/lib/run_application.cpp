@@ -1,5 +1,9 @@
-#include "common/fatal.hpp"
 #include "lib/run.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "common/fatal.hpp"
 
 namespace talvero::lib {
 
