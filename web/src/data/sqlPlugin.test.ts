@@ -60,6 +60,9 @@ function stable(value: unknown): unknown {
       .replace(/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/, "<utc datetime>");
   }
   if (typeof value === "number" && value > 1e12) return "<now in ms>";
+  // The seeded companion conversation is stamped in seconds when its database is migrated, and the two databases
+  // of this test are not migrated within the same second.
+  if (typeof value === "number" && value > 1e9) return "<now in s>";
   return value;
 }
 
