@@ -13,7 +13,6 @@ after(async () => {
 });
 
 test("a click on a button of the page reaches the host and shows its reply", async () => {
-  // capture_screenshot is a name the host answers "not found" for, whatever its commands.
   assert.equal(await program.execute("return location.origin"), "talvero://localhost");
   // The button calls the host through the window's own command channel, as the web UI's invoke does.
   await program.execute(`
@@ -24,14 +23,14 @@ test("a click on a button of the page reaches the host and shows its reply", asy
     button.textContent = "Ask the host";
     button.addEventListener("click", () =>
       window.webkit.messageHandlers.talvero
-        .postMessage({ cmd: "capture_screenshot", args: { screenId: null }, invokeKey: window.__TALVERO__.invokeKey })
-        .then((value) => (reply.textContent = "resolved: " + value),
+        .postMessage({ cmd: "get_app_version", args: {}, invokeKey: window.__TALVERO__.invokeKey })
+        .then((value) => (reply.textContent = "resolved: " + JSON.parse(value)),
               (failure) => (reply.textContent = "rejected: " + JSON.parse(failure.message))));
     document.body.append(button, reply);
   `);
   await program.click(await program.find("#e2e-call"));
   assert.equal(
     await program.waitForText(await program.find("#e2e-reply")),
-    "rejected: Command capture_screenshot not found",
+    "resolved: 0.1.9",
   );
 });

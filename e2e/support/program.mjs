@@ -65,11 +65,15 @@ export class Program {
       env,
       stdio: ["ignore", "pipe", "pipe"],
     });
-    for (const child of [app, driver]) {
-      child.stdout.on("data", (chunk) => output.push(String(chunk)));
-      child.stderr.on("data", (chunk) => output.push(String(chunk)));
+    const streams = { stdout: [], stderr: [] };
+    for (const name of ["stdout", "stderr"]) {
+      app[name].on("data", (chunk) => {
+        streams[name].push(String(chunk));
+        output.push(String(chunk));
+      });
+      driver[name].on("data", (chunk) => output.push(String(chunk)));
     }
-    const program = new Program(home, app, driver, `http://127.0.0.1:${driverPort}`, output);
+    const program = new Program(home, app, driver, `http://127.0.0.1:${driverPort}`, output, streams);
     try {
       program.session = await retry("a WebDriver session on the program", async () => {
         if (app.exitCode !== null) throw new Error(`the program exited with ${app.exitCode}`);
@@ -83,12 +87,33 @@ export class Program {
     return program;
   }
 
-  constructor(home, app, driver, driverUrl, output) {
+  constructor(home, app, driver, driverUrl, output, streams) {
     this.home = home;
     this.app = app;
     this.driver = driver;
     this.driverUrl = driverUrl;
     this.output = output;
+    this.streams = streams;
+    this.exited = new Promise((resolve) => app.once("exit", (code, signal) => resolve({ code, signal })));
+  }
+
+  // What the program itself wrote on its standard output or error stream, as lines.
+  lines(stream) {
+    return this.streams[stream].join("").split("\n").filter((line) => line !== "");
+  }
+
+  // Calls a host command from the current window's page, as the web UI's invoke does: resolves with the
+  // answer, rejects with the host's error text.
+  async invoke(cmd, args = {}) {
+    const outcome = await this.command("POST", "/execute/async", {
+      script: `const done = arguments[arguments.length - 1];
+        window.webkit.messageHandlers.talvero
+          .postMessage({ cmd: arguments[0], args: arguments[1], invokeKey: window.__TALVERO__.invokeKey })
+          .then((value) => done({ value: JSON.parse(value) }), (failure) => done({ error: JSON.parse(failure.message) }));`,
+      args: [cmd, args],
+    });
+    if ("error" in outcome) throw new Error(outcome.error);
+    return outcome.value;
   }
 
   async #request(method, path, body) {
@@ -137,6 +162,7 @@ export class Program {
     if (this.session) await this.command("DELETE", "").catch(() => {});
     await stop(this.driver);
     await stop(this.app);
-    rmSync(this.home, { recursive: true, force: true });
+    // The web processes may still be writing their caches for a moment after the program ended.
+    rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 }

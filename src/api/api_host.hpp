@@ -5,9 +5,9 @@
 #include <string>
 
 #include "api/http_client.hpp"
-#include "api/secret_store.hpp"
 #include "common/json.hpp"
 #include "common/result.hpp"
+#include "plugins/keychain/secret_store.hpp"
 
 namespace talvero::api {
 
@@ -23,7 +23,7 @@ public:
     virtual std::string app_version() = 0;
     // The machine identifier sent to the hosted service; read again at every use.
     virtual Result<std::string> machine_identifier() = 0;
-    virtual SecretStore& secrets() = 0;
+    virtual plugins::keychain::SecretStore& secrets() = 0;
     // Sends an event to every window and application listener; a failure is the emitter's to ignore.
     virtual void emit(const std::string& event, const Json& payload) = 0;
     // Runs the task in the background, handing it a host that stays valid while it runs (this one may not);

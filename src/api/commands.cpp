@@ -4,25 +4,14 @@
 #include <utility>
 
 #include "api/api_host.hpp"
-#include "api/machine_identifier.hpp"
 #include "api/secure_storage.hpp"
 #include "framework/runtime.hpp"
+#include "plugins/keychain/app_secret_store.hpp"
+#include "plugins/machine_uid/machine_identifier.hpp"
 
 namespace talvero::api {
 
 namespace {
-
-// Stands in for the secret store while the data directory cannot be named; every use fails with why.
-class UnavailableSecretStore final : public SecretStore {
-public:
-    explicit UnavailableSecretStore(std::string cause) : cause_(std::move(cause)) {}
-    Result<std::optional<std::string>> get(const std::string&) override { return error(cause_); }
-    Result<void> set(const std::string&, const std::string&) override { return error(cause_); }
-    Result<void> remove(const std::string&) override { return error(cause_); }
-
-private:
-    std::string cause_;
-};
 
 // The running application as the hosted client sees it. Cheap to make: one per command or background task.
 class AppApiHost final : public ApiHost {
@@ -32,20 +21,10 @@ public:
     Result<std::filesystem::path> app_data_directory() override { return app_.data_dir(); }
     std::string app_version() override { return app_.context().version; }
     Result<std::string> machine_identifier() override {
-        return api::machine_identifier(app_.context().identifier);
+        return plugins::machine_uid::machine_identifier(app_.context().identifier);
     }
 
-    // One store for the application's life, opened at first use (the Secret Service probe talks D-Bus).
-    SecretStore& secrets() override {
-        if (auto* store = app_.try_state<SecretStore>()) return *store;
-        auto directory = app_.data_dir();
-        std::shared_ptr<SecretStore> opened =
-            directory ? open_secret_store(app_.context().identifier, *directory)
-                      : std::make_unique<UnavailableSecretStore>("Failed to get app data directory: " +
-                                                                 directory.error());
-        app_.manage(std::move(opened));
-        return app_.state<SecretStore>();
-    }
+    plugins::keychain::SecretStore& secrets() override { return plugins::keychain::app_secret_store(app_); }
 
     void emit(const std::string& event, const Json& payload) override { (void)app_.emit(event, payload); }
 

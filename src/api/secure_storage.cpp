@@ -8,7 +8,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "api/atomic_file.hpp"
+#include "common/atomic_file.hpp"
 #include "common/json_read.hpp"
 #include "common/json_write.hpp"
 #include "common/strict_json.hpp"
@@ -49,7 +49,7 @@ struct SecretField {
 constexpr SecretField kSecretFields[] = {{kLicenseKeyEntry, &SecureStorage::license_key},
                                          {kInstanceIdEntry, &SecureStorage::instance_id}};
 
-Result<void> fill_secrets(SecretStore& secrets, SecureStorage& record) {
+Result<void> fill_secrets(plugins::keychain::SecretStore& secrets, SecureStorage& record) {
     for (const auto& secret : kSecretFields) {
         auto value = secrets.get(std::string(secret.name));
         if (!value) return error("Failed to read storage file: " + value.error());

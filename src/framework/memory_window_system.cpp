@@ -41,7 +41,7 @@ Result<void> MemoryWindowSystem::create(const WindowConfig& config) {
     state.size = to_physical(LogicalSize{config.width, config.height}, scale);
     if (config.x && config.y) state.position = to_physical(LogicalPosition{*config.x, *config.y}, scale);
     order_.push_back(config.label);
-    windows_.emplace(config.label, Entry{std::move(state), nullptr});
+    windows_.emplace(config.label, Entry{std::move(state), nullptr, nullptr});
     return {};
 }
 
@@ -74,18 +74,45 @@ Result<void> MemoryWindowSystem::show(std::string_view label) {
 }
 
 Result<void> MemoryWindowSystem::hide(std::string_view label) {
-    return change("hide", label, [](WindowState& window) {
-        window.visible = false;
-        window.focused = false;
-    });
+    FocusChanges changes;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto failed = failure("hide")) return *failed;
+        auto found = windows_.find(label);
+        if (found == windows_.end()) return window_not_found(label);
+        found->second.state.visible = false;
+        if (found->second.state.focused) changes = move_focus({});
+    }
+    notify(changes);
+    return {};
 }
 
 Result<void> MemoryWindowSystem::set_focus(std::string_view label) {
-    std::lock_guard lock(mutex_);
-    if (auto failed = failure("set_focus")) return *failed;
-    if (!windows_.contains(label)) return window_not_found(label);
-    for (auto& [name, entry] : windows_) entry.state.focused = name == label;
+    FocusChanges changes;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto failed = failure("set_focus")) return *failed;
+        if (!windows_.contains(label)) return window_not_found(label);
+        changes = move_focus(label);
+    }
+    notify(changes);
     return {};
+}
+
+MemoryWindowSystem::FocusChanges MemoryWindowSystem::move_focus(std::string_view label) {
+    FocusChanges changes;
+    for (auto& [name, entry] : windows_) {
+        const bool focused = name == label;
+        if (entry.state.focused == focused) continue;
+        entry.state.focused = focused;
+        if (entry.on_focus_change) changes.emplace_back(entry.on_focus_change, focused);
+    }
+    return changes;
+}
+
+// Handlers run unlocked, as a window system's signals do: they may call back into it.
+void MemoryWindowSystem::notify(const FocusChanges& changes) {
+    for (const auto& [handler, focused] : changes) handler(focused);
 }
 
 Result<bool> MemoryWindowSystem::is_visible(std::string_view label) const {
@@ -176,6 +203,22 @@ Result<void> MemoryWindowSystem::set_always_on_top(std::string_view label, bool 
 
 Result<void> MemoryWindowSystem::set_skip_taskbar(std::string_view label, bool skip) {
     return change("set_skip_taskbar", label, [&](WindowState& window) { window.skip_taskbar = skip; });
+}
+
+Result<void> MemoryWindowSystem::make_panel(std::string_view label) {
+    return change("make_panel", label, [](WindowState& window) {
+        window.panel = true;
+        window.skip_taskbar = true;
+    });
+}
+
+Result<void> MemoryWindowSystem::set_focus_change_handler(std::string_view label,
+                                                          FocusChangeHandler handler) {
+    std::lock_guard lock(mutex_);
+    auto found = windows_.find(label);
+    if (found == windows_.end()) return window_not_found(label);
+    found->second.on_focus_change = std::move(handler);
+    return {};
 }
 
 Result<std::vector<Monitor>> MemoryWindowSystem::monitors() const {

@@ -21,6 +21,7 @@ public:
         bool focused = false;
         bool always_on_top = false;
         bool skip_taskbar = false;
+        bool panel = false;
         PhysicalPosition position;
         PhysicalSize size;
         int attention_requests = 0;
@@ -49,6 +50,8 @@ public:
     Result<double> scale_factor(std::string_view label) const override;
     Result<void> set_always_on_top(std::string_view label, bool always_on_top) override;
     Result<void> set_skip_taskbar(std::string_view label, bool skip) override;
+    Result<void> make_panel(std::string_view label) override;
+    Result<void> set_focus_change_handler(std::string_view label, FocusChangeHandler handler) override;
     Result<std::vector<Monitor>> monitors() const override;
     Result<std::optional<Monitor>> current_monitor(std::string_view label) const override;
     Result<void> evaluate_script(std::string_view label, std::string_view script) override;
@@ -70,7 +73,14 @@ private:
     struct Entry {
         WindowState state;
         CloseRequestHandler on_close_request;
+        FocusChangeHandler on_focus_change;
     };
+    // A window's focus handler with what happened to it, to be run once the lock is released.
+    using FocusChanges = std::vector<std::pair<FocusChangeHandler, bool>>;
+
+    // Gives the focus to the window of this label (none: to no window) and answers whose focus changed.
+    FocusChanges move_focus(std::string_view label);
+    static void notify(const FocusChanges& changes);
 
     std::optional<Error> failure(std::string_view operation) const;
     std::optional<Monitor> monitor_of(const WindowState& state) const;

@@ -55,6 +55,12 @@ Result<void> Window::set_skip_taskbar(bool skip) const {
     return on_main(&WindowSystem::set_skip_taskbar, skip);
 }
 
+Result<void> Window::make_panel() const { return on_main(&WindowSystem::make_panel); }
+
+Result<void> Window::on_focus_changed(FocusChangeHandler handler) const {
+    return on_main(&WindowSystem::set_focus_change_handler, std::move(handler));
+}
+
 Result<std::optional<Monitor>> Window::current_monitor() const {
     return on_main(&WindowSystem::current_monitor);
 }

@@ -20,6 +20,9 @@ enum class CloseDecision { close, keep_open };
 // Runs on the main thread when the user (or close()) asks a window to close.
 using CloseRequestHandler = std::function<CloseDecision()>;
 
+// Runs on the main thread when the window gains (true) or loses (false) the keyboard focus.
+using FocusChangeHandler = std::function<void(bool focused)>;
+
 // What the framework lends a window system: where the pages' command calls go (called on the main
 // thread) and the web assets the pages are served from.
 struct WindowHost {
@@ -67,6 +70,12 @@ public:
 
     virtual Result<void> set_always_on_top(std::string_view label, bool always_on_top) = 0;
     virtual Result<void> set_skip_taskbar(std::string_view label, bool skip) = 0;
+    // Turns the window into a floating panel: a utility window on every workspace, with no taskbar or pager
+    // entry, that takes the keyboard focus when clicked or focused but not merely by being shown. Whether it
+    // stays above other windows is still set_always_on_top's to say.
+    virtual Result<void> make_panel(std::string_view label) = 0;
+    // Replaces the window's handler.
+    virtual Result<void> set_focus_change_handler(std::string_view label, FocusChangeHandler handler) = 0;
 
     virtual Result<std::vector<Monitor>> monitors() const = 0;
     // The monitor holding most of the window; no value when no monitor can be told.

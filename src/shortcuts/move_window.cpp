@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/log.hpp"
+#include "window/overlay_window.hpp"
 
 namespace talvero::shortcuts {
 namespace {
@@ -40,7 +41,7 @@ void stop_all_move_windows(const framework::AppHandle& app) {
 }
 
 void handle_move_window(const framework::AppHandle& app, const std::string& direction) {
-    if (Result<void> moved = move_overlay_window(app, direction, kMoveStep); !moved) log_line(moved.error());
+    if (Result<void> moved = window::move_window(app, direction, kMoveStep); !moved) log_line(moved.error());
 }
 
 void move_window_loop(const framework::AppHandle& app, const std::string& direction,
@@ -49,30 +50,6 @@ void move_window_loop(const framework::AppHandle& app, const std::string& direct
         handle_move_window(app, direction);
         scope.sleep_ms(kMovePeriodMs);
     }
-}
-
-Result<void> move_overlay_window(const framework::AppHandle& app, std::string_view direction,
-                                 std::int32_t step) {
-    std::optional<framework::Window> main = app.window("main");
-    if (!main) return error("Main window not found");
-    Result<framework::PhysicalPosition> position = main->outer_position();
-    if (!position) return error("Failed to get window position: " + position.error());
-    framework::PhysicalPosition target = *position;
-    if (direction == "up") {
-        target.y -= step;
-    } else if (direction == "down") {
-        target.y += step;
-    } else if (direction == "left") {
-        target.x -= step;
-    } else if (direction == "right") {
-        target.x += step;
-    } else {
-        return error("Invalid direction: " + std::string(direction));
-    }
-    if (Result<void> moved = main->set_position(target); !moved) {
-        return error("Failed to set window position: " + moved.error());
-    }
-    return {};
 }
 
 }  // namespace talvero::shortcuts

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "common/guarded.hpp"
-#include "common/result.hpp"
 #include "framework/app_handle.hpp"
 #include "framework/task_scope.hpp"
 
@@ -43,12 +42,5 @@ void handle_move_window(const framework::AppHandle& app, const std::string& dire
 // means no step at all.
 void move_window_loop(const framework::AppHandle& app, const std::string& direction,
                       const std::atomic<bool>& stop, const framework::TaskScope& scope);
-
-// Moves the window `main` by `step` physical pixels: "up" and "left" subtract, "down" and "right" add. No
-// bound applies; the window may leave the screen. Fails, checked in this order, with "Main window not
-// found", "Failed to get window position: {error}", "Invalid direction: {direction}" and "Failed to set
-// window position: {error}".
-Result<void> move_overlay_window(const framework::AppHandle& app, std::string_view direction,
-                                 std::int32_t step);
 
 }  // namespace talvero::shortcuts

@@ -16,7 +16,7 @@
 namespace talvero::testing {
 
 // The secret store seam's fake: secrets in memory, with a switch that makes every call fail.
-class MemorySecretStore final : public api::SecretStore {
+class MemorySecretStore final : public plugins::keychain::SecretStore {
 public:
     Result<std::optional<std::string>> get(const std::string& name) override {
         std::lock_guard lock(mutex_);
@@ -64,7 +64,7 @@ public:
         if (!machine_id) return error("Machine identifier unavailable");
         return *machine_id;
     }
-    api::SecretStore& secrets() override { return secret_store; }
+    plugins::keychain::SecretStore& secrets() override { return secret_store; }
     void emit(const std::string& event, const Json& payload) override {
         {
             std::lock_guard lock(mutex_);

@@ -9,14 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "api/command_registration.hpp"
 #include "api/commands.hpp"
-#include "capture/command_registration.hpp"
 #include "common/json_write.hpp"
 #include "lib/app_commands.hpp"
+#include "lib/command_handlers.hpp"
 #include "lib/command_table.hpp"
 #include "router_harness.hpp"
-#include "speaker/command_registration.hpp"
 #include "speaker/commands.hpp"
 
 namespace talvero::lib {
@@ -378,20 +376,13 @@ TEST(CommandTable, HoldsTheThirtySevenCommandsAndTheirWayOfRunning) {
                   "get_output_devices", "close_overlay_window", "open_dashboard", "toggle_dashboard"}));
 }
 
-TEST(CommandRegistry, EachLandedOwnerRegistersItsOwnCommandsOnce) {
-    CommandRegistry registry;
-    register_lib_commands(registry);
-    api::register_api_commands(registry);
-    speaker::register_speaker_commands(registry);
-    capture::register_capture_commands(registry);
+TEST(CommandRegistry, EveryCommandOfTheTableHasItsOwnersHandler) {
+    const auto registry = all_command_handlers();
     std::vector<std::string_view> unregistered;
     for (std::size_t i = 0; i < kCommandTable.size(); ++i) {
-        if (registry.find(i) == nullptr) unregistered.push_back(kCommandTable[i].name);
+        if (registry->find(i) == nullptr) unregistered.push_back(kCommandTable[i].name);
     }
-    // The shortcut table and the window commands belong to subsystems still to come.
-    EXPECT_EQ(unregistered, (std::vector<std::string_view>{"update_shortcuts", "open_overlay", "move_window",
-                                                           "set_window_height", "set_always_on_top",
-                                                           "open_dashboard", "toggle_dashboard"}));
+    EXPECT_EQ(unregistered, std::vector<std::string_view>{});
 }
 
 }  // namespace

@@ -135,12 +135,17 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
     webkit_user_content_manager_add_script(record->content.get(), bridge);
     webkit_user_script_unref(bridge);
 
-    // Views related to the first one share its web process: two windows should not cost two browsers.
-    WebKitWebView* related = windows_.empty() ? nullptr : windows_.front()->view;
-    record->view = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, related ? "related-view" : "web-context",
-        related ? static_cast<gpointer>(related) : static_cast<gpointer>(web_->get()), "user-content-manager",
-        record->content.get(), "is-controlled-by-automation", web_->automation() ? TRUE : FALSE, nullptr));
+    // Views related to the first one share its web process: two windows should not cost two browsers. A
+    // related view takes its automation setting from the first one and refuses to be given it.
+    if (windows_.empty()) {
+        record->view = WEBKIT_WEB_VIEW(g_object_new(
+            WEBKIT_TYPE_WEB_VIEW, "web-context", web_->get(), "user-content-manager", record->content.get(),
+            "is-controlled-by-automation", web_->automation() ? TRUE : FALSE, nullptr));
+    } else {
+        record->view =
+            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", windows_.front()->view,
+                                         "user-content-manager", record->content.get(), nullptr));
+    }
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     record->window = window;
@@ -158,10 +163,6 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
     if (config.visible_on_all_workspaces) gtk_window_stick(gtk_window);
     if (config.transparent) make_transparent(window, record->view);
     if (!config.drag_drop) gtk_drag_dest_unset(GTK_WIDGET(record->view));
-    if (config.content_protected) {
-        log_line("Content protection is not available on X11: window " + config.label +
-                 " can appear in screenshots and screen recordings");
-    }
     if (config.incognito)
         log_line("Window " + config.label + " keeps its storage: incognito views are not supported");
     apply_geometry_hints(gtk_window, config);
@@ -178,6 +179,8 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
                      record.get());
     g_signal_connect(window, "delete-event", G_CALLBACK(&GtkWindowSystem::on_delete_event), record.get());
     g_signal_connect(window, "destroy", G_CALLBACK(&GtkWindowSystem::on_destroy), record.get());
+    g_signal_connect(window, "focus-in-event", G_CALLBACK(&GtkWindowSystem::on_focus_event), record.get());
+    g_signal_connect(window, "focus-out-event", G_CALLBACK(&GtkWindowSystem::on_focus_event), record.get());
 
     gtk_widget_show(GTK_WIDGET(record->view));
     gtk_widget_realize(window);
@@ -364,6 +367,28 @@ Result<void> GtkWindowSystem::set_skip_taskbar(std::string_view label, bool skip
     });
 }
 
+Result<void> GtkWindowSystem::make_panel(std::string_view label) {
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        auto* window = GTK_WINDOW(record.window);
+        // The window manager reads the type and the focus rule when the window is mapped; the panel is
+        // converted while still hidden.
+        gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_UTILITY);
+        gtk_window_set_skip_taskbar_hint(window, TRUE);
+        gtk_window_set_skip_pager_hint(window, TRUE);
+        gtk_window_stick(window);
+        gtk_window_set_accept_focus(window, TRUE);
+        gtk_window_set_focus_on_map(window, FALSE);
+        return {};
+    });
+}
+
+Result<void> GtkWindowSystem::set_focus_change_handler(std::string_view label, FocusChangeHandler handler) {
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        record.on_focus_change = std::move(handler);
+        return {};
+    });
+}
+
 Result<std::vector<Monitor>> GtkWindowSystem::monitors() const {
     GdkDisplay* display = gdk_display_get_default();
     if (!display || !GDK_IS_X11_DISPLAY(display)) return error("No X11 display");
@@ -483,6 +508,13 @@ gboolean GtkWindowSystem::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
 gboolean GtkWindowSystem::on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     auto* record = static_cast<WindowRecord*>(data);
     return record->system->allow_close(*record) ? FALSE : TRUE;
+}
+
+gboolean GtkWindowSystem::on_focus_event(GtkWidget*, GdkEventFocus* event, gpointer data) {
+    auto* record = static_cast<WindowRecord*>(data);
+    // A copy: the handler may replace itself.
+    if (auto handler = record->on_focus_change) handler(event->in != 0);
+    return FALSE;
 }
 
 void GtkWindowSystem::on_destroy(GtkWidget*, gpointer data) {

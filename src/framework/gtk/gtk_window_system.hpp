@@ -44,6 +44,8 @@ public:
     Result<double> scale_factor(std::string_view label) const override;
     Result<void> set_always_on_top(std::string_view label, bool always_on_top) override;
     Result<void> set_skip_taskbar(std::string_view label, bool skip) override;
+    Result<void> make_panel(std::string_view label) override;
+    Result<void> set_focus_change_handler(std::string_view label, FocusChangeHandler handler) override;
     Result<std::vector<Monitor>> monitors() const override;
     Result<std::optional<Monitor>> current_monitor(std::string_view label) const override;
     Result<void> evaluate_script(std::string_view label, std::string_view script) override;
@@ -63,6 +65,7 @@ private:
         GObjectPtr<WebKitUserContentManager> content;
         std::string invoke_key;
         CloseRequestHandler on_close_request;
+        FocusChangeHandler on_focus_change;
         std::map<std::uint64_t, PendingReply> pending;
     };
 
@@ -87,6 +90,7 @@ private:
                                      WebKitPolicyDecisionType type, gpointer record);
     static gboolean on_delete_event(GtkWidget* window, GdkEvent* event, gpointer record);
     static void on_destroy(GtkWidget* window, gpointer record);
+    static gboolean on_focus_event(GtkWidget* window, GdkEventFocus* event, gpointer record);
 
     std::shared_ptr<EventLoop> loop_;
     std::unique_ptr<WebContext> web_;

@@ -1,0 +1,146 @@
+#include "plugins/http/http_plugin.hpp"
+
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "common/base64.hpp"
+#include "common/record.hpp"
+#include "framework/url_scope.hpp"
+#include "plugins/http/fetch_request.hpp"
+#include "plugins/support/plugin_command.hpp"
+
+namespace talvero::plugins::http {
+
+namespace {
+
+// One answer of fetch_read_body carries at most this much of the body, so that a large body streams.
+constexpr std::size_t kPieceLimit = 256 * 1024;
+
+struct FetchArgs {
+    Json clientConfig;
+    static constexpr auto fields() { return std::tuple{field("clientConfig", &FetchArgs::clientConfig)}; }
+};
+
+struct RidArgs {
+    std::uint32_t rid = 0;
+    static constexpr auto fields() { return std::tuple{field("rid", &RidArgs::rid)}; }
+};
+
+Json head_json(const ResponseHead& head, std::uint32_t rid) {
+    Json headers = Json::array();
+    for (const auto& [name, value] : head.headers) headers.push_back(Json::array({name, value}));
+    return Json{{"status", head.status},
+                {"statusText", head.status_text},
+                {"url", head.url},
+                {"headers", std::move(headers)},
+                {"rid", rid}};
+}
+
+}  // namespace
+
+Result<void> HttpPlugin::init(const framework::AppHandle& app) {
+    app_ = app;
+    return {};
+}
+
+bool HttpPlugin::handle(framework::PluginCall& call) {
+    static constexpr Command<HttpPlugin> commands[] = {
+        {"fetch", &HttpPlugin::fetch},
+        {"fetch_send", &HttpPlugin::fetch_send},
+        {"fetch_read_body", &HttpPlugin::fetch_read_body},
+        {"fetch_cancel", &HttpPlugin::fetch_cancel},
+        {"fetch_cancel_body", &HttpPlugin::fetch_cancel_body},
+    };
+    return run_command(*this, commands, call);
+}
+
+Result<std::shared_ptr<Transfer>> HttpPlugin::find(std::uint32_t rid) {
+    std::lock_guard lock(mutex_);
+    auto found = transfers_.find(rid);
+    if (found == transfers_.end()) return error("resource id " + std::to_string(rid) + " is invalid");
+    return found->second;
+}
+
+void HttpPlugin::forget(std::uint32_t rid) {
+    std::shared_ptr<Transfer> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = transfers_.find(rid);
+        if (found == transfers_.end()) return;
+        dropped = std::move(found->second);
+        transfers_.erase(found);
+    }
+    dropped->cancel();
+    // The last owner waits for the transfer's thread to end; that wait belongs on the blocking pool.
+    (void)app_->runtime().spawn_blocking([dropped = std::move(dropped)]() mutable { dropped.reset(); });
+}
+
+void HttpPlugin::fetch(framework::PluginCall& call) {
+    run_now<FetchArgs>(call, [&](const FetchArgs& args) -> Result<std::uint32_t> {
+        auto request = read_fetch_request(args.clientConfig);
+        if (!request) return error(request.error());
+        if (auto allowed = framework::check_request_url(call.scopes, request->url); !allowed) {
+            return error(allowed.error());
+        }
+        std::lock_guard lock(mutex_);
+        std::uint32_t rid = next_rid_++;
+        transfers_.emplace(rid, std::make_shared<Transfer>(std::move(request).value()));
+        return rid;
+    });
+}
+
+// The waiting commands run as tasks whose waits an abort ends; the transfer stays alive while they wait.
+void HttpPlugin::fetch_send(framework::PluginCall& call) {
+    auto args = decode_args<RidArgs>(call);
+    auto transfer = args ? find(args->rid) : Result<std::shared_ptr<Transfer>>(error(args.error()));
+    if (!transfer) {
+        call.call.reply.reject(transfer.error());
+        return;
+    }
+    (void)app_->runtime().spawn(
+        [this, reply = call.call.reply, transfer = *transfer, rid = args->rid](framework::TaskScope& scope) {
+            transfer->start();
+            auto head = transfer->head(scope);
+            if (!head) forget(rid);
+            answer(reply, head ? Result<Json>(head_json(*head, rid)) : Result<Json>(error(head.error())));
+        });
+}
+
+void HttpPlugin::fetch_read_body(framework::PluginCall& call) {
+    auto args = decode_args<RidArgs>(call);
+    auto transfer = args ? find(args->rid) : Result<std::shared_ptr<Transfer>>(error(args.error()));
+    if (!transfer) {
+        call.call.reply.reject(transfer.error());
+        return;
+    }
+    (void)app_->runtime().spawn([this, reply = call.call.reply, transfer = *transfer,
+                                 rid = args->rid](framework::TaskScope& scope) {
+        auto piece = transfer->read(scope, kPieceLimit);
+        if (!piece || !*piece) forget(rid);
+        if (!piece) return answer(reply, Result<void>(error(piece.error())));
+        if (!*piece) return answer(reply, Result<Json>(Json{{"data", ""}, {"done", true}}));
+        const std::string& bytes = **piece;
+        std::string data = base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        answer(reply, Result<Json>(Json{{"data", std::move(data)}, {"done", false}}));
+    });
+}
+
+void HttpPlugin::fetch_cancel(framework::PluginCall& call) {
+    run_now<RidArgs>(call, [this](const RidArgs& args) -> Result<void> {
+        auto transfer = find(args.rid);
+        if (!transfer) return error(transfer.error());
+        // The request stays known until its waiting calls have answered "Request cancelled".
+        (*transfer)->cancel();
+        return {};
+    });
+}
+
+void HttpPlugin::fetch_cancel_body(framework::PluginCall& call) {
+    run_now<RidArgs>(call, [this](const RidArgs& args) -> Result<void> {
+        forget(args.rid);
+        return {};
+    });
+}
+
+}  // namespace talvero::plugins::http

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "common/result.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/plugin.hpp"
+#include "plugins/http/transfer.hpp"
+
+namespace talvero::plugins::http {
+
+// The HTTP fetch plugin ("http") behind the pages' fetch. Each request is a resource id:
+// - fetch {clientConfig}: checks the URL against the plugin's scope ("url not allowed on the configured
+//   scope: {url}") and the request's method and headers; answers the id. Nothing is sent yet.
+// - fetch_send {rid}: sends it and answers the response head {status, statusText, url, headers, rid}.
+// - fetch_read_body {rid}: the next piece of the body {data (Base64), done: false}, and
+//   {data: "", done: true} once it is complete.
+// - fetch_cancel {rid}: cancels the request wherever it is; waiting and later calls fail with
+//   "Request cancelled". fetch_cancel_body {rid}: stops reading the body and forgets the request.
+class HttpPlugin final : public framework::Plugin {
+public:
+    std::string_view name() const override { return "http"; }
+    Result<void> init(const framework::AppHandle& app) override;
+    bool handle(framework::PluginCall& call) override;
+
+private:
+    void fetch(framework::PluginCall& call);
+    void fetch_send(framework::PluginCall& call);
+    void fetch_read_body(framework::PluginCall& call);
+    void fetch_cancel(framework::PluginCall& call);
+    void fetch_cancel_body(framework::PluginCall& call);
+
+    Result<std::shared_ptr<Transfer>> find(std::uint32_t rid);
+    void forget(std::uint32_t rid);
+
+    std::optional<framework::AppHandle> app_;
+    std::mutex mutex_;
+    std::uint32_t next_rid_ = 1;
+    std::map<std::uint32_t, std::shared_ptr<Transfer>> transfers_;
+};
+
+}  // namespace talvero::plugins::http

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <curl/curl.h>
+
+#include "common/result.hpp"
+#include "framework/task_scope.hpp"
+#include "plugins/http/fetch_request.hpp"
+
+namespace talvero::plugins::http {
+
+constexpr std::string_view kRequestCancelled = "Request cancelled";
+
+// The status line and headers of the final response (after redirects and informational responses).
+struct ResponseHead {
+    std::uint16_t status = 0;
+    std::string status_text;
+    // The URL the response came from, after redirects.
+    std::string url;
+    HeaderList headers;
+};
+
+// One HTTP request with a streamed response body, carried out by libcurl on a thread of its own. The body
+// arrives in chunks as the server sends them; the transfer pauses while more than a bounded amount waits
+// unread. Cancelling at any point ends it, and every wait then fails with "Request cancelled". Waits are
+// those of a task, so an aborted task stops waiting.
+class Transfer {
+public:
+    explicit Transfer(FetchRequest request);
+    // Cancels the transfer if it still runs and waits for its thread.
+    ~Transfer();
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    // Sends the request (once), unless it was cancelled before.
+    void start();
+    // Waits for the response head; fails with curl's description of a failure, or when cancelled.
+    Result<ResponseHead> head(const framework::TaskScope& scope);
+    // Waits for the next piece of the body (at most `limit` bytes); no value once the body is complete.
+    Result<std::optional<std::string>> read(const framework::TaskScope& scope, std::size_t limit);
+    void cancel();
+
+private:
+    void run();
+    static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+    static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    void take_header_line(std::string_view line);
+    // Makes the response read so far the answer (with the mutex held); later calls change nothing.
+    void publish_head();
+
+    FetchRequest request_;
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    bool started_ = false;
+    bool cancelled_ = false;
+    bool finished_ = false;
+    std::optional<std::string> failure_;
+    std::optional<ResponseHead> head_;
+    // The response being read in: a redirect or an informational response is dropped at its end.
+    ResponseHead incoming_;
+    std::deque<std::string> body_;
+    std::size_t buffered_ = 0;
+    void* handle_ = nullptr;  // the CURL handle while the transfer runs, for its callbacks
+    std::thread thread_;
+};
+
+}  // namespace talvero::plugins::http

@@ -1,0 +1,267 @@
+// The HTTP fetch plugin as the page-side fetch drives it, against a loopback cpp-httplib server and with the
+// program's permission tables: streamed bodies, the response head, cancelling, and what is refused.
+#include "plugins/http/http_plugin.hpp"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "common/base64.hpp"
+#include "plugins/plugin_app.hpp"
+
+namespace talvero::plugins::http {
+namespace {
+
+using testing::PluginApp;
+
+// Lets the server hand out the body in steps the test decides.
+class Gate {
+public:
+    void open() {
+        std::lock_guard lock(mutex_);
+        ++opened_;
+        changed_.notify_all();
+    }
+    // Waits for the n-th opening; false when it does not come within a few seconds.
+    bool wait(int n) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return opened_ >= n; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int opened_ = 0;
+};
+
+std::string base64_of(std::string_view bytes) {
+    return base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+Json headers(std::initializer_list<std::pair<std::string, std::string>> pairs) {
+    Json list = Json::array();
+    for (const auto& [name, value] : pairs) list.push_back(Json::array({name, value}));
+    return list;
+}
+
+// A loopback port on which nothing listens: bound once, then closed.
+int closed_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string text_of(const Json& piece) {
+    EXPECT_EQ(piece.at("done"), false);
+    auto bytes = base64_decode(piece.at("data").get<std::string>());
+    return {bytes->begin(), bytes->end()};
+}
+
+const Json kBodyDone = PluginApp::resolved({{"data", ""}, {"done", true}});
+
+class HttpPluginApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Get("/stream", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_header("X-Talvero", "streamed");
+            response.set_chunked_content_provider(
+                "text/event-stream", [this](std::size_t, httplib::DataSink& sink) {
+                    for (int step = 1; step <= 3; ++step) {
+                        std::string piece = "data: piece " + std::to_string(step) + "\n\n";
+                        if (!sink.write(piece.data(), piece.size())) return false;
+                        if (step < 3 && !gate.wait(step)) return false;
+                    }
+                    sink.done();
+                    return true;
+                });
+        });
+        server.Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
+            ++requests;
+            response.status = 201;
+            response.set_content(request.method + " " + request.get_header_value("Authorization") + " " +
+                                     request.get_header_value("Content-Type") + " " + request.body,
+                                 "text/plain");
+        });
+        server.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/landing?x=1", 302);
+        });
+        server.Get("/landing", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content("landed " + request.get_param_value("x"), "text/plain");
+        });
+        server.Get("/empty",
+                   [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
+        server.Get("/counted", [this](const httplib::Request&, httplib::Response& response) {
+            ++requests;
+            response.set_content("counted", "text/plain");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        listener = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void TearDown() override {
+        for (int step = 0; step < 3; ++step) gate.open();
+        server.stop();
+        listener.join();
+    }
+
+    static std::vector<std::unique_ptr<framework::Plugin>> plugins() {
+        std::vector<std::unique_ptr<framework::Plugin>> list;
+        list.push_back(std::make_unique<HttpPlugin>());
+        return list;
+    }
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+
+    static Json config(std::string method, std::string target, Json headers = Json::array(),
+                       Json data = nullptr) {
+        return {{"clientConfig",
+                 {{"method", std::move(method)},
+                  {"url", std::move(target)},
+                  {"headers", std::move(headers)},
+                  {"data", std::move(data)}}}};
+    }
+
+    // fetch then fetch_send; answers the id and the send's outcome.
+    std::pair<std::uint32_t, Json> send(Json fetch_args) {
+        Json created = app.call("plugin:http|fetch", std::move(fetch_args));
+        if (!created.contains("resolved")) return {0, created};
+        auto rid = created["resolved"].get<std::uint32_t>();
+        return {rid, app.call("plugin:http|fetch_send", {{"rid", rid}})};
+    }
+    Json read_body(std::uint32_t rid) { return app.call("plugin:http|fetch_read_body", {{"rid", rid}}); }
+
+    httplib::Server server;
+    std::thread listener;
+    int port = 0;
+    Gate gate;
+    std::atomic<int> requests = 0;
+    PluginApp app{plugins(), testing::program_authority()};
+};
+
+TEST_F(HttpPluginApp, StreamsTheBodyPieceByPieceAsTheServerSendsIt) {
+    auto [rid, head] = send(config("GET", url("/stream")));
+    ASSERT_TRUE(head.contains("resolved")) << head;
+    EXPECT_EQ(head["resolved"]["status"], 200);
+    EXPECT_EQ(head["resolved"]["statusText"], "OK");
+    EXPECT_EQ(head["resolved"]["url"], url("/stream"));
+    EXPECT_EQ(head["resolved"]["rid"], rid);
+    const Json& headers = head["resolved"]["headers"];
+    EXPECT_NE(std::find(headers.begin(), headers.end(), Json::array({"X-Talvero", "streamed"})),
+              headers.end())
+        << head;
+
+    // Each piece is answered while the server still holds back the next one.
+    for (int step = 1; step <= 3; ++step) {
+        Json piece = read_body(rid);
+        ASSERT_TRUE(piece.contains("resolved")) << piece;
+        EXPECT_EQ(text_of(piece["resolved"]), "data: piece " + std::to_string(step) + "\n\n");
+        gate.open();
+    }
+    EXPECT_EQ(read_body(rid), kBodyDone);
+    EXPECT_EQ(read_body(rid), PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"));
+}
+
+TEST_F(HttpPluginApp, SendsMethodHeadersAndBodyAndFollowsRedirects) {
+    auto [rid, head] =
+        send(config("POST", url("/echo"),
+                    headers({{"Authorization", "Bearer k-1"}, {"Content-Type", "application/json"}}),
+                    base64_of(R"({"q":"Grüße"})")));
+    ASSERT_EQ(head["resolved"]["status"], 201) << head;
+    EXPECT_EQ(head["resolved"]["statusText"], "Created");
+    EXPECT_EQ(text_of(read_body(rid)["resolved"]), R"(POST Bearer k-1 application/json {"q":"Grüße"})");
+
+    auto [moved, landed] = send(config("GET", url("/moved")));
+    EXPECT_EQ(landed["resolved"]["status"], 200);
+    EXPECT_EQ(landed["resolved"]["url"], url("/landing?x=1"));
+    EXPECT_EQ(text_of(read_body(moved)["resolved"]), "landed 1");
+
+    Json manual = config("GET", url("/moved"));
+    manual["clientConfig"]["maxRedirections"] = 0;
+    auto [kept, redirect] = send(manual);
+    EXPECT_EQ(redirect["resolved"]["status"], 302);
+
+    auto [empty, no_content] = send(config("GET", url("/empty")));
+    EXPECT_EQ(no_content["resolved"]["status"], 204);
+    EXPECT_EQ(read_body(empty), kBodyDone);
+}
+
+TEST_F(HttpPluginApp, CancelBeforeSendSendsNothing) {
+    Json created = app.call("plugin:http|fetch", config("GET", url("/counted")));
+    auto rid = created["resolved"].get<std::uint32_t>();
+    EXPECT_EQ(app.call("plugin:http|fetch_cancel", {{"rid", rid}}), PluginApp::resolved(nullptr));
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}), PluginApp::rejected("Request cancelled"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(requests, 0);
+}
+
+TEST_F(HttpPluginApp, CancelMidBodyFailsTheWaitingRead) {
+    auto [rid, head] = send(config("GET", url("/stream")));
+    ASSERT_TRUE(head.contains("resolved")) << head;
+    EXPECT_EQ(text_of(read_body(rid)["resolved"]), "data: piece 1\n\n");
+    // The next read waits, since the server holds the second piece back; the cancel ends that wait.
+    auto pending = app.send("plugin:http|fetch_read_body", {{"rid", rid}});
+    EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_EQ(app.call("plugin:http|fetch_cancel", {{"rid", rid}}), PluginApp::resolved(nullptr));
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(pending.get(), PluginApp::rejected("Request cancelled"));
+    EXPECT_EQ(app.call("plugin:http|fetch_cancel_body", {{"rid", rid}}), PluginApp::resolved(nullptr));
+}
+
+TEST_F(HttpPluginApp, RefusesUnsafeHeadersOtherSchemesAndOtherWindows) {
+    struct Case {
+        Json args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {config("GET", url("/counted"), headers({{"X-Key", "a\r\nX-Injected: 1"}})),
+         "Invalid header value for X-Key: CR, LF and NUL are not allowed"},
+        {config("GET", url("/counted"), headers({{"X-Key", std::string("a\0b", 3)}})),
+         "Invalid header value for X-Key: CR, LF and NUL are not allowed"},
+        {config("GET", url("/counted"), headers({{"X-Key", "a\nb"}})),
+         "Invalid header value for X-Key: CR, LF and NUL are not allowed"},
+        {config("GET", url("/counted"), headers({{"Bad Name", "v"}})), "Invalid header name: Bad Name"},
+        {config("GET /x HTTP/1.1\r\n", url("/counted")), "Invalid HTTP method: GET /x HTTP/1.1\r\n"},
+        {config("GET", "file:///etc/passwd"), "url not allowed on the configured scope: file:///etc/passwd"},
+        {config("GET", "ftp://127.0.0.1/"), "url not allowed on the configured scope: ftp://127.0.0.1/"},
+        {config("POST", url("/echo"), Json::array(), "not base64"),
+         "The request body is not Base64: " + base64_decode("not base64").error()},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(app.call("plugin:http|fetch", each.args), PluginApp::rejected(each.error)) << each.args;
+    }
+    EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted")), "capture-overlay-0"),
+              PluginApp::rejected("Command plugin:http|fetch not allowed by ACL"));
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", 999}}),
+              PluginApp::rejected("resource id 999 is invalid"));
+    EXPECT_EQ(requests, 0);
+}
+
+TEST_F(HttpPluginApp, AServerThatIsNotThereFailsTheSend) {
+    auto [rid, outcome] = send(config("GET", "http://127.0.0.1:" + std::to_string(closed_port()) + "/"));
+    ASSERT_TRUE(outcome.contains("rejected")) << outcome;
+    EXPECT_NE(outcome["rejected"].get<std::string>().find("onnect"), std::string::npos) << outcome;
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}),
+              PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"));
+}
+
+}  // namespace
+}  // namespace talvero::plugins::http

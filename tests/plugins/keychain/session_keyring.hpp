@@ -1,0 +1,70 @@
+#pragma once
+
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "support/temp_directory.hpp"
+
+namespace talvero::testing {
+
+// A private D-Bus session bus with an unlocked GNOME Keyring on it, in temporary directories, for the Secret
+// Service path. The keyring daemon leaves with its bus. Points DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR
+// and XDG_DATA_HOME at them for the test's life.
+class SessionKeyring {
+public:
+    // Why no keyring could be started, or nothing when one runs.
+    static std::optional<std::string> missing_tools() {
+        for (const char* tool : {"dbus-daemon", "gnome-keyring-daemon"}) {
+            std::string probe = std::string("command -v ") + tool + " >/dev/null 2>&1";
+            if (std::system(probe.c_str()) != 0) return std::string(tool) + " is not installed";
+        }
+        return std::nullopt;
+    }
+
+    SessionKeyring() {
+        ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+        ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
+        std::unique_ptr<FILE, int (*)(FILE*)> bus(
+            ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r"), ::pclose);
+        char address[512] = {};
+        char pid[32] = {};
+        if (!bus || !::fgets(address, sizeof address, bus.get()) || !::fgets(pid, sizeof pid, bus.get()))
+            return;
+        bus_pid_ = std::atoi(pid);
+        std::string text(address);
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", text.c_str(), 1);
+        std::unique_ptr<FILE, int (*)(FILE*)> keyring(
+            ::popen("gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null", "w"),
+            ::pclose);
+        if (!keyring) return;
+        ::fputs("test-password", keyring.get());
+        started_ = ::pclose(keyring.release()) == 0;
+    }
+
+    ~SessionKeyring() {
+        if (bus_pid_ > 0) ::kill(bus_pid_, SIGTERM);
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::unsetenv("XDG_DATA_HOME");
+    }
+
+    SessionKeyring(const SessionKeyring&) = delete;
+    SessionKeyring& operator=(const SessionKeyring&) = delete;
+
+    bool started() const { return started_; }
+
+private:
+    TempDirectory runtime_;
+    TempDirectory data_;
+    pid_t bus_pid_ = -1;
+    bool started_ = false;
+};
+
+}  // namespace talvero::testing
