@@ -8,7 +8,6 @@
 #include "api/http_client.hpp"
 #include "api/http_status.hpp"
 #include "api/reports.hpp"
-#include "api/secure_storage.hpp"
 
 namespace talvero::api {
 
@@ -79,29 +78,23 @@ Result<std::string> chat_stream_response(ApiHost& host, const ChatStreamArgs& ar
             "invalid args `requestId` for command `chat_stream_response`: expected 1 to 64 of A-Z, a-z, 0-9, "
             "\"_\" and \"-\"");
     }
-    auto credentials = get_stored_credentials(host);
-    if (!credentials) return Error{credentials.error()};
-    std::optional<std::string> provider, model;
-    if (credentials->selected_model) {
-        provider = credentials->selected_model->provider;
-        model = credentials->selected_model->model;
-    }
-    auto config = fetch_api_response_config(host, provider, model);
-    if (!config) return Error{config.error()};
-    const std::vector<ApiConfigError> rules = config->errors.value_or(std::vector<ApiConfigError>{});
+    auto selected = fetch_selected_model_config(host);
+    if (!selected) return Error{selected.error()};
+    const ApiResponseConfig& config = selected->config;
+    const std::vector<ApiConfigError> rules = config.errors.value_or(std::vector<ApiConfigError>{});
 
     auto fail = [&](const std::vector<std::string>& candidates, std::string report) -> Result<std::string> {
-        report_api_error(host, kChatEndpoint, std::move(report), provider, model);
+        report_api_error(host, kChatEndpoint, std::move(report), selected->provider, selected->model);
         return error(map_api_error_message(rules, candidates));
     };
 
     HttpRequest request;
     request.method = HttpMethod::Post;
-    request.url = config->url;
+    request.url = config.url;
     request.headers = {{"Content-Type", "application/json"},
-                       {"Authorization", "Bearer " + config->user_token}};
+                       {"Authorization", "Bearer " + config.user_token}};
     request.body =
-        chat_request_body(args, *config).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        chat_request_body(args, config).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
     const std::string chunk_event = event_name(kChatStreamChunkEvent, args.requestId);
     ChatEventStream stream;
@@ -117,7 +110,7 @@ Result<std::string> chat_stream_response(ApiHost& host, const ChatStreamArgs& ar
     auto response = client.send(request, [&](std::string_view bytes) { stream.feed(bytes, on_piece); });
     if (!response) {
         std::vector<std::string> candidates{response.error()};
-        if (auto url = normalized_absolute_url(config->url)) candidates.push_back(*url);
+        if (auto url = normalized_absolute_url(config.url)) candidates.push_back(*url);
         return fail(candidates, response.error());
     }
     if (!is_success(response->status)) {
@@ -132,7 +125,7 @@ Result<std::string> chat_stream_response(ApiHost& host, const ChatStreamArgs& ar
 
     host.emit(event_name(kChatStreamCompleteEvent, args.requestId), Json(answer));
     if (received_piece && !answer.empty())
-        user_activity(host, config->model, host.app_version(), stream.usage());
+        user_activity(host, config.model, host.app_version(), stream.usage());
     return answer;
 }
 

@@ -99,4 +99,18 @@ Result<ApiResponseConfig> fetch_api_response_config(ApiHost& host, const std::op
     return std::move(config.value());
 }
 
+Result<SelectedModelConfig> fetch_selected_model_config(ApiHost& host) {
+    auto credentials = get_stored_credentials(host);
+    if (!credentials) return Error{credentials.error()};
+    SelectedModelConfig selected;
+    if (credentials->selected_model) {
+        selected.provider = credentials->selected_model->provider;
+        selected.model = credentials->selected_model->model;
+    }
+    auto config = fetch_api_response_config(host, selected.provider, selected.model);
+    if (!config) return Error{config.error()};
+    selected.config = std::move(config.value());
+    return selected;
+}
+
 }  // namespace talvero::api

@@ -42,4 +42,14 @@ std::string server_error_text(const HttpResponse& response, DetailOrder order = 
 Result<ApiResponseConfig> fetch_api_response_config(ApiHost& host, const std::optional<std::string>& provider,
                                                     const std::optional<std::string>& model);
 
+// The provider and model this user has selected (both unset when none is) and the configuration fetched
+// for them: where every request on the user's behalf starts.
+struct SelectedModelConfig {
+    std::optional<std::string> provider;
+    std::optional<std::string> model;
+    ApiResponseConfig config;
+};
+
+Result<SelectedModelConfig> fetch_selected_model_config(ApiHost& host);
+
 }  // namespace talvero::api

@@ -3,7 +3,6 @@
 #include "api/hosted_client.hpp"
 #include "api/http_status.hpp"
 #include "api/reports.hpp"
-#include "api/secure_storage.hpp"
 #include "api/text.hpp"
 #include "common/base64.hpp"
 #include "common/utf8.hpp"
@@ -67,19 +66,13 @@ Result<std::string> perform_user_audio_transcription(const std::string& url, con
 }
 
 Result<AudioResponse> transcribe_audio(ApiHost& host, const TranscribeAudioArgs& args) {
-    auto credentials = get_stored_credentials(host);
-    if (!credentials) return Error{credentials.error()};
-    std::optional<std::string> provider, model;
-    if (credentials->selected_model) {
-        provider = credentials->selected_model->provider;
-        model = credentials->selected_model->model;
-    }
-    auto config = fetch_api_response_config(host, provider, model);
-    if (!config) return Error{config.error()};
-    if (!config->user_audio) {
+    auto selected = fetch_selected_model_config(host);
+    if (!selected) return Error{selected.error()};
+    const ApiResponseConfig& config = selected->config;
+    if (!config.user_audio) {
         return error("Audio transcription is not configured for this workspace. Please contact support.");
     }
-    const UserAudioConfig& audio_config = *config->user_audio;
+    const UserAudioConfig& audio_config = *config.user_audio;
     auto audio = decode_audio_base64(args.audioBase64);
     if (!audio) return Error{audio.error()};
 
@@ -98,7 +91,8 @@ Result<AudioResponse> transcribe_audio(ApiHost& host, const TranscribeAudioArgs&
         fallback_error = fallback.error();
     }
     report_api_error(host, kTranscribeEndpoint,
-                     "Primary: " + primary.error() + " | Fallback: " + fallback_error, provider, model);
+                     "Primary: " + primary.error() + " | Fallback: " + fallback_error, selected->provider,
+                     selected->model);
     return error("Transcription failed. Please try again.");
 }
 

@@ -30,6 +30,10 @@ public:
     AudioSource& source() const { return *source_; }
     std::uint64_t next_capture_id() { return ++last_capture_id_; }
 
+    // Empties the task slot if it still holds this capture; false when it holds another one (this capture
+    // was stopped and replaced meanwhile), none, or cannot be locked.
+    bool release_capture_slot(std::uint64_t capture_id) const;
+
     const std::shared_ptr<Guarded<std::optional<CaptureSlot>>> stream_task;
     const std::shared_ptr<Guarded<VadConfig>> vad_config;
     const std::shared_ptr<Guarded<bool>> is_capturing;

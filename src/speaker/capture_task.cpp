@@ -138,17 +138,7 @@ Ending run_continuous_capture(const TaskScope& scope, const AppHandle& app, Audi
 // under it is reported as stopped.
 void finish_capture(const AppHandle& app, std::uint64_t capture_id, Ending ending) {
     AudioState& state = app.state<AudioState>();
-    bool was_current = false;
-    {
-        auto slot = state.stream_task->lock();
-        if (!slot) return;
-        std::optional<CaptureSlot>& current = *slot.guard();
-        // A slot holding another capture means this one was stopped and replaced meanwhile.
-        if (current && current->id == capture_id) {
-            current.reset();
-            was_current = true;
-        }
-    }
+    const bool was_current = state.release_capture_slot(capture_id);
     if (!was_current || ending != Ending::audio_stopped) return;
     {
         auto capturing = state.is_capturing->lock();

@@ -23,11 +23,7 @@ class SlotReservation {
 public:
     SlotReservation(AudioState& state, std::uint64_t id) : state_(state), id_(id) {}
     ~SlotReservation() {
-        if (!held_) return;
-        auto slot = state_.stream_task->lock();
-        if (!slot) return;
-        std::optional<CaptureSlot>& current = *slot.guard();
-        if (current && current->id == id_) current.reset();
+        if (held_) state_.release_capture_slot(id_);
     }
     SlotReservation(const SlotReservation&) = delete;
     SlotReservation& operator=(const SlotReservation&) = delete;

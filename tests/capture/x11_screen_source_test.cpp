@@ -23,6 +23,21 @@ std::uint32_t rgb_at(const MonitorInfo& image, std::uint32_t x, std::uint32_t y)
     return (std::uint32_t{pixel[0]} << 16) | (std::uint32_t{pixel[1]} << 8) | pixel[2];
 }
 
+struct Pixel {
+    std::uint32_t x;
+    std::uint32_t y;
+    std::uint32_t rgb;
+};
+
+// A capture of one whole 1920x1080 monitor, probed at points in that monitor's own coordinates.
+void expect_monitor_pixels(const MonitorInfo& capture, std::initializer_list<Pixel> pixels) {
+    ASSERT_EQ(capture.width, 1920u);
+    ASSERT_EQ(capture.height, 1080u);
+    for (const Pixel& pixel : pixels) {
+        EXPECT_EQ(rgb_at(capture, pixel.x, pixel.y), pixel.rgb) << "at " << pixel.x << "," << pixel.y;
+    }
+}
+
 MonitorInfo decoded_capture(ScreenSource& source, const ScreenMonitor& monitor) {
     auto captured = source.capture(monitor);
     EXPECT_TRUE(captured.ok()) << captured.error();
@@ -79,28 +94,29 @@ TEST_F(TwoMonitorDesktop, EachMonitorShowsItsOwnWindowsAtTheirPlace) {
     painter.add_window(1920 + 500, 600, 200, 100, right_colour);
     painter.add_window(1820, 40, 200, 50, straddling_colour);
 
+    // Each window's corners and the pixels just past them, in the monitor's own coordinates; the
+    // straddling window shows on both.
     const MonitorInfo left = decoded_capture(source, monitors[0]);
-    ASSERT_EQ(left.width, 1920u);
-    ASSERT_EQ(left.height, 1080u);
-    EXPECT_EQ(rgb_at(left, 0, 0), root_colour);
-    EXPECT_EQ(rgb_at(left, 100, 200), left_colour);
-    EXPECT_EQ(rgb_at(left, 399, 349), left_colour);
-    EXPECT_EQ(rgb_at(left, 400, 349), root_colour);
-    EXPECT_EQ(rgb_at(left, 99, 200), root_colour);
-    EXPECT_EQ(rgb_at(left, 1820, 40), straddling_colour);
-    EXPECT_EQ(rgb_at(left, 1919, 89), straddling_colour);
-    EXPECT_EQ(rgb_at(left, 1919, 1079), root_colour);
-
+    expect_monitor_pixels(left, {
+                                    {0, 0, root_colour},
+                                    {100, 200, left_colour},
+                                    {399, 349, left_colour},
+                                    {400, 349, root_colour},
+                                    {99, 200, root_colour},
+                                    {1820, 40, straddling_colour},
+                                    {1919, 89, straddling_colour},
+                                    {1919, 1079, root_colour},
+                                });
     const MonitorInfo right = decoded_capture(source, monitors[1]);
-    ASSERT_EQ(right.width, 1920u);
-    ASSERT_EQ(right.height, 1080u);
-    EXPECT_EQ(rgb_at(right, 500, 600), right_colour);
-    EXPECT_EQ(rgb_at(right, 699, 699), right_colour);
-    EXPECT_EQ(rgb_at(right, 700, 699), root_colour);
-    EXPECT_EQ(rgb_at(right, 0, 40), straddling_colour);
-    EXPECT_EQ(rgb_at(right, 99, 89), straddling_colour);
-    EXPECT_EQ(rgb_at(right, 100, 89), root_colour);
-    EXPECT_EQ(rgb_at(right, 100, 200), root_colour);
+    expect_monitor_pixels(right, {
+                                     {500, 600, right_colour},
+                                     {699, 699, right_colour},
+                                     {700, 699, root_colour},
+                                     {0, 40, straddling_colour},
+                                     {99, 89, straddling_colour},
+                                     {100, 89, root_colour},
+                                     {100, 200, root_colour},
+                                 });
 }
 
 TEST_F(TwoMonitorDesktop, AKeptSegmentSeesTheScreenAsItIsNow) {

@@ -1,12 +1,11 @@
-import { act, render, renderHook, waitFor } from "@testing-library/react";
+import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { AppProvider } from "@/core/AppProvider";
-import type { AppContextValue } from "@/core/appContext";
 import { useApp } from "@/core/useApp";
 import { answerAppStart } from "@test/appHost";
 import { FakeHost } from "@test/fakeHost";
 import { installFakeHost } from "@test/installFakeHost";
+import { renderAppProvider } from "@test/renderAppProvider";
 
 const posthog = vi.hoisted(() => ({ init: vi.fn(), identify: vi.fn(), capture: vi.fn() }));
 vi.mock("posthog-js", () => ({ default: posthog }));
@@ -64,25 +63,9 @@ function stored(key: string): unknown {
 async function openWindow(label = "main") {
   removeHost?.();
   removeHost = installFakeHost(host, label);
-  const current: { app: AppContextValue | null } = { app: null };
-  function Probe() {
-    current.app = useApp();
-    return null;
-  }
-  const view = render(
-    <AppProvider>
-      <Probe />
-    </AppProvider>,
-  );
-  await waitFor(() => expect(host.callsOf("get_app_version").length).toBeGreaterThan(0));
+  const rendered = await renderAppProvider(host);
   await settle();
-  return {
-    get app(): AppContextValue {
-      if (!current.app) throw new Error("not rendered");
-      return current.app;
-    },
-    view,
-  };
+  return rendered;
 }
 
 /** Lets every pending host answer and the renders it causes run. */

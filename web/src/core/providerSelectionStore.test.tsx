@@ -1,16 +1,14 @@
-import { act, render, waitFor } from "@testing-library/react";
+import { act, waitFor } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { fetchAIResponse } from "@/ai/chat/fetchAIResponse";
-import { AppProvider } from "@/core/AppProvider";
-import type { AppContextValue } from "@/core/appContext";
 import { isSecretVariable } from "@/core/providerSecrets";
 import { createProviderSelectionStore, secretItem } from "@/core/providerSelectionStore";
-import { useApp } from "@/core/useApp";
 import { answerAppStart } from "@test/appHost";
 import { type CommandArgs, FakeHost } from "@test/fakeHost";
 import { installFakeHost } from "@test/installFakeHost";
 import { LoopbackProvider, replyJson, routeFetchTo } from "@test/loopbackProvider";
+import { renderAppProvider } from "@test/renderAppProvider";
 
 const API_KEY = "sk-live-4f9a2c";
 const AI_KEY = "curl_selected_ai_provider";
@@ -173,18 +171,8 @@ describe("a request after the secret split", () => {
   afterAll(() => provider.close());
 
   async function openWindow() {
-    const current: { app: AppContextValue | null } = { app: null };
-    function Probe() {
-      current.app = useApp();
-      return null;
-    }
-    const view = render(
-      <AppProvider>
-        <Probe />
-      </AppProvider>,
-    );
-    await waitFor(() => expect(host.callsOf("get_app_version").length).toBeGreaterThan(0));
-    return { view, app: () => current.app! };
+    const rendered = await renderAppProvider(host);
+    return { view: rendered.view, app: () => rendered.app };
   }
 
   it("carries the key typed in one window, though no local storage holds it", async () => {

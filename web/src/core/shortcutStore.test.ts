@@ -19,6 +19,17 @@ const ACTION_IDS = [
   "screenshot",
 ];
 
+// Linux and Windows bind the same keys.
+const CTRL_KEYS = [
+  "ctrl+shift+d",
+  "ctrl+backslash",
+  "ctrl+shift+i",
+  "ctrl",
+  "ctrl+shift+m",
+  "ctrl+shift+a",
+  "ctrl+shift+s",
+];
+
 function onPlatform(platform: string) {
   vi.spyOn(navigator, "platform", "get").mockReturnValue(platform);
 }
@@ -43,30 +54,8 @@ describe("default shortcut table", () => {
       "MacIntel",
       ["cmd+shift+d", "cmd+backslash", "cmd+shift+i", "cmd", "cmd+shift+m", "cmd+shift+a", "cmd+shift+s"],
     ],
-    [
-      "Linux x86_64",
-      [
-        "ctrl+shift+d",
-        "ctrl+backslash",
-        "ctrl+shift+i",
-        "ctrl",
-        "ctrl+shift+m",
-        "ctrl+shift+a",
-        "ctrl+shift+s",
-      ],
-    ],
-    [
-      "Win32",
-      [
-        "ctrl+shift+d",
-        "ctrl+backslash",
-        "ctrl+shift+i",
-        "ctrl",
-        "ctrl+shift+m",
-        "ctrl+shift+a",
-        "ctrl+shift+s",
-      ],
-    ],
+    ["Linux x86_64", CTRL_KEYS],
+    ["Win32", CTRL_KEYS],
   ])("on %s binds the seven actions in order, enabled, with no custom actions", (platform, keys) => {
     onPlatform(platform);
     const config = getShortcutsConfig();
