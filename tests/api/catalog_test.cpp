@@ -113,10 +113,8 @@ TEST_F(CatalogTest, CreateSystemPromptSendsThePromptUnchangedAndNeedsCredentials
 }
 
 TEST_F(CatalogTest, SendFailuresLoseTheAddress) {
-    {
-        testing::FakeHttpServer closed;
-        ::setenv("APP_ENDPOINT", closed.base_url().c_str(), 1);
-    }
+    testing::RefusingPort refusing;
+    ::setenv("APP_ENDPOINT", refusing.base_url().c_str(), 1);
     EXPECT_EQ(fetch_models(host).error(), "Failed to make models request: error sending request");
     EXPECT_EQ(fetch_prompts(host).error(), "Failed to make prompts request: error sending request");
     EXPECT_EQ(create_system_prompt(host, {"x"}).error(),

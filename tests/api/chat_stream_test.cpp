@@ -38,16 +38,10 @@ protected:
             texts.push_back(emitted.payload.get<std::string>());
         return texts;
     }
-    std::optional<testing::RecordedRequest> request_to(const std::string& path) {
-        for (const auto& request : server.requests()) {
-            if (request.target == path) return request;
-        }
-        return std::nullopt;
-    }
     Json report_body(const std::string& path) {
         host.wait_for_background_tasks();
-        auto request = request_to(path);
-        return request ? Json::parse(request->body) : Json();
+        auto reports = server.requests_to(path);
+        return reports.empty() ? Json() : Json::parse(reports.front().body);
     }
 };
 
@@ -109,11 +103,12 @@ TEST_F(ChatStreamTest, BuildsTheRequestFromPromptHistoryImagesAndTheConfiguredBo
     ChatStreamArgs args{"Question", std::string(""), Json::array({"AAA", 5, "BBB"}),
                         R"([1,{"role":"user","content":"x"}])", std::nullopt};
     ASSERT_TRUE(chat_stream_response(host, args));
-    auto request = request_to("/v1/chat");
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->header("Authorization"), "Bearer USER-TOKEN");
-    EXPECT_EQ(request->header("Content-Type"), "application/json");
-    EXPECT_EQ(request->body,
+    auto chats = server.requests_to("/v1/chat");
+    ASSERT_EQ(chats.size(), 1u);
+    const auto& request = chats.front();
+    EXPECT_EQ(request.header("Authorization"), "Bearer USER-TOKEN");
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_EQ(request.body,
               R"({"messages":[{"content":"","role":"system"},1,{"content":"x","role":"user"},)"
               R"({"content":[{"text":"Question","type":"text"},)"
               R"({"image_url":{"url":"data:image/jpeg;base64,AAA"},"type":"image_url"},)"
@@ -128,13 +123,15 @@ TEST_F(ChatStreamTest, IgnoresHistoryThatIsNoArrayImagesThatAreNoTextAndBodiesTh
     server.on("POST", "/v1/chat", event_stream({piece("ok")}));
     ChatStreamArgs args{"Q", std::nullopt, Json{{"url", "x"}}, R"({"role":"user"})", std::nullopt};
     ASSERT_TRUE(chat_stream_response(host, args));
-    EXPECT_EQ(
-        request_to("/v1/chat")->body,
-        R"({"messages":[{"content":[{"text":"Q","type":"text"}],"role":"user"}],"model":"configured-model","stream":true})");
-
     args.imageBase64 = Json("ONE");
     ASSERT_TRUE(chat_stream_response(host, args));
-    EXPECT_NE(server.requests().back().body.find("data:image/jpeg;base64,ONE"), std::string::npos);
+
+    auto chats = server.requests_to("/v1/chat");
+    ASSERT_EQ(chats.size(), 2u);
+    EXPECT_EQ(
+        chats[0].body,
+        R"({"messages":[{"content":[{"text":"Q","type":"text"}],"role":"user"}],"model":"configured-model","stream":true})");
+    EXPECT_NE(chats[1].body.find("data:image/jpeg;base64,ONE"), std::string::npos) << chats[1].body;
 }
 
 TEST_F(ChatStreamTest, ARefusedRequestGivesTheRuleMessageAndReportsStatusAndBody) {
@@ -170,11 +167,8 @@ TEST_F(ChatStreamTest, StatusAndMemberTextsAreCandidatesToo) {
 }
 
 TEST_F(ChatStreamTest, ASendFailureIsMappedByTextOrAddressAndReportedWhole) {
-    std::string dead;
-    {
-        testing::FakeHttpServer closed;
-        dead = closed.base_url();
-    }
+    testing::RefusingPort refusing;
+    const std::string dead = refusing.base_url();
     // Only the normalised form of the address ends in "/": the rule matches that candidate.
     Json configured = config();
     configured["url"] = dead;
@@ -182,7 +176,8 @@ TEST_F(ChatStreamTest, ASendFailureIsMappedByTextOrAddressAndReportedWhole) {
     serve_config(configured);
     EXPECT_EQ(chat_stream_response(host, {"Hi", {}, {}, {}, {}}).error(), "by address");
     Json report = report_body("/api/error");
-    EXPECT_EQ(report["error_message"].get<std::string>().rfind("error sending request for url (", 0), 0u);
+    EXPECT_EQ(report["error_message"].get<std::string>().rfind("error sending request for url (", 0), 0u)
+        << report;
 }
 
 TEST_F(ChatStreamTest, AStreamThatBreaksOffKeepsItsPiecesButNeverCompletes) {
@@ -206,7 +201,7 @@ TEST_F(ChatStreamTest, AnAnswerWithoutPiecesCompletesEmptyWithoutAUsageReport) {
     EXPECT_EQ(*answer, "");
     EXPECT_EQ(payloads(kChatStreamCompleteEvent), std::vector<std::string>{""});
     host.wait_for_background_tasks();
-    EXPECT_FALSE(request_to("/api/activity"));
+    EXPECT_TRUE(server.requests_to("/api/activity").empty());
 }
 
 TEST_F(ChatStreamTest, CredentialErrorsComeBeforeTheEnvironmentAndConfigErrorsAreNotReported) {
@@ -225,15 +220,21 @@ TEST_F(ChatStreamTest, CredentialErrorsComeBeforeTheEnvironmentAndConfigErrorsAr
 }
 
 TEST_F(ChatStreamTest, ReportsNeverDelayTheAnswer) {
-    host.timeouts.idle = std::chrono::seconds(3);
-    ScriptedReply silent;
-    silent.hang_after_chunks = true;
-    server.on("POST", "/api/error", silent);
+    // The service holds the error report until the answer is back. An answer that waited for the report
+    // could only come once the report had given up (after the idle limit), with its task over.
+    host.timeouts.idle = std::chrono::seconds(10);
+    std::promise<void> answered;
+    server.on("POST", "/api/error", [held = answered.get_future().share()](const testing::RecordedRequest&) {
+        held.wait();
+        return ScriptedReply::text(200, "{}");
+    });
     server.on("POST", "/v1/chat", ScriptedReply::text(500, "down"));
-    auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(chat_stream_response(host, {"Hi", {}, {}, {}, {}}));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    auto answer = chat_stream_response(host, {"Hi", {}, {}, {}, {}});
+    std::size_t reports_over_before_answer = host.finished_tasks();
+    answered.set_value();
+    EXPECT_FALSE(answer);
     EXPECT_EQ(host.spawned_tasks(), 1u);
+    EXPECT_EQ(reports_over_before_answer, 0u);
 }
 
 TEST_F(ChatStreamTest, RequestIdsKeepOverlappingStreamsApart) {

@@ -74,7 +74,11 @@ public:
     }
     void spawn_detached(std::function<void(api::ApiHost&)> task) override {
         std::lock_guard lock(mutex_);
-        tasks_.emplace_back([this, task = std::move(task)] { task(*this); });
+        tasks_.emplace_back([this, task = std::move(task)] {
+            task(*this);
+            std::lock_guard finished(mutex_);
+            ++finished_tasks_;
+        });
     }
     api::HttpTimeouts http_timeouts() override { return timeouts; }
 
@@ -92,6 +96,10 @@ public:
     std::size_t spawned_tasks() {
         std::lock_guard lock(mutex_);
         return tasks_.size();
+    }
+    std::size_t finished_tasks() {
+        std::lock_guard lock(mutex_);
+        return finished_tasks_;
     }
     void wait_for_background_tasks() {
         std::vector<std::thread> tasks;
@@ -113,6 +121,7 @@ private:
     std::mutex mutex_;
     std::vector<EmittedEvent> events_;
     std::vector<std::thread> tasks_;
+    std::size_t finished_tasks_ = 0;
 };
 
 }  // namespace talvero::testing

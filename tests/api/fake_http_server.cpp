@@ -104,7 +104,25 @@ bool read_request(int client, RecordedRequest& request) {
     return true;
 }
 
+// Binds the socket to a port of the kernel's choosing on 127.0.0.1; the port, or 0 on failure.
+int bind_to_loopback(int socket) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return 0;
+    }
+    return ntohs(address.sin_port);
+}
+
+std::string loopback_url(int port) { return "http://127.0.0.1:" + std::to_string(port); }
+
 }  // namespace
+
+std::string RecordedRequest::path() const { return target.substr(0, target.find('?')); }
 
 std::optional<std::string> RecordedRequest::header(const std::string& name) const {
     for (const auto& [key, value] : headers) {
@@ -169,17 +187,11 @@ FakeHttpServer::FakeHttpServer() {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 64) != 0) {
+    port_ = bind_to_loopback(listener_);
+    if (port_ == 0 || ::listen(listener_, 64) != 0) {
+        ::close(listener_);
         throw std::runtime_error("fake server: cannot listen on loopback");
     }
-    socklen_t length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
     acceptor_ = std::thread([this] { accept_loop(); });
 }
 
@@ -190,9 +202,11 @@ FakeHttpServer::~FakeHttpServer() {
         for (int client : open_clients_) ::shutdown(client, SHUT_RDWR);
     }
     changed_.notify_all();
+    // Closed only once the acceptor has left: a descriptor closed under it could be reused by another
+    // thread's socket before its next accept().
     ::shutdown(listener_, SHUT_RDWR);
-    ::close(listener_);
     acceptor_.join();
+    ::close(listener_);
     for (auto& worker : workers_) worker.join();
 }
 
@@ -205,11 +219,19 @@ void FakeHttpServer::on(const std::string& method, const std::string& path, Scri
     on(method, path, [reply](const RecordedRequest&) { return reply; });
 }
 
-std::string FakeHttpServer::base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string FakeHttpServer::base_url() const { return loopback_url(port_); }
 
 std::vector<RecordedRequest> FakeHttpServer::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+std::vector<RecordedRequest> FakeHttpServer::requests_to(const std::string& path) const {
+    std::vector<RecordedRequest> found;
+    for (auto& request : requests()) {
+        if (request.path() == path) found.push_back(std::move(request));
+    }
+    return found;
 }
 
 bool FakeHttpServer::wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const {
@@ -255,8 +277,7 @@ void FakeHttpServer::answer(int client, const RecordedRequest& request) {
     Handler handler;
     {
         std::lock_guard lock(mutex_);
-        std::string path = request.target.substr(0, request.target.find('?'));
-        auto found = routes_.find({request.method, path});
+        auto found = routes_.find({request.method, request.path()});
         if (found != routes_.end()) handler = found->second;
     }
     ScriptedReply reply = handler ? handler(request) : ScriptedReply::text(404, "no route", "text/plain");
@@ -280,5 +301,20 @@ void FakeHttpServer::answer(int client, const RecordedRequest& request) {
     if (reply.drop_after_chunks) return;
     write_all(client, "0\r\n\r\n");
 }
+
+// Without SO_REUSEADDR and without listening: the kernel hands the port to nobody else, and a connection
+// to it is reset at once.
+RefusingPort::RefusingPort() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    port_ = bind_to_loopback(socket_);
+    if (port_ == 0) {
+        ::close(socket_);
+        throw std::runtime_error("refusing port: cannot bind on loopback");
+    }
+}
+
+RefusingPort::~RefusingPort() { ::close(socket_); }
+
+std::string RefusingPort::base_url() const { return loopback_url(port_); }
 
 }  // namespace talvero::testing

@@ -19,6 +19,7 @@ struct RecordedRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // in the order they arrived
     std::string body;
 
+    std::string path() const;  // the target without its query
     // The first value of a header (names compared without case), or none.
     std::optional<std::string> header(const std::string& name) const;
     // The names of the headers, in arrival order.
@@ -67,6 +68,9 @@ public:
     int port() const { return port_; }
 
     std::vector<RecordedRequest> requests() const;
+    // The requests to one path (query left out), in arrival order. Detached reports arrive whenever their
+    // thread gets to send, so a test asks for the path it means rather than for the latest request.
+    std::vector<RecordedRequest> requests_to(const std::string& path) const;
     // Waits until at least `count` requests have arrived; false on timeout.
     bool wait_for_requests(std::size_t count,
                            std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
@@ -87,6 +91,23 @@ private:
     std::vector<int> open_clients_;
     std::vector<std::thread> workers_;
     std::thread acceptor_;
+};
+
+// A loopback address that refuses every connection. The port stays bound (never listening) while this
+// lives, so no other server, in this process or a parallel one, can take it over and answer in its place,
+// as a just-closed server's port could be.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    std::string base_url() const;  // "http://127.0.0.1:<port>", no trailing slash
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
 };
 
 }  // namespace talvero::testing

@@ -115,10 +115,8 @@ TEST_F(FetchConfigTest, RefusesConfigurationsThatDoNotReadStrictly) {
 }
 
 TEST_F(FetchConfigTest, ASendFailureLosesTheAddress) {
-    {
-        testing::FakeHttpServer closed;
-        ::setenv("APP_ENDPOINT", closed.base_url().c_str(), 1);
-    }
+    testing::RefusingPort refusing;
+    ::setenv("APP_ENDPOINT", refusing.base_url().c_str(), 1);
     auto fetched = fetch_api_response_config(host, std::nullopt, std::nullopt);
     ASSERT_FALSE(fetched);
     EXPECT_EQ(fetched.error(), "Failed to fetch API config: error sending request");

@@ -71,11 +71,8 @@ TEST(HttpClient, RefusesHeaderValuesWithLineBreaksOrNulBeforeSending) {
 
 TEST(HttpClient, ConnectionFailureNamesTheUrl) {
     HttpClient client;
-    std::string url;
-    {
-        FakeHttpServer closed;
-        url = closed.base_url() + "/api/response";
-    }
+    testing::RefusingPort refusing;
+    const std::string url = refusing.base_url() + "/api/response";
     auto response = client.send(make_request(HttpMethod::Get, url, {}));
     ASSERT_FALSE(response);
     EXPECT_EQ(response.error().rfind("error sending request for url (" + url + "): ", 0), 0u)

@@ -46,13 +46,6 @@ protected:
                     {"fallback_url", server.base_url() + "/stt-fallback"},
                     {"fallback_user_token", "FALLBACK-TOKEN"}};
     }
-    std::vector<testing::RecordedRequest> requests_to(const std::string& path) {
-        std::vector<testing::RecordedRequest> found;
-        for (const auto& request : server.requests()) {
-            if (request.target == path) found.push_back(request);
-        }
-        return found;
-    }
 };
 
 TEST_F(TranscriptionTest, SendsTheAudioAsAFormWithModelAndTrimmedExtraFields) {
@@ -68,7 +61,7 @@ TEST_F(TranscriptionTest, SendsTheAudioAsAFormWithModelAndTrimmedExtraFields) {
     EXPECT_EQ(to_json_text(write_record(*result)),
               R"({"success":true,"transcription":"Hello","error":null})");
 
-    auto request = requests_to("/stt").at(0);
+    auto request = server.requests_to("/stt").at(0);
     EXPECT_EQ(request.header("Authorization"), "Bearer STT-TOKEN");
     EXPECT_FALSE(request.header("language"));
     auto fields = testing::parse_multipart(request);
@@ -110,16 +103,16 @@ TEST_F(TranscriptionTest, FallsBackOnceWithItsOwnTokenAndModel) {
     auto result = transcribe_audio(host, {kAudioBase64});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->transcription, "From fallback");
-    auto fallback = requests_to("/stt-fallback").at(0);
+    auto fallback = server.requests_to("/stt-fallback").at(0);
     EXPECT_EQ(fallback.header("Authorization"), "Bearer FALLBACK-TOKEN");
     EXPECT_EQ(testing::parse_multipart(fallback).at(1).data, "fallback-model");
     host.wait_for_background_tasks();
-    EXPECT_TRUE(requests_to("/api/error").empty());
+    EXPECT_TRUE(server.requests_to("/api/error").empty());
 
     audio.erase("fallback_model");
     serve_audio_config(audio);
     ASSERT_TRUE(transcribe_audio(host, {kAudioBase64}));
-    EXPECT_EQ(testing::parse_multipart(requests_to("/stt-fallback").at(1)).at(1).data, "whisper-1");
+    EXPECT_EQ(testing::parse_multipart(server.requests_to("/stt-fallback").at(1)).at(1).data, "whisper-1");
 }
 
 TEST_F(TranscriptionTest, BothFailingAreReportedAndAnsweredShortly) {
@@ -130,7 +123,7 @@ TEST_F(TranscriptionTest, BothFailingAreReportedAndAnsweredShortly) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "Transcription failed. Please try again.");
     host.wait_for_background_tasks();
-    Json report = Json::parse(requests_to("/api/error").at(0).body);
+    Json report = Json::parse(server.requests_to("/api/error").at(0).body);
     EXPECT_EQ(report["endpoint"], "/api/transcribe");
     EXPECT_EQ(report["error_message"],
               "Primary: Transcription request returned 503 Service Unavailable with body: busy | Fallback: "
@@ -140,15 +133,13 @@ TEST_F(TranscriptionTest, BothFailingAreReportedAndAnsweredShortly) {
 TEST_F(TranscriptionTest, AFallbackWithoutTokenIsNotTried) {
     Json audio = audio_config();
     audio.erase("fallback_user_token");
-    {
-        testing::FakeHttpServer closed;
-        audio["url"] = closed.base_url() + "/stt";
-    }
+    testing::RefusingPort refusing;
+    audio["url"] = refusing.base_url() + "/stt";
     serve_audio_config(audio);
     EXPECT_FALSE(transcribe_audio(host, {kAudioBase64}));
     host.wait_for_background_tasks();
-    EXPECT_TRUE(requests_to("/stt-fallback").empty());
-    std::string reported = Json::parse(requests_to("/api/error").at(0).body)["error_message"];
+    EXPECT_TRUE(server.requests_to("/stt-fallback").empty());
+    std::string reported = Json::parse(server.requests_to("/api/error").at(0).body)["error_message"];
     EXPECT_EQ(
         reported.rfind("Primary: Transcription request failed to send: error sending request for url (", 0),
         0u);
