@@ -2,12 +2,8 @@
 // program's permission tables: streamed bodies, the response head, cancelling, and what is refused.
 #include "plugins/http/http_plugin.hpp"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "api/fake_http_server.hpp"
 #include "common/base64.hpp"
 #include "plugins/plugin_app.hpp"
 
@@ -53,19 +50,6 @@ Json headers(std::initializer_list<std::pair<std::string, std::string>> pairs) {
     Json list = Json::array();
     for (const auto& [name, value] : pairs) list.push_back(Json::array({name, value}));
     return list;
-}
-
-// A loopback port on which nothing listens: bound once, then closed.
-int closed_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 std::string text_of(const Json& piece) {
@@ -256,7 +240,8 @@ TEST_F(HttpPluginApp, RefusesUnsafeHeadersOtherSchemesAndOtherWindows) {
 }
 
 TEST_F(HttpPluginApp, AServerThatIsNotThereFailsTheSend) {
-    auto [rid, outcome] = send(config("GET", "http://127.0.0.1:" + std::to_string(closed_port()) + "/"));
+    testing::RefusingPort refusing;
+    auto [rid, outcome] = send(config("GET", refusing.base_url() + "/"));
     ASSERT_TRUE(outcome.contains("rejected")) << outcome;
     EXPECT_NE(outcome["rejected"].get<std::string>().find("onnect"), std::string::npos) << outcome;
     EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}),
