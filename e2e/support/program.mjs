@@ -34,6 +34,22 @@ async function retry(what, attempt, timeoutMs = 20000) {
   throw new Error(`${what} did not succeed within ${timeoutMs} ms: ${failure}`);
 }
 
+/** Ends what is left of a process group and waits until none of it runs any more. */
+async function endProcessGroup(leader) {
+  const signal = (name) => {
+    try {
+      process.kill(-leader, name);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  signal("SIGKILL");
+  for (let waited = 0; waited < 5000 && signal(0); waited += 50) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 function stop(child) {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((resolve) => {
@@ -60,7 +76,8 @@ export class Program {
       TALVERO_AUTOMATION_PORT: String(automationPort),
     };
     const output = [];
-    const app = spawn("build/talvero", [], { env, stdio: ["ignore", "pipe", "pipe"] });
+    // Its own process group, so that stop() can wait for the web processes the program leaves behind too.
+    const app = spawn("build/talvero", [], { env, stdio: ["ignore", "pipe", "pipe"], detached: true });
     const driver = spawn("WebKitWebDriver", [`--port=${driverPort}`, `--target=127.0.0.1:${automationPort}`], {
       env,
       stdio: ["ignore", "pipe", "pipe"],
@@ -163,6 +180,7 @@ export class Program {
     await stop(this.driver);
     await stop(this.app);
     // The web processes may still be writing their caches for a moment after the program ended.
+    await endProcessGroup(this.app.pid);
     rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 }
