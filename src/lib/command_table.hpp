@@ -23,7 +23,7 @@ enum class Runs {
     Task,
 };
 
-struct ArgumentSpec {
+struct ArgumentEntry {
     std::string_view key;
     ArgumentKind kind;
     // A missing key and JSON null both mean "no value".
@@ -32,42 +32,42 @@ struct ArgumentSpec {
 
 inline constexpr std::size_t kMaxArguments = 5;
 
-struct CommandSpec {
+struct CommandEntry {
     std::string_view name;
     Runs runs = Runs::InPlace;
     // The handler is given the calling window (a host-supplied value, not an argument).
     bool takes_calling_window = false;
-    std::array<ArgumentSpec, kMaxArguments> slots{};
+    std::array<ArgumentEntry, kMaxArguments> slots{};
     std::size_t argument_count = 0;
 
-    constexpr std::span<const ArgumentSpec> arguments() const { return {slots.data(), argument_count}; }
+    constexpr std::span<const ArgumentEntry> arguments() const { return {slots.data(), argument_count}; }
 };
 
-constexpr ArgumentSpec arg(std::string_view key, ArgumentKind kind) { return {key, kind, false}; }
-constexpr ArgumentSpec optional_arg(std::string_view key, ArgumentKind kind) { return {key, kind, true}; }
+constexpr ArgumentEntry arg(std::string_view key, ArgumentKind kind) { return {key, kind, false}; }
+constexpr ArgumentEntry optional_arg(std::string_view key, ArgumentKind kind) { return {key, kind, true}; }
 
 namespace detail {
-constexpr CommandSpec command(std::string_view name, Runs runs, std::initializer_list<ArgumentSpec> arguments,
-                              bool takes_calling_window) {
+constexpr CommandEntry command(std::string_view name, Runs runs,
+                               std::initializer_list<ArgumentEntry> arguments, bool takes_calling_window) {
     if (arguments.size() > kMaxArguments) throw std::length_error("raise kMaxArguments");
-    CommandSpec spec{name, runs, takes_calling_window, {}, arguments.size()};
+    CommandEntry entry{name, runs, takes_calling_window, {}, arguments.size()};
     std::size_t i = 0;
-    for (const ArgumentSpec& argument : arguments) spec.slots[i++] = argument;
-    return spec;
+    for (const ArgumentEntry& argument : arguments) entry.slots[i++] = argument;
+    return entry;
 }
 }  // namespace detail
 
-constexpr CommandSpec in_place(std::string_view name, std::initializer_list<ArgumentSpec> arguments = {}) {
+constexpr CommandEntry in_place(std::string_view name, std::initializer_list<ArgumentEntry> arguments = {}) {
     return detail::command(name, Runs::InPlace, arguments, false);
 }
-constexpr CommandSpec task(std::string_view name, std::initializer_list<ArgumentSpec> arguments = {}) {
+constexpr CommandEntry task(std::string_view name, std::initializer_list<ArgumentEntry> arguments = {}) {
     return detail::command(name, Runs::Task, arguments, false);
 }
-constexpr CommandSpec in_place_for_window(std::string_view name,
-                                          std::initializer_list<ArgumentSpec> arguments) {
+constexpr CommandEntry in_place_for_window(std::string_view name,
+                                           std::initializer_list<ArgumentEntry> arguments) {
     return detail::command(name, Runs::InPlace, arguments, true);
 }
-constexpr CommandSpec task_for_window(std::string_view name) {
+constexpr CommandEntry task_for_window(std::string_view name) {
     return detail::command(name, Runs::Task, {}, true);
 }
 

@@ -88,31 +88,31 @@ constexpr std::array<std::size_t, sizeof...(P)> argument_positions(std::tuple<P.
 }
 
 template <class T>
-constexpr bool type_fits(const ArgumentSpec& spec) {
+constexpr bool type_fits(const ArgumentEntry& entry) {
     if constexpr (talvero::detail::is_instance_of<T, std::optional>) {
-        return spec.optional && argument_kind_of<typename T::value_type>() == spec.kind;
+        return entry.optional && argument_kind_of<typename T::value_type>() == entry.kind;
     } else {
-        return !spec.optional && argument_kind_of<T>() == spec.kind;
+        return !entry.optional && argument_kind_of<T>() == entry.kind;
     }
 }
 
 // One parameter per table argument, in table order.
 template <std::size_t Index, class Arguments>
 constexpr bool fits_as_parameters() {
-    constexpr CommandSpec spec = kCommandTable[Index];
-    if constexpr (std::tuple_size_v<Arguments> != spec.argument_count) {
+    constexpr CommandEntry entry = kCommandTable[Index];
+    if constexpr (std::tuple_size_v<Arguments> != entry.argument_count) {
         return false;
     } else {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            return (type_fits<std::tuple_element_t<I, Arguments>>(spec.arguments()[I]) && ...);
+            return (type_fits<std::tuple_element_t<I, Arguments>>(entry.arguments()[I]) && ...);
         }
-        (std::make_index_sequence<spec.argument_count>{});
+        (std::make_index_sequence<entry.argument_count>{});
     }
 }
 
 template <class R, class V>
-constexpr bool field_fits(const Field<R, V>& field, const ArgumentSpec& spec) {
-    return field.key == spec.key && type_fits<V>(spec);
+constexpr bool field_fits(const Field<R, V>& field, const ArgumentEntry& entry) {
+    return field.key == entry.key && type_fits<V>(entry);
 }
 
 // One record whose fields are the table arguments: same keys, same order, fitting types.
@@ -125,15 +125,15 @@ constexpr bool fits_as_record() {
         if constexpr (!Record<R>) {
             return false;
         } else {
-            constexpr CommandSpec spec = kCommandTable[Index];
+            constexpr CommandEntry entry = kCommandTable[Index];
             constexpr auto fields = R::fields();
-            if constexpr (std::tuple_size_v<decltype(fields)> != spec.argument_count) {
+            if constexpr (std::tuple_size_v<decltype(fields)> != entry.argument_count) {
                 return false;
             } else {
                 return [&]<std::size_t... I>(std::index_sequence<I...>) {
-                    return (field_fits(std::get<I>(fields), spec.arguments()[I]) && ...);
+                    return (field_fits(std::get<I>(fields), entry.arguments()[I]) && ...);
                 }
-                (std::make_index_sequence<spec.argument_count>{});
+                (std::make_index_sequence<entry.argument_count>{});
             }
         }
     }
@@ -153,18 +153,19 @@ bool decode_into(const framework::CommandCall& call, std::string_view key, T& ou
 // Decodes the table's arguments in order into the handler's argument values, stopping at the first refusal.
 template <std::size_t Index, class Arguments>
 bool decode_arguments(const framework::CommandCall& call, Arguments& values, std::string& failure) {
-    constexpr CommandSpec spec = kCommandTable[Index];
+    constexpr CommandEntry entry = kCommandTable[Index];
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
         if constexpr (fits_as_parameters<Index, Arguments>()) {
-            return (decode_into(call, spec.arguments()[I].key, std::get<I>(values), failure) && ...);
+            return (decode_into(call, entry.arguments()[I].key, std::get<I>(values), failure) && ...);
         } else {
             auto& record = std::get<0>(values);
             constexpr auto fields = std::tuple_element_t<0, Arguments>::fields();
-            return (decode_into(call, spec.arguments()[I].key, record.*std::get<I>(fields).member, failure) &&
-                    ...);
+            return (
+                decode_into(call, entry.arguments()[I].key, record.*std::get<I>(fields).member, failure) &&
+                ...);
         }
     }
-    (std::make_index_sequence<spec.argument_count>{});
+    (std::make_index_sequence<entry.argument_count>{});
 }
 
 // The handler's answer as the reply's value: null for nothing, the value written as JSON, or the error text.
@@ -204,12 +205,12 @@ decltype(auto) input_for(const framework::AppHandle& app, const framework::TaskS
 
 template <std::size_t Index, class Handler>
 CommandInvoker make_invoker(Handler handler) {
-    constexpr CommandSpec spec = kCommandTable[Index];
+    constexpr CommandEntry entry = kCommandTable[Index];
     using Params = typename Signature<Handler>::params;
     using Arguments = typename ArgumentsOf<Params>::type;
-    static_assert(spec.runs == Runs::Task || !has_param<Params, framework::TaskScope>,
+    static_assert(entry.runs == Runs::Task || !has_param<Params, framework::TaskScope>,
                   "only a handler of a task command can take the task's scope");
-    static_assert(spec.takes_calling_window == has_param<Params, CallingWindow>,
+    static_assert(entry.takes_calling_window == has_param<Params, CallingWindow>,
                   "the handler must take the calling window exactly when the command table gives it");
     static_assert(fits_as_parameters<Index, Arguments>() || fits_as_record<Index, Arguments>(),
                   "the handler's arguments do not match the command table: keys, order, kinds and optional "
@@ -222,7 +223,7 @@ CommandInvoker make_invoker(Handler handler) {
             call.reply.reject(std::move(failure));
             return;
         }
-        const CallingWindow window{spec.takes_calling_window ? call.window : std::string()};
+        const CallingWindow window{entry.takes_calling_window ? call.window : std::string()};
         constexpr auto positions = argument_positions(static_cast<Params*>(nullptr));
         call.reply.answer([&]<std::size_t... I>(std::index_sequence<I...>) {
             return call_handler(handler, input_for<std::tuple_element_t<I, Params>, positions[I]>(

@@ -363,9 +363,9 @@ TEST(CommandRouter, TaskCommandsRunConcurrently) {
 TEST(CommandTable, HoldsTheThirtySevenCommandsAndTheirWayOfRunning) {
     ASSERT_EQ(kCommandTable.size(), 37u);
     std::vector<std::string_view> in_place;
-    for (const CommandSpec& spec : kCommandTable) {
-        EXPECT_EQ(command_index(spec.name), &spec - kCommandTable.data()) << spec.name << " appears twice";
-        if (spec.runs == Runs::InPlace) in_place.push_back(spec.name);
+    for (const CommandEntry& entry : kCommandTable) {
+        EXPECT_EQ(command_index(entry.name), &entry - kCommandTable.data()) << entry.name << " appears twice";
+        if (entry.runs == Runs::InPlace) in_place.push_back(entry.name);
     }
     EXPECT_EQ(in_place,
               (std::vector<std::string_view>{

@@ -21,10 +21,10 @@ Result<std::unique_ptr<PulseCaptureStream>> PulseCaptureStream::open(
     PulseConnection& pulse = *capture->connection_;
     PulseConnection::Lock lock(pulse.mainloop());
 
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, sink.rate, 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, sink.rate, 1};
     pa_channel_map mono;
     pa_channel_map_init_mono(&mono);
-    capture->stream_ = pa_stream_new(pulse.context(), "System audio", &spec, &mono);
+    capture->stream_ = pa_stream_new(pulse.context(), "System audio", &format, &mono);
     if (!capture->stream_) return error(pulse.last_error());
 
     pa_stream_set_state_callback(capture->stream_, &PulseCaptureStream::on_stream_state, capture.get());
