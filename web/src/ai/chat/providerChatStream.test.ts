@@ -253,9 +253,9 @@ describe("streamed answers", () => {
   });
 
   it("ends quietly when cancelled while waiting for the reply, and sends nothing when cancelled before", async () => {
-    provider.reply(() => undefined);
     const controller = new AbortController();
-    setTimeout(() => controller.abort(), 50);
+    // Cancelled once the provider has the request and before it answers.
+    provider.reply(() => controller.abort());
     await expect(collect(ask(loopbackTemplate(), { signal: controller.signal }))).resolves.toEqual([]);
     await provider.closed[0];
 
