@@ -23,7 +23,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const now = () => performance.timeOrigin + performance.now();
 
 function line(target, index) {
-  if (target.startsWith("/chat")) {
+  if (target.startsWith("/v1/chat")) {
     return `data: ${JSON.stringify({ choices: [{ index: 0, delta: { content: `wört ${index} ` } }] })}\n\n`;
   }
   return `data: ${JSON.stringify({ sentAt: now(), index })}\n\n`;
@@ -94,20 +94,7 @@ async function main() {
     }
     const chat = [];
     for (let round = 0; round < BURST_ROUNDS; round++) {
-      const arrivals = checked(
-        await inPage("readChat", [
-          {
-            provider: {
-              id: "loopback",
-              curl: `curl ${origin}/chat -H "Authorization: Bearer {{API_KEY}}" -d '{"model": "{{MODEL}}", "messages": [{"role": "user", "content": "{{TEXT}}"}]}'`,
-              responseContentPath: "choices[0].message.content",
-              streaming: true,
-            },
-            selectedProvider: { provider: "loopback", variables: { api_key: "k", model: "m" } },
-            userMessage: "Hi",
-          },
-        ]),
-      );
+      const arrivals = checked(await inPage("readChat", [origin]));
       if (arrivals.length !== BURST_PIECES) throw new Error(`chat: ${arrivals.length} pieces`);
       chat.push(arrivals.at(-1) / BURST_PIECES);
     }

@@ -44,24 +44,11 @@ after(async () => {
   server?.close();
 });
 
-function chatRequest(origin) {
-  return {
-    provider: {
-      id: "loopback",
-      curl: `curl ${origin}/v1/chat/completions -H "Authorization: Bearer {{API_KEY}}" -d '{"model": "{{MODEL}}", "messages": [{"role": "user", "content": "{{TEXT}}"}]}'`,
-      responseContentPath: "choices[0].message.content",
-      streaming: true,
-    },
-    selectedProvider: { provider: "loopback", variables: { api_key: "sk-e2e", model: "m" } },
-    userMessage: "Say hello",
-  };
-}
-
-// Streams one answer into the page, a span per piece, noting when each piece was shown; with
-// `cancelAfterFirst` the request is cancelled as soon as the first piece shows.
-async function streamInPage(request, { cancelAfterFirst = false } = {}) {
+// Streams one answer from the provider at `origin` into the page, a span per piece, noting when each piece
+// was shown; with `cancelAfterFirst` the request is cancelled as soon as the first piece shows.
+async function streamInPage(origin, { cancelAfterFirst = false } = {}) {
   return program.command("POST", "/execute/async", {
-    script: `const [code, request, cancelAfterFirst, done] = arguments;
+    script: `const [code, origin, cancelAfterFirst, done] = arguments;
       if (!window.chatProbe) {
         const script = document.createElement("script");
         script.textContent = code;
@@ -75,13 +62,14 @@ async function streamInPage(request, { cancelAfterFirst = false } = {}) {
         while (shownAt.length < answer.children.length) shownAt.push(performance.now());
         if (cancelAfterFirst) controller.abort();
       }).observe(answer, { childList: true });
-      window.chatProbe.streamInto(answer, { ...request, signal: controller.signal }).then(() =>
+      const request = { ...window.chatProbe.loopbackChatRequest(origin), signal: controller.signal };
+      window.chatProbe.streamInto(answer, request).then(() =>
         done({
           pieces: [...answer.children].map((span) => span.textContent),
           shownAt,
           error: answer.dataset.error ?? null,
         }));`,
-    args: [probe, request, cancelAfterFirst],
+    args: [probe, origin, cancelAfterFirst],
   });
 }
 
@@ -95,7 +83,7 @@ test("a chat from the page streams its answer from a provider without CORS heade
     }
     response.end("data: [DONE]\n\n");
   };
-  const { pieces, shownAt, error } = await streamInPage(chatRequest(`http://127.0.0.1:${server.address().port}`));
+  const { pieces, shownAt, error } = await streamInPage(`http://127.0.0.1:${server.address().port}`);
 
   assert.equal(error, null);
   assert.deepEqual(pieces, PIECES);
@@ -103,7 +91,7 @@ test("a chat from the page streams its answer from a provider without CORS heade
   const spread = shownAt.at(-1) - shownAt[0];
   assert.ok(spread >= (PIECES.length - 1) * GAP_MS * 0.6, `pieces shown within ${spread} ms`);
   assert.equal(requests.length, 1);
-  assert.equal(requests[0].headers.authorization, "Bearer sk-e2e");
+  assert.equal(requests[0].headers.authorization, "Bearer sk-test");
   assert.equal(requests[0].headers.origin, undefined);
   assert.deepEqual(JSON.parse(requests[0].body), {
     model: "m",
@@ -118,7 +106,7 @@ test("cancelling mid-stream ends the answer and the host's request", async () =>
     response.writeHead(200, { "Content-Type": "text/event-stream" });
     response.write(dataLine("one"));
   };
-  const { pieces, error } = await streamInPage(chatRequest(`http://127.0.0.1:${server.address().port}`), {
+  const { pieces, error } = await streamInPage(`http://127.0.0.1:${server.address().port}`, {
     cancelAfterFirst: true,
   });
 
@@ -130,7 +118,7 @@ test("cancelling mid-stream ends the answer and the host's request", async () =>
 
 test("a refused address keeps its network failure text", async () => {
   // Nothing listens on port 1 of loopback.
-  const { pieces, error } = await streamInPage(chatRequest("http://127.0.0.1:1"));
+  const { pieces, error } = await streamInPage("http://127.0.0.1:1");
   assert.equal(error, null);
   assert.equal(pieces.length, 1);
   assert.match(pieces[0], /^Network error during API request: ./);

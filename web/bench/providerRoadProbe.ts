@@ -1,10 +1,10 @@
 // Bundled on its own and put into a page of the real program by bench/provider_road_bench.mjs: reads one
 // streamed answer through the host's HTTP plugin or through the web view's own fetch and notes when each
 // piece arrived.
-import type { ChatRequest } from "@/ai/chat/chatRequest";
 import { fetchAIResponse } from "@/ai/chat/fetchAIResponse";
 import { serverSentData } from "@/ai/chat/serverSentData";
 import { fetch as hostFetch } from "@/platform/http";
+import { loopbackChatRequest } from "../test/browser/chatStreamProbe";
 
 export type Road = "plugin" | "webview";
 
@@ -31,11 +31,11 @@ export async function readStream(road: Road, url: string): Promise<Reading> {
   return reading;
 }
 
-/** The arrival of each piece of a whole chat request on the client's own road. */
-export async function readChat(request: ChatRequest): Promise<number[]> {
+/** The arrival of each piece of a whole chat answer from the provider at `origin`, on the client's own road. */
+export async function readChat(origin: string): Promise<number[]> {
   const started = performance.now();
   const arrivals: number[] = [];
-  for await (const piece of fetchAIResponse(request)) {
+  for await (const piece of fetchAIResponse(loopbackChatRequest(origin))) {
     if (piece.startsWith("Network error") || piece.startsWith("API request failed")) throw new Error(piece);
     arrivals.push(performance.now() - started);
   }

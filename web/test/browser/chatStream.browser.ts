@@ -4,10 +4,10 @@ import type { Page } from "playwright-core";
 import { build, type Rolldown } from "vite";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 
-import type { ChatRequest } from "@/ai/chat/chatRequest";
 import { answerHttpPlugin } from "@test/hostHttpPlugin";
 import { dataLine, LoopbackProvider } from "@test/loopbackProvider";
 import { BrowserSession } from "./browserSession";
+import { loopbackChatRequest } from "./chatStreamProbe";
 
 const WEB_ROOT = join(import.meta.dirname, "..", "..");
 const PIECES = ["Hello", ", ", "wörld", " 🙂", "!"];
@@ -45,20 +45,7 @@ afterAll(async () => {
   await provider.close();
 });
 
-function request(origin = provider.origin): ChatRequest {
-  return {
-    provider: {
-      id: "loopback",
-      curl: `curl ${origin}/v1/chat/completions -H "Authorization: Bearer {{API_KEY}}" -d '{"model": "{{MODEL}}", "messages": [{"role": "user", "content": "{{TEXT}}"}]}'`,
-      responseContentPath: "choices[0].message.content",
-      streaming: true,
-    },
-    selectedProvider: { provider: "loopback", variables: { api_key: "sk-test", model: "m" } },
-    userMessage: "Say hello",
-  };
-}
-
-async function startStream(page: Page, chatRequest = request()): Promise<void> {
+async function startStream(page: Page, chatRequest = loopbackChatRequest(provider.origin)): Promise<void> {
   await page.addScriptTag({ content: probe });
   await page.evaluate((chatRequest) => {
     const answer = document.createElement("output");
@@ -110,7 +97,7 @@ describe("a streamed answer in Chromium", () => {
     const gone = await LoopbackProvider.start();
     const { origin } = gone;
     await gone.close();
-    await startStream(page, request(origin));
+    await startStream(page, loopbackChatRequest(origin));
     await page.waitForSelector("#answer[data-done]");
     expect(await shownPieces(page)).toEqual([expect.stringMatching(/^Network error during API request: ./)]);
     await page.close();
