@@ -6,3 +6,6 @@ export function currentWindowLabel(): string {
   if (!internals) throw new Error(NOT_IN_HOST);
   return internals.label;
 }
+
+/** Marks an element as a drag region: pressing the primary button inside it and moving drags the window. */
+export const DRAG_REGION_ATTRIBUTE = "data-drag-region";
