@@ -1,11 +1,12 @@
 import { type ReactNode, Suspense } from "react";
 import { BrowserRouter, Route, Routes } from "react-router";
 
-import { PendingLayout, PendingPage, PendingRoutePage } from "@/core/PendingPage";
+import { PendingPage, PendingRoutePage } from "@/core/PendingPage";
+import { DashboardLayout } from "@/dashboard/DashboardLayout";
 
 const overlayBar = <PendingPage name="OverlayBar" title="Overlay" />;
 
-const dashboardLayout = <PendingLayout name="DashboardLayout" />;
+const dashboardLayout = <DashboardLayout />;
 
 const transcriptPage = <PendingRoutePage name="CallTranscriptPage" title="Call Transcript" />;
 
