@@ -7,5 +7,8 @@ export function currentWindowLabel(): string {
   return internals.label;
 }
 
-/** Marks an element as a drag region: pressing the primary button inside it and moving drags the window. */
-export const DRAG_REGION_ATTRIBUTE = "data-drag-region";
+/**
+ * Marks an element as a drag region of its window: pressing the primary button inside it and moving drags the
+ * window. The host's page script does the dragging; an element inside can opt out with the value "false".
+ */
+export const dragRegionProps = { "data-talvero-drag-region": "true" } as const;
