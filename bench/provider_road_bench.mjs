@@ -3,7 +3,9 @@
 // web view's own fetch (the provider sends CORS headers here so that this road can read it at all).
 // - burst: the provider writes every piece at once; pieces per second and time per piece, per road;
 // - paced: one piece every few milliseconds, each carrying its send time; the time each piece spends on its
-//   way, per road, and what the plugin road adds to it (the target: under 1 ms per piece);
+//   way, per road, and what the plugin road adds to it (the target: under 1 ms per piece). The two processes'
+//   clocks may stand a fraction of a millisecond apart, so a single road's figure is only roughly right; the
+//   difference between the roads, read by the same page from the same server, is not affected;
 // - the chat client: a whole streamed chat answer through fetchAIResponse on the plugin road.
 // Run under scripts/test-env after `make build` (or `make bench`); TALVERO_PROGRAM names another binary.
 import { createServer } from "node:http";
