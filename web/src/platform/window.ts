@@ -6,3 +6,6 @@ export function currentWindowLabel(): string {
   if (!internals) throw new Error(NOT_IN_HOST);
   return internals.label;
 }
+
+/** The attribute, set to "true", that marks an element as the window's drag region: pressing on it moves the window. */
+export const DRAG_REGION_ATTRIBUTE = "data-talvero-drag-region";
