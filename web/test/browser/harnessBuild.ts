@@ -1,0 +1,28 @@
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+import { build } from "vite";
+
+const WEB_ROOT = join(import.meta.dirname, "..", "..");
+
+export interface HarnessBuild {
+  directory: string;
+  remove(): Promise<void>;
+}
+
+/** Builds a test harness page (a path from the web root), which the shipped build leaves out, on its own. */
+export async function buildHarness(page: string): Promise<HarnessBuild> {
+  const directory = await mkdtemp(join(tmpdir(), "talvero-harness-"));
+  await build({
+    root: WEB_ROOT,
+    configFile: join(WEB_ROOT, "vite.config.ts"),
+    logLevel: "warn",
+    build: {
+      outDir: directory,
+      emptyOutDir: true,
+      rolldownOptions: { input: join(WEB_ROOT, page.slice(1)) },
+    },
+  });
+  return { directory, remove: () => rm(directory, { recursive: true, force: true }) };
+}
