@@ -2,7 +2,7 @@ import { renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useWindowResize } from "@/overlay/useWindowResize";
-import { DRAG_REGION_ATTRIBUTE } from "@/platform/window";
+import { dragRegionProps } from "@/platform/window";
 import { recordConsole } from "@test/consoleLog";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
@@ -39,7 +39,7 @@ function openPopover(): HTMLElement {
 
 function dragHandle(): HTMLElement {
   const handle = document.body.appendChild(document.createElement("div"));
-  handle.setAttribute(DRAG_REGION_ATTRIBUTE, "true");
+  for (const [name, value] of Object.entries(dragRegionProps)) handle.setAttribute(name, value);
   return handle.appendChild(document.createElement("span"));
 }
 

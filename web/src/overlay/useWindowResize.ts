@@ -1,7 +1,7 @@
 import { useEffect } from "react";
 
 import { invoke } from "@/platform/invoke";
-import { DRAG_REGION_ATTRIBUTE } from "@/platform/window";
+import { isInDragRegion } from "@/platform/window";
 
 export const EXPANDED_HEIGHT = 600;
 export const COLLAPSED_HEIGHT = 54;
@@ -38,8 +38,7 @@ export function useWindowResize(): { resizeWindow: (expanded: boolean) => void }
   useEffect(() => {
     let dragging = false;
     const onMouseDown = (event: MouseEvent) => {
-      if (event.target instanceof Element && event.target.closest(`[${DRAG_REGION_ATTRIBUTE}="true"]`))
-        dragging = true;
+      if (event.target instanceof Element && isInDragRegion(event.target)) dragging = true;
     };
     const onMouseUp = () => {
       if (!dragging) return;
