@@ -3,9 +3,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { SelectedProvider } from "@/ai/providers/providerTemplate";
 import { answerAppStart } from "@test/appHost";
 import { type AppWindow, BrowserSession } from "./browserSession";
-import { buildHarness, type HarnessBuild } from "./harnessBuild";
+import { buildHarness, HARNESS_PAGE, type HarnessBuild } from "./harnessBuild";
 
-const HARNESS = "/test/browser/appContextHarness.html";
 const SELECTION_KEY = "curl_selected_ai_provider";
 
 let harness: HarnessBuild;
@@ -14,7 +13,7 @@ let keychain: Map<string, string>;
 
 // The harness is not part of the shipped build, so it gets a build of its own.
 beforeAll(async () => {
-  harness = await buildHarness(HARNESS);
+  harness = await buildHarness();
   session = await BrowserSession.start(harness.directory);
   keychain = answerAppStart(session.host);
 });
@@ -34,7 +33,10 @@ function countStorageEvents() {
 }
 
 async function openHarness(label: string, storage?: Record<string, string>): Promise<AppWindow> {
-  const opened = await session.open(label, HARNESS, { storage, beforeLoad: countStorageEvents });
+  const opened = await session.open(label, `${HARNESS_PAGE}?probe=app`, {
+    storage,
+    beforeLoad: countStorageEvents,
+  });
   await opened.page.waitForFunction(() => window.appProbe !== undefined);
   return opened;
 }

@@ -6,13 +6,16 @@ import { build } from "vite";
 
 const WEB_ROOT = join(import.meta.dirname, "..", "..");
 
+/** The harness page's path on the served build; its query picks the probe (see harness.tsx). */
+export const HARNESS_PAGE = "/test/browser/harness.html";
+
 export interface HarnessBuild {
   directory: string;
   remove(): Promise<void>;
 }
 
-/** Builds a test harness page (a path from the web root), which the shipped build leaves out, on its own. */
-export async function buildHarness(page: string): Promise<HarnessBuild> {
+/** Builds the harness page, which the shipped build leaves out, on its own. */
+export async function buildHarness(): Promise<HarnessBuild> {
   const directory = await mkdtemp(join(tmpdir(), "talvero-harness-"));
   await build({
     root: WEB_ROOT,
@@ -21,7 +24,7 @@ export async function buildHarness(page: string): Promise<HarnessBuild> {
     build: {
       outDir: directory,
       emptyOutDir: true,
-      rolldownOptions: { input: join(WEB_ROOT, page.slice(1)) },
+      rolldownOptions: { input: join(WEB_ROOT, HARNESS_PAGE.slice(1)) },
     },
   });
   return { directory, remove: () => rm(directory, { recursive: true, force: true }) };

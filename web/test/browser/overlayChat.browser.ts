@@ -3,16 +3,15 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { ConversationEvents } from "@/overlay/useConversationEvents";
 import { answerAppStart } from "@test/appHost";
 import { type AppWindow, BrowserSession } from "./browserSession";
-import { buildHarness, type HarnessBuild } from "./harnessBuild";
+import { buildHarness, HARNESS_PAGE, type HarnessBuild } from "./harnessBuild";
 
-const HARNESS = "/test/browser/overlayChatHarness.html";
 const HANDOFF_KEY = "Talvero-conversation-selected";
 
 let harness: HarnessBuild;
 let session: BrowserSession;
 
 beforeAll(async () => {
-  harness = await buildHarness(HARNESS);
+  harness = await buildHarness();
   session = await BrowserSession.start(harness.directory);
   answerAppStart(session.host);
   session.host.answer("set_window_height", null);
@@ -36,7 +35,7 @@ function storeConversation(id: string, contents: string[]) {
 }
 
 async function openOverlayChat(label: string): Promise<AppWindow> {
-  const opened = await session.open(label, HARNESS);
+  const opened = await session.open(label, `${HARNESS_PAGE}?probe=overlayChat`);
   await opened.page.waitForFunction(() => window.overlayChatProbe !== undefined);
   return opened;
 }
