@@ -204,6 +204,25 @@ describe("running requests", () => {
     expect(view.result.current.chat).toMatchObject({ response: "partial", isLoading: false, input: "first" });
     expect(rows("SELECT * FROM messages")).toEqual([]);
   });
+  it("a conversation loaded mid-answer makes the answer stale, so it is not saved into that conversation", async () => {
+    const stream = streamingModel();
+    await createEmptyConversation("conv_loaded", "Loaded", "earlier words");
+    const view = await renderOverlayChat();
+    void view.result.current.chat.submit("asked before the switch");
+    await waitFor(() => expect(stream.requests).toHaveLength(1));
+    act(() => {
+      window.dispatchEvent(new CustomEvent(ConversationEvents.SELECTED, { detail: { id: "conv_loaded" } }));
+    });
+    await waitFor(() => expect(view.result.current.chat.currentConversationId).toBe("conv_loaded"));
+    stream.piece(0, "the old answer");
+    stream.requests[0]?.finish("the old answer");
+    await new Promise((resolve) => setTimeout(resolve, 150));
+
+    expect(view.result.current.chat).toMatchObject({ response: "", isLoading: false });
+    expect((await getConversation("conv_loaded"))?.messages.map(({ content }) => content)).toEqual([
+      "earlier words",
+    ]);
+  });
 });
 
 describe("attachments", () => {
