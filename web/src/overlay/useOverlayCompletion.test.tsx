@@ -166,13 +166,24 @@ describe("a typed question", () => {
 });
 
 describe("running requests", () => {
+  /** Asks a question and waits until the first piece of its answer shows. */
+  async function answerBegun(
+    view: Rendered,
+    stream: ReturnType<typeof streamingModel>,
+    question: string,
+    first: string,
+  ) {
+    const index = stream.requests.length;
+    void view.result.current.chat.submit(question);
+    await waitFor(() => expect(stream.requests).toHaveLength(index + 1));
+    stream.piece(index, first);
+    await waitFor(() => expect(view.result.current.chat.response).toBe(first));
+  }
+
   it("a second question aborts the first: none of its later pieces show and only the second is saved", async () => {
     const stream = streamingModel();
     const view = await renderOverlayChat();
-    void view.result.current.chat.submit("first");
-    await waitFor(() => expect(stream.requests).toHaveLength(1));
-    stream.piece(0, "one ");
-    await waitFor(() => expect(view.result.current.chat.response).toBe("one "));
+    await answerBegun(view, stream, "first", "one ");
 
     void view.result.current.chat.submit("second");
     await waitFor(() => expect(stream.requests).toHaveLength(2));
@@ -192,10 +203,7 @@ describe("running requests", () => {
   it("cancel keeps the answer as far as it came and saves nothing", async () => {
     const stream = streamingModel();
     const view = await renderOverlayChat();
-    void view.result.current.chat.submit("first");
-    await waitFor(() => expect(stream.requests).toHaveLength(1));
-    stream.piece(0, "partial");
-    await waitFor(() => expect(view.result.current.chat.response).toBe("partial"));
+    await answerBegun(view, stream, "first", "partial");
     act(() => view.result.current.chat.cancel());
     stream.piece(0, " more");
     stream.requests[0]?.finish("partial more");
