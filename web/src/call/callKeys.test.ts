@@ -19,7 +19,7 @@ const press = (
   shiftKey: false,
   metaKey: false,
   ctrlKey: false,
-  target: window as EventTarget,
+  target: null,
   ...modifiers,
 });
 

@@ -1,4 +1,5 @@
 import { isJsonObject } from "@/ai/curl/json";
+import { shownText } from "@/call/salesAnswer";
 
 /**
  * The text kept for a finished answer in the conversation: the `response` of a JSON object answer (empty when
@@ -14,7 +15,5 @@ export function storedAnswerText(answer: string): string {
     return answer;
   }
   if (!isJsonObject(parsed)) return answer;
-  const { response } = parsed;
-  if (response === undefined || response === null) return "";
-  return typeof response === "string" ? response : JSON.stringify(response);
+  return shownText(parsed.response);
 }
