@@ -59,6 +59,21 @@ function inTimeOrder(messages: readonly Message[]): ChatHistoryEntry[] {
     .map(({ role, content }) => ({ role, content }));
 }
 
+function message(role: Message["role"], content: string, time: number): Message {
+  return { id: createMessageId(role, time), role, content, timestamp: time };
+}
+
+/** The conversation with new messages in front, changed at `time`; its first user text titles an untitled one. */
+function withInFront(conversation: Conversation, messages: Message[], time: number): Conversation {
+  const firstText = messages.find(({ role }) => role === "user")?.content ?? "";
+  return {
+    ...conversation,
+    title: conversation.title || titleFromText(firstText),
+    updatedAt: time,
+    messages: [...messages, ...conversation.messages],
+  };
+}
+
 function newestUserMessage(messages: readonly Message[]): Message | undefined {
   return messages.reduce<Message | undefined>(
     (newest, message) =>
@@ -233,21 +248,9 @@ export function useSystemAudioAssistant() {
         // The exchange lands in the conversation of this moment, which New may have replaced meanwhile.
         const earlier = conversationRef.current;
         const time = Date.now();
-        setConversation({
-          ...earlier,
-          title: earlier.title || titleFromText(text),
-          updatedAt: time,
-          messages: [
-            { id: createMessageId("user", time), role: "user", content: text, timestamp: time },
-            {
-              id: createMessageId("assistant", time + 1),
-              role: "assistant",
-              content: stored,
-              timestamp: time + 1,
-            },
-            ...earlier.messages,
-          ],
-        });
+        setConversation(
+          withInFront(earlier, [message("user", text, time), message("assistant", stored, time + 1)], time),
+        );
         const exchange: ChatHistoryEntry[] = [
           ...inTimeOrder(earlier.messages),
           { role: "user", content: text },
@@ -506,15 +509,7 @@ export function useSystemAudioAssistant() {
       const current = conversationRef.current;
       if (transcript.trim() !== "" && newestUserMessage(current.messages)?.content !== transcript) {
         const time = Date.now();
-        setConversation({
-          ...current,
-          title: current.title || titleFromText(transcript),
-          updatedAt: time,
-          messages: [
-            { id: createMessageId("user", time), role: "user", content: transcript, timestamp: time },
-            ...current.messages,
-          ],
-        });
+        setConversation(withInFront(current, [message("user", transcript, time)], time));
       }
       await processWithAI(text, SalesAssistantPrompt);
     },
