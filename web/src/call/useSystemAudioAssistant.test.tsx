@@ -201,6 +201,11 @@ describe("a call in auto-detect mode", () => {
     expect(result.current).toMatchObject({ setupRequired: true, isPopoverOpen: true, capturing: false });
     expect(host().callsOf("start_system_audio_capture")).toEqual([]);
     expect(host().callsOf("set_window_height").at(-1)?.args).toEqual({ height: 600 });
+
+    // Access granted meanwhile (the permission view then starts the call): set-up is over.
+    host().answer("check_system_audio_access", true);
+    await startCall(result);
+    expect(result.current).toMatchObject({ setupRequired: false, capturing: true });
   });
 
   it("ignores utterances while no call runs", async () => {
