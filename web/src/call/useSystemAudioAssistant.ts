@@ -76,8 +76,8 @@ function withInFront(conversation: Conversation, messages: Message[], time: numb
 
 function newestUserMessage(messages: readonly Message[]): Message | undefined {
   return messages.reduce<Message | undefined>(
-    (newest, message) =>
-      message.role === "user" && (!newest || message.timestamp > newest.timestamp) ? message : newest,
+    (newest, candidate) =>
+      candidate.role === "user" && (!newest || candidate.timestamp > newest.timestamp) ? candidate : newest,
     undefined,
   );
 }
