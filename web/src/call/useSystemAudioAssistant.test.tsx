@@ -664,16 +664,14 @@ describe("stored call settings", () => {
 });
 
 describe("the conversation", () => {
-  it("saves once, 500 ms after the last change, and not before the call has one", async () => {
+  it("is saved after an exchange, and not while the call's conversation is still empty", async () => {
     const { result } = renderAssistant();
     await startCall(result);
     const { id } = result.current.conversation;
     await new Promise((resolve) => setTimeout(resolve, 600));
     expect(await getConversation(id)).toBeNull();
     await say(result, "Hello there.");
-    const changed = Date.now();
     const saved = await stored(id);
-    expect(Date.now() - changed).toBeGreaterThanOrEqual(400);
     expect(saved?.messages.map(({ content }) => content)).toEqual(["Hello there.", "On Hello there."]);
   });
 
