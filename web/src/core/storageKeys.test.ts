@@ -24,6 +24,7 @@ describe("StorageKeys", () => {
       ["SELECTED_AUDIO_DEVICES", "selected_audio_devices"],
       ["RESPONSE_SETTINGS", "response_settings"],
       ["SUPPORTS_IMAGES", "supports_images"],
+      ["CONVERSATION_SELECTED", "Talvero-conversation-selected"],
     ]);
   });
 });
