@@ -1,4 +1,4 @@
-import { type ReactNode, Suspense } from "react";
+import { lazy, type ReactNode, Suspense } from "react";
 import { BrowserRouter, Route, Routes } from "react-router";
 
 import { PendingLayout, PendingPage, PendingRoutePage } from "@/core/PendingPage";
@@ -6,6 +6,16 @@ import { PendingLayout, PendingPage, PendingRoutePage } from "@/core/PendingPage
 const overlayBar = <PendingPage name="OverlayBar" title="Overlay" />;
 
 const dashboardLayout = <PendingLayout name="DashboardLayout" />;
+
+// Loaded on first visit, so the overlay's first paint does not wait for them.
+const BusinessSettingsPage = lazy(() =>
+  import("@/dashboard/business/BusinessSettingsPage").then((module) => ({
+    default: module.BusinessSettingsPage,
+  })),
+);
+const PlaybookPage = lazy(() =>
+  import("@/dashboard/playbook/PlaybookPage").then((module) => ({ default: module.PlaybookPage })),
+);
 
 const transcriptPage = <PendingRoutePage name="CallTranscriptPage" title="Call Transcript" />;
 
@@ -18,11 +28,11 @@ const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = 
   ["/calls/view/:conversationId", transcriptPage],
   ["/shortcuts", <PendingPage name="ShortcutsSettingsPage" title="Shortcuts" />],
   ["/screenshot", <PendingPage name="ScreenshotSettingsPage" title="Screenshot" />],
-  ["/business-settings", <PendingPage name="BusinessSettingsPage" title="Business Settings" />],
+  ["/business-settings", <BusinessSettingsPage />],
   ["/settings", <PendingPage name="AppSettingsPage" title="Settings" />],
   ["/audio", <PendingPage name="AudioSettingsPage" title="Audio" />],
   ["/responses", <PendingPage name="ResponseSettingsPage" title="Response Settings" />],
-  ["/playbook", <PendingPage name="PlaybookPage" title="Playbook" />],
+  ["/playbook", <PlaybookPage />],
   ["/dev-space", <PendingPage name="DevSpacePage" title="Dev Space" />],
   ["/ai-employee", <PendingPage name="SalesCompanionPage" title="Sales Companion" />],
 ];
