@@ -6,12 +6,16 @@ import { BusinessInfoForm } from "@/dashboard/business/BusinessInfoForm";
 import { recordConsole } from "@test/consoleLog";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
+// Keystrokes without a pause between them: the tests type whole forms.
+const user = userEvent.setup({ delay: null });
+
 const host = fakeHostPerTest("dashboard");
 const logged = recordConsole();
 const profile = () => host().sql.database.prepare("SELECT * FROM business_info WHERE id = 'default'").get();
 const saveButton = () => screen.getByRole("button", { name: /Save Changes|Saving/ });
 
-describe("BusinessInfoForm", () => {
+// Whole forms are typed and dialogs opened: room for a busy machine.
+describe("BusinessInfoForm", { timeout: 30_000 }, () => {
   it("starts empty on a new database and saves what was typed and chosen, untrimmed, by stored value", async () => {
     render(<BusinessInfoForm />);
     const name = await screen.findByPlaceholderText("Acme Corp");
@@ -20,14 +24,14 @@ describe("BusinessInfoForm", () => {
     expect(screen.getByText("Select size...")).toBeInTheDocument();
     expect(saveButton()).toBeDisabled();
 
-    await userEvent.type(name, "  Acme ");
-    await userEvent.click(screen.getAllByRole("combobox")[1]!);
-    await userEvent.click(screen.getByRole("option", { name: "11–50 employees" }));
-    await userEvent.click(screen.getAllByRole("combobox")[0]!);
+    await user.type(name, "  Acme ");
+    await user.click(screen.getAllByRole("combobox")[1]!);
+    await user.click(screen.getByRole("option", { name: "11–50 employees" }));
+    await user.click(screen.getAllByRole("combobox")[0]!);
     expect(screen.getAllByRole("option").map((option) => option.textContent)).toHaveLength(11);
-    await userEvent.click(screen.getByRole("option", { name: "Recruiting / Staffing" }));
+    await user.click(screen.getByRole("option", { name: "Recruiting / Staffing" }));
     expect(saveButton()).toBeEnabled();
-    await userEvent.click(saveButton());
+    await user.click(saveButton());
 
     await waitFor(() => expect(saveButton()).toBeDisabled());
     expect(profile()).toMatchObject({
@@ -49,9 +53,9 @@ describe("BusinessInfoForm", () => {
     render(<BusinessInfoForm />);
     await screen.findByDisplayValue("Acme");
     for (const value of ["Acme", "acme.io", "CRM", "SMBs", "Fast"]) {
-      await userEvent.clear(screen.getByDisplayValue(value));
+      await user.clear(screen.getByDisplayValue(value));
     }
-    await userEvent.click(saveButton());
+    await user.click(saveButton());
     await waitFor(() => expect(saveButton()).toBeDisabled());
     expect(profile()).toMatchObject({
       company_name: "",
@@ -66,9 +70,9 @@ describe("BusinessInfoForm", () => {
 
   it("keeps the typed form and the changed mark when the save fails", async () => {
     render(<BusinessInfoForm />);
-    await userEvent.type(await screen.findByPlaceholderText("Acme Corp"), "Acme");
+    await user.type(await screen.findByPlaceholderText("Acme Corp"), "Acme");
     host().fail("plugin:sql|execute", "database is locked");
-    await userEvent.click(saveButton());
+    await user.click(saveButton());
     await waitFor(() => expect(logged("error")).toContain("Error saving business info:"));
     expect(screen.getByPlaceholderText("Acme Corp")).toHaveValue("Acme");
     expect(saveButton()).toBeEnabled();

@@ -7,6 +7,9 @@ import { IntegrationsPanel } from "@/dashboard/business/IntegrationsPanel";
 import { recordConsole } from "@test/consoleLog";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
+// Keystrokes without a pause between them: the tests type whole forms.
+const user = userEvent.setup({ delay: null });
+
 const host = fakeHostPerTest("dashboard");
 const logged = recordConsole();
 const sql = (query: string) => host().sql.database.exec(query);
@@ -28,7 +31,8 @@ function keychain() {
   return items;
 }
 
-describe("IntegrationsPanel", () => {
+// Whole forms are typed and dialogs opened: room for a busy machine.
+describe("IntegrationsPanel", { timeout: 30_000 }, () => {
   it("lists the CRM and e-mail integrations by name in their groups", async () => {
     render(<IntegrationsPanel />);
     await screen.findByText("HubSpot");
@@ -48,9 +52,7 @@ describe("IntegrationsPanel", () => {
   it("keeps the token in the keychain on Connect and drops it on Disconnect", async () => {
     const items = keychain();
     render(<IntegrationsPanel />);
-    await userEvent.click(
-      within(await waitFor(() => card("hubspot"))).getByRole("button", { name: "Connect" }),
-    );
+    await user.click(within(await waitFor(() => card("hubspot"))).getByRole("button", { name: "Connect" }));
     await within(card("hubspot")).findByRole("button", { name: "Disconnect" });
 
     expect(items).toEqual(new Map([["salescoach_hubspot_token", PLACEHOLDER_TOKEN]]));
@@ -59,7 +61,7 @@ describe("IntegrationsPanel", () => {
     expect(row).toMatchObject({ is_connected: 1, keychain_key: "salescoach_hubspot_token" });
     expect(JSON.stringify(row)).not.toContain(PLACEHOLDER_TOKEN);
 
-    await userEvent.click(within(card("hubspot")).getByRole("button", { name: "Disconnect" }));
+    await user.click(within(card("hubspot")).getByRole("button", { name: "Disconnect" }));
     await within(card("hubspot")).findByText("Not connected");
     expect(items.size).toBe(0);
   });
@@ -67,9 +69,7 @@ describe("IntegrationsPanel", () => {
   it("leaves the integration disconnected when the keychain refuses the token", async () => {
     host().fail("plugin:keychain|save_item", "No keychain available");
     render(<IntegrationsPanel />);
-    await userEvent.click(
-      within(await waitFor(() => card("gmail"))).getByRole("button", { name: "Connect" }),
-    );
+    await user.click(within(await waitFor(() => card("gmail"))).getByRole("button", { name: "Connect" }));
     await waitFor(() => expect(logged("error")).toEqual(["Failed to connect gmail:"]));
     expect(within(card("gmail")).getByText("Not connected")).toBeInTheDocument();
   });
@@ -84,7 +84,7 @@ describe("IntegrationsPanel", () => {
     expect(within(outlook).getAllByText("Connected")).toHaveLength(2);
     expect(within(outlook).getByText(/^Last synced /)).toBeInTheDocument();
 
-    await userEvent.click(within(outlook).getByRole("button", { name: "Disconnect" }));
+    await user.click(within(outlook).getByRole("button", { name: "Disconnect" }));
     await within(card("outlook")).findByText("Not connected");
     expect(within(card("outlook")).queryByText(/Last synced/)).toBeNull();
   });

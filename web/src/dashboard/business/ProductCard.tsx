@@ -1,10 +1,10 @@
-import { MoreHorizontalIcon, PencilIcon, StarIcon, Trash2Icon } from "lucide-react";
+import { StarIcon } from "lucide-react";
 
 import type { Product } from "@/data/businessStore";
+import { CardMenu } from "@/dashboard/CardMenu";
 import { Badge } from "@/ui/Badge";
-import { Button } from "@/ui/Button";
 import { cn } from "@/ui/cn";
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "@/ui/DropdownMenu";
+import { DropdownMenuItem } from "@/ui/DropdownMenu";
 
 const FEATURES_SHOWN = 3;
 
@@ -46,29 +46,14 @@ export function ProductCard({ product, isDefault, onEdit, onMakeDefault, onDelet
       )}
       <div className="mt-auto flex items-center justify-between gap-2">
         <span className="truncate text-sm font-medium">{product.pricing}</span>
-        <DropdownMenu>
-          <DropdownMenuTrigger asChild>
-            <Button variant="ghost" size="icon" aria-label="Product actions">
-              <MoreHorizontalIcon />
-            </Button>
-          </DropdownMenuTrigger>
-          <DropdownMenuContent align="end">
-            {!isDefault && (
-              <DropdownMenuItem onSelect={onMakeDefault}>
-                <StarIcon />
-                Set as Default
-              </DropdownMenuItem>
-            )}
-            <DropdownMenuItem onSelect={onEdit}>
-              <PencilIcon />
-              Edit
+        <CardMenu label="Product actions" onEdit={onEdit} onDelete={onDelete}>
+          {!isDefault && (
+            <DropdownMenuItem onSelect={onMakeDefault}>
+              <StarIcon />
+              Set as Default
             </DropdownMenuItem>
-            <DropdownMenuItem variant="destructive" onSelect={onDelete}>
-              <Trash2Icon />
-              Delete
-            </DropdownMenuItem>
-          </DropdownMenuContent>
-        </DropdownMenu>
+          )}
+        </CardMenu>
       </div>
     </div>
   );

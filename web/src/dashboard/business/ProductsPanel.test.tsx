@@ -8,6 +8,9 @@ import type { CommandArgs } from "@test/fakeHost";
 import { recordConsole } from "@test/consoleLog";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
+// Keystrokes without a pause between them: the tests type whole forms.
+const user = userEvent.setup({ delay: null });
+
 const host = fakeHostPerTest("dashboard");
 const logged = recordConsole();
 const DATA = "/data/com.brennic.Talvero";
@@ -24,11 +27,12 @@ function card(name: string): HTMLElement {
 }
 
 async function openNewProduct() {
-  await userEvent.click(await screen.findByRole("button", { name: "Add Product" }));
+  await user.click(await screen.findByRole("button", { name: "Add Product" }));
   return screen.findByRole("dialog");
 }
 
-describe("ProductsPanel", () => {
+// Whole forms are typed and dialogs opened: room for a busy machine.
+describe("ProductsPanel", { timeout: 30_000 }, () => {
   it("invites a first product on an empty list and counts the products once there are some", async () => {
     const { unmount } = render(<ProductsPanel />);
     expect(
@@ -54,17 +58,17 @@ describe("ProductsPanel", () => {
     const dialog = await openNewProduct();
     const save = within(dialog).getByRole("button", { name: "Add Product" });
     const name = within(dialog).getByPlaceholderText("Acme CRM");
-    await userEvent.type(name, "   ");
+    await user.type(name, "   ");
     expect(save).toBeDisabled();
-    await userEvent.type(name, "Acme ");
+    await user.type(name, "Acme ");
 
     const feature = within(dialog).getByPlaceholderText("Add a feature...");
-    await userEvent.type(feature, "  Auto-fill  {Enter}");
-    await userEvent.type(feature, "   {Enter}");
-    await userEvent.type(feature, "Auto-fill{Enter}Forecasts{Enter}");
-    await userEvent.click(within(dialog).getAllByRole("button", { name: "Remove Forecasts" })[0]!);
-    await userEvent.type(within(dialog).getByPlaceholderText("Add a use case..."), "Demos{Enter}");
-    await userEvent.click(save);
+    await user.type(feature, "  Auto-fill  {Enter}");
+    await user.type(feature, "   {Enter}");
+    await user.type(feature, "Auto-fill{Enter}Forecasts{Enter}");
+    await user.click(within(dialog).getAllByRole("button", { name: "Remove Forecasts" })[0]!);
+    await user.type(within(dialog).getByPlaceholderText("Add a use case..."), "Demos{Enter}");
+    await user.click(save);
 
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     expect(await getProducts()).toEqual([
@@ -86,23 +90,23 @@ describe("ProductsPanel", () => {
       .answer("plugin:fs|write_file", ({ path }: CommandArgs) => void written.push(String(path)));
     render(<ProductsPanel />);
     const dialog = await openNewProduct();
-    await userEvent.type(within(dialog).getByPlaceholderText("Acme CRM"), "Acme");
+    await user.type(within(dialog).getByPlaceholderText("Acme CRM"), "Acme");
     const picker = within(dialog).getByTestId<HTMLInputElement>("document-picker");
     expect(picker).toHaveAttribute("accept", ".pdf,.txt,.md,.doc,.docx,.csv");
-    await userEvent.upload(picker, [
+    await user.upload(picker, [
       new File(["x".repeat(3000)], "Price list (2024).pdf"),
       new File(["y"], "notes.md"),
     ]);
-    await userEvent.upload(picker, new File(["z"], "Price list (2024).pdf"));
+    await user.upload(picker, new File(["z"], "Price list (2024).pdf"));
     expect(within(dialog).getByText("Files to attach (3)")).toBeInTheDocument();
     expect(within(dialog).getAllByText("(3 KB)")).toHaveLength(1);
 
     const describe = within(dialog).getAllByPlaceholderText(
       "Describe what this document contains (for AI to decide when to use)",
     );
-    await userEvent.type(describe[0]!, "2024 prices");
+    await user.type(describe[0]!, "2024 prices");
     expect(describe[2]).toHaveValue("2024 prices");
-    await userEvent.click(within(dialog).getByRole("button", { name: "Add Product" }));
+    await user.click(within(dialog).getByRole("button", { name: "Add Product" }));
 
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     expect(written).toHaveLength(3);
@@ -127,16 +131,16 @@ describe("ProductsPanel", () => {
       });
     render(<ProductsPanel />);
     const dialog = await openNewProduct();
-    await userEvent.type(within(dialog).getByPlaceholderText("Acme CRM"), "Acme");
-    await userEvent.upload(within(dialog).getByTestId("document-picker"), new File(["x"], "deck.pdf"));
+    await user.type(within(dialog).getByPlaceholderText("Acme CRM"), "Acme");
+    await user.upload(within(dialog).getByTestId("document-picker"), new File(["x"], "deck.pdf"));
     const save = within(dialog).getByRole("button", { name: "Add Product" });
-    await userEvent.click(save);
+    await user.click(save);
     await waitFor(() => expect(save).toBeEnabled());
     expect(screen.getByRole("dialog")).toBeInTheDocument();
     expect(await getProducts()).toHaveLength(1);
     expect(logged("error")).toEqual(["Failed to save product with documents:"]);
 
-    await userEvent.click(save);
+    await user.click(save);
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     const [saved] = await getProducts();
     expect(await getProducts()).toHaveLength(1);
@@ -148,13 +152,13 @@ describe("ProductsPanel", () => {
   it("asks before deleting a product and names it in double quotes", async () => {
     await product("Acme CRM");
     render(<ProductsPanel />);
-    await userEvent.click(
+    await user.click(
       within(await waitFor(() => card("Acme CRM"))).getByRole("button", { name: "Product actions" }),
     );
-    await userEvent.click(await screen.findByRole("menuitem", { name: "Delete" }));
+    await user.click(await screen.findByRole("menuitem", { name: "Delete" }));
     const dialog = await screen.findByRole("dialog");
     expect(within(dialog).getByText('Are you sure you want to delete "Acme CRM"?')).toBeInTheDocument();
-    await userEvent.click(within(dialog).getByRole("button", { name: "Delete" }));
+    await user.click(within(dialog).getByRole("button", { name: "Delete" }));
     expect(await screen.findByText("No products yet")).toBeInTheDocument();
     expect(screen.queryByRole("dialog")).toBeNull();
   });

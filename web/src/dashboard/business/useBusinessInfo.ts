@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useState } from "react";
 
 import {
   type BusinessInfo,
@@ -6,45 +6,26 @@ import {
   getBusinessInfo,
   saveBusinessInfo,
 } from "@/data/businessStore";
-import { loadingAction, savingAction } from "@/dashboard/storeAction";
+import { useStoreState } from "@/dashboard/useStoreState";
+
+const LOAD_TEXTS = { fallback: "Failed to fetch business info", log: "Error fetching business info:" };
+const SAVE_TEXTS = { fallback: "Failed to save business info", log: "Error saving business info:" };
 
 /** The company profile of the Business Info tab, read once when mounted. */
 export function useBusinessInfo() {
   const [businessInfo, setBusinessInfo] = useState<BusinessInfo | null>(null);
-  const [isLoading, setLoading] = useState(true);
-  const [isSaving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
-  const refresh = useCallback(
-    () =>
-      loadingAction(
-        setLoading,
-        setError,
-        { fallback: "Failed to fetch business info", log: "Error fetching business info:" },
-        async () => setBusinessInfo(await getBusinessInfo()),
-      ),
-    [],
-  );
-
-  useEffect(() => {
-    void refresh();
-  }, [refresh]);
+  const load = useCallback(async () => setBusinessInfo(await getBusinessInfo()), []);
+  const { isLoading, isSaving, error, refresh, run, clearError } = useStoreState(load, LOAD_TEXTS);
 
   const updateInfo = useCallback(
     (changes: BusinessInfoChanges) =>
-      savingAction(
-        { setSaving, setError },
-        { fallback: "Failed to save business info", log: "Error saving business info:" },
-        async () => {
-          const saved = await saveBusinessInfo(changes);
-          setBusinessInfo(saved);
-          return saved;
-        },
-      ),
-    [],
+      run(SAVE_TEXTS, async () => {
+        const saved = await saveBusinessInfo(changes);
+        setBusinessInfo(saved);
+        return saved;
+      }),
+    [run],
   );
-
-  const clearError = useCallback(() => setError(null), []);
 
   return { businessInfo, isLoading, isSaving, error, updateInfo, refresh, clearError };
 }

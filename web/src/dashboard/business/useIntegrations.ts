@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 
 import {
   connectIntegration,
@@ -8,55 +8,31 @@ import {
   type IntegrationMetadata,
   markIntegrationSynced,
 } from "@/data/integrationStore";
-import { loadingAction, savingAction } from "@/dashboard/storeAction";
+import { useStoreState } from "@/dashboard/useStoreState";
+
+const LOAD_TEXTS = { fallback: "Failed to fetch integrations", log: "Error fetching integrations:" };
 
 /** The integrations of the Integrations tab, read once when mounted. */
 export function useIntegrations() {
   const [integrations, setIntegrations] = useState<Integration[]>([]);
-  const [isLoading, setLoading] = useState(true);
-  const [isSaving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
-  const refresh = useCallback(
-    () =>
-      loadingAction(
-        setLoading,
-        setError,
-        { fallback: "Failed to fetch integrations", log: "Error fetching integrations:" },
-        async () => setIntegrations(await getIntegrations()),
-      ),
-    [],
-  );
-
-  useEffect(() => {
-    void refresh();
-  }, [refresh]);
+  const load = useCallback(async () => setIntegrations(await getIntegrations()), []);
+  const { isLoading, isSaving, error, refresh, runAndReload, clearError } = useStoreState(load, LOAD_TEXTS);
 
   const connect = useCallback(
     (id: string, metadata: IntegrationMetadata, tokenKey: string) =>
-      savingAction(
-        { setSaving, setError },
-        { fallback: `Failed to connect ${id}`, log: `Error connecting integration ${id}:` },
-        async () => {
-          const connected = await connectIntegration(id, metadata, tokenKey);
-          await refresh();
-          return connected;
-        },
+      runAndReload({ fallback: `Failed to connect ${id}`, log: `Error connecting integration ${id}:` }, () =>
+        connectIntegration(id, metadata, tokenKey),
       ),
-    [refresh],
+    [runAndReload],
   );
 
   const disconnect = useCallback(
     (id: string) =>
-      savingAction(
-        { setSaving, setError },
+      runAndReload(
         { fallback: `Failed to disconnect ${id}`, log: `Error disconnecting integration ${id}:` },
-        async () => {
-          await disconnectIntegration(id);
-          await refresh();
-        },
+        () => disconnectIntegration(id),
       ),
-    [refresh],
+    [runAndReload],
   );
 
   const markSynced = useCallback(
@@ -79,7 +55,6 @@ export function useIntegrations() {
     (id: string) => integrations.find((integration) => integration.id === id),
     [integrations],
   );
-  const clearError = useCallback(() => setError(null), []);
 
   return {
     integrations,

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 
 import {
   addKnowledgeSource,
@@ -10,47 +10,34 @@ import {
   setKnowledgeSourceActive,
   updateKnowledgeSource,
 } from "@/data/knowledgeSourceStore";
-import { loadingAction, savingAction } from "@/dashboard/storeAction";
+import { useStoreState } from "@/dashboard/useStoreState";
 
-const unmarked = () => {};
+const LOAD_TEXTS = { fallback: "Failed to load sources" };
 
 /** The knowledge sources, newest first, read when mounted; failures are kept as the error text, not logged. */
 export function useKnowledgeSources() {
   const [sources, setSources] = useState<KnowledgeSource[]>([]);
-  const [isLoading, setLoading] = useState(true);
-  const [isSaving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
-  const refresh = useCallback(
-    () =>
-      loadingAction(setLoading, setError, { fallback: "Failed to load sources" }, async () =>
-        setSources(await getKnowledgeSources()),
-      ),
-    [],
-  );
-
-  useEffect(() => {
-    void refresh();
-  }, [refresh]);
+  const load = useCallback(async () => setSources(await getKnowledgeSources()), []);
+  const { isLoading, isSaving, error, refresh, run, clearError } = useStoreState(load, LOAD_TEXTS);
 
   const addSource = useCallback(
     (input: NewKnowledgeSource) =>
-      savingAction({ setSaving, setError }, { fallback: "Failed to create source" }, async () => {
+      run({ fallback: "Failed to create source" }, async () => {
         const added = await addKnowledgeSource(input);
         setSources((current) => [added, ...current]);
         return added;
       }),
-    [],
+    [run],
   );
 
   const editSource = useCallback(
     (id: string, changes: KnowledgeSourceChanges) =>
-      savingAction({ setSaving, setError }, { fallback: "Failed to update source" }, async () => {
+      run({ fallback: "Failed to update source" }, async () => {
         const updated = await updateKnowledgeSource(id, changes);
         setSources((current) => current.map((source) => (source.id === id ? updated : source)));
         return updated;
       }),
-    [],
+    [run],
   );
 
   const setActiveFlag = (id: string, active: boolean) =>
@@ -70,16 +57,19 @@ export function useKnowledgeSources() {
 
   const removeSource = useCallback(
     (id: string) =>
-      savingAction({ setSaving: unmarked, setError }, { fallback: "Failed to delete source" }, async () => {
-        await deleteKnowledgeSource(id);
-        setSources((current) => current.filter((source) => source.id !== id));
-      }),
-    [],
+      run(
+        { fallback: "Failed to delete source" },
+        async () => {
+          await deleteKnowledgeSource(id);
+          setSources((current) => current.filter((source) => source.id !== id));
+        },
+        false,
+      ),
+    [run],
   );
 
   const activeSources = useMemo(() => sources.filter((source) => source.is_active), [sources]);
   const getById = useCallback((id: string) => sources.find((source) => source.id === id), [sources]);
-  const clearError = useCallback(() => setError(null), []);
 
   return {
     sources,

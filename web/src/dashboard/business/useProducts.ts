@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useState } from "react";
 
 import {
   archiveProduct,
@@ -12,45 +12,27 @@ import {
   setDefaultProduct,
   updateProduct as storeUpdateProduct,
 } from "@/data/businessStore";
-import { type ActionTexts, loadingAction, savingAction } from "@/dashboard/storeAction";
+import { useStoreState } from "@/dashboard/useStoreState";
+
+const LOAD_TEXTS = { fallback: "Failed to fetch products", log: "Error fetching products:" };
 
 /** The products of the Products tab (not archived, the default first) and the default, read when mounted. */
 export function useProducts() {
   const [products, setProducts] = useState<Product[]>([]);
   const [defaultProduct, setDefaultProductState] = useState<Product | null>(null);
-  const [isLoading, setLoading] = useState(true);
-  const [isSaving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
-  const refresh = useCallback(
-    () =>
-      loadingAction(
-        setLoading,
-        setError,
-        { fallback: "Failed to fetch products", log: "Error fetching products:" },
-        async () => {
-          const [listed, chosen] = await Promise.all([getProducts(), getDefaultProduct()]);
-          setProducts(listed);
-          setDefaultProductState(chosen);
-        },
-      ),
-    [],
-  );
-
-  useEffect(() => {
-    void refresh();
-  }, [refresh]);
-
-  /** Runs a store call as a saving operation and reloads both lists after it. */
-  const operation = useCallback(
-    <T>(texts: ActionTexts, work: () => Promise<T>) =>
-      savingAction({ setSaving, setError }, texts, async () => {
-        const result = await work();
-        await refresh();
-        return result;
-      }),
-    [refresh],
-  );
+  const load = useCallback(async () => {
+    const [listed, chosen] = await Promise.all([getProducts(), getDefaultProduct()]);
+    setProducts(listed);
+    setDefaultProductState(chosen);
+  }, []);
+  const {
+    isLoading,
+    isSaving,
+    error,
+    refresh,
+    runAndReload: operation,
+    clearError,
+  } = useStoreState(load, LOAD_TEXTS);
 
   const createProduct = useCallback(
     (form: NewProduct) =>
@@ -89,7 +71,6 @@ export function useProducts() {
   );
 
   const getById = useCallback((id: string) => products.find((product) => product.id === id), [products]);
-  const clearError = useCallback(() => setError(null), []);
 
   return {
     products,

@@ -1,9 +1,7 @@
 import type { ReactNode } from "react";
-import { MoreHorizontalIcon, PencilIcon, Trash2Icon } from "lucide-react";
 
-import { Button } from "@/ui/Button";
+import { CardMenu } from "@/dashboard/CardMenu";
 import { cn } from "@/ui/cn";
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "@/ui/DropdownMenu";
 import { Switch } from "@/ui/Switch";
 
 export type CardActions = {
@@ -53,23 +51,7 @@ export function PlaybookCardFrame({
       <div className="flex min-w-0 flex-col gap-2">{children}</div>
       <div className="mt-auto flex items-center justify-between gap-2 text-xs text-muted-foreground">
         {footer ?? <span />}
-        <DropdownMenu>
-          <DropdownMenuTrigger asChild>
-            <Button variant="ghost" size="icon" className="size-7" aria-label="Card actions">
-              <MoreHorizontalIcon />
-            </Button>
-          </DropdownMenuTrigger>
-          <DropdownMenuContent align="end">
-            <DropdownMenuItem onSelect={onEdit}>
-              <PencilIcon />
-              Edit
-            </DropdownMenuItem>
-            <DropdownMenuItem variant="destructive" onSelect={onDelete}>
-              <Trash2Icon />
-              Delete
-            </DropdownMenuItem>
-          </DropdownMenuContent>
-        </DropdownMenu>
+        <CardMenu label="Card actions" onEdit={onEdit} onDelete={onDelete} />
       </div>
     </div>
   );

@@ -7,6 +7,9 @@ import { PlaybookPage } from "@/dashboard/playbook/PlaybookPage";
 import { recordConsole } from "@test/consoleLog";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
+// Keystrokes without a pause between them: the tests type whole forms.
+const user = userEvent.setup({ delay: null });
+
 const host = fakeHostPerTest("dashboard");
 const logged = recordConsole();
 
@@ -32,7 +35,8 @@ async function seedObjections() {
   return price;
 }
 
-describe("PlaybookPage", () => {
+// Whole forms are typed and dialogs opened: room for a busy machine.
+describe("PlaybookPage", { timeout: 30_000 }, () => {
   it("counts the cards and shows two items of each, the rest as a count", async () => {
     await seedObjections();
     render(<PlaybookPage />);
@@ -55,27 +59,27 @@ describe("PlaybookPage", () => {
     expect(
       await screen.findByText("Add objections you hear on calls — the AI will surface rebuttals instantly."),
     ).toBeInTheDocument();
-    await userEvent.click(screen.getAllByRole("button", { name: "Add Objection" })[0]!);
+    await user.click(screen.getAllByRole("button", { name: "Add Objection" })[0]!);
     const dialog = await screen.findByRole("dialog");
     const save = within(dialog).getByRole("button", { name: "Add Objection" });
     const input = within(dialog).getByPlaceholderText("Type a rebuttal and press Enter...");
     const plus = within(dialog).getByRole("button", { name: "Add to Rebuttals *" });
 
-    await userEvent.type(within(dialog).getByLabelText("Trigger Phrase *"), "   ");
-    await userEvent.type(input, "   {Enter}");
+    await user.type(within(dialog).getByLabelText("Trigger Phrase *"), "   ");
+    await user.type(input, "   {Enter}");
     expect(within(dialog).getByText("(0/5 — top 3 shown on card)")).toBeInTheDocument();
     for (const rebuttal of ["one", "two", "three", "four", "five"])
-      await userEvent.type(input, `${rebuttal}{Enter}`);
+      await user.type(input, `${rebuttal}{Enter}`);
     expect(save).toBeDisabled();
     expect(input).toBeDisabled();
     expect(plus).toBeDisabled();
     expect(within(dialog).getByText("(5/5 — top 3 shown on card)")).toBeInTheDocument();
 
-    await userEvent.click(within(dialog).getByRole("button", { name: "Remove three" }));
+    await user.click(within(dialog).getByRole("button", { name: "Remove three" }));
     expect(input).toBeEnabled();
-    await userEvent.type(input, "six{Enter}");
-    await userEvent.type(within(dialog).getByLabelText("Trigger Phrase *"), "budget ");
-    await userEvent.click(save);
+    await user.type(input, "six{Enter}");
+    await user.type(within(dialog).getByLabelText("Trigger Phrase *"), "budget ");
+    await user.click(save);
 
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     expect(await getAllObjections()).toEqual([
@@ -95,7 +99,7 @@ describe("PlaybookPage", () => {
     await screen.findByText("3 objections — 2 active");
     host().fail("plugin:sql|execute", "database is locked");
     const price = card('"too expensive"');
-    await userEvent.click(within(price).getByRole("switch", { name: "Disable" }));
+    await user.click(within(price).getByRole("switch", { name: "Disable" }));
     await waitFor(() => expect(logged("error")).toContain("Error toggling objection:"));
     expect(card('"too expensive"')).not.toHaveClass("opacity-50");
     expect(within(card('"too expensive"')).getByRole("switch")).toBeChecked();
@@ -105,15 +109,15 @@ describe("PlaybookPage", () => {
     await seedObjections();
     render(<PlaybookPage />);
     const unlabelled = await waitFor(() => card('"not the right time"'));
-    await userEvent.click(within(unlabelled).getByRole("button", { name: "Card actions" }));
-    await userEvent.click(await screen.findByRole("menuitem", { name: "Delete" }));
+    await user.click(within(unlabelled).getByRole("button", { name: "Card actions" }));
+    await user.click(await screen.findByRole("menuitem", { name: "Delete" }));
     const dialog = await screen.findByRole("dialog");
     expect(within(dialog).getByRole("heading", { name: "Delete Objection" })).toBeInTheDocument();
     expect(
       within(dialog).getByText('Are you sure you want to delete "not the right time"?'),
     ).toBeInTheDocument();
     expect(within(dialog).queryByRole("button", { name: "Close" })).toBeNull();
-    await userEvent.click(within(dialog).getByRole("button", { name: "Delete" }));
+    await user.click(within(dialog).getByRole("button", { name: "Delete" }));
     expect(await screen.findByText("2 objections — 1 active")).toBeInTheDocument();
     expect(screen.queryByRole("dialog")).toBeNull();
   });
@@ -127,7 +131,7 @@ describe("PlaybookPage", () => {
     });
     await createCompetitor({ name: "Bare", differentiators: ["Simpler"], stat: "", pivot_line: "" });
     render(<PlaybookPage />);
-    await userEvent.click(await screen.findByRole("tab", { name: /Competitors/ }));
+    await user.click(await screen.findByRole("tab", { name: /Competitors/ }));
     expect(await screen.findByText("2 competitors — 2 active")).toBeInTheDocument();
     const rival = card("Rival");
     expect(within(rival).getByText("✓ Faster")).toBeInTheDocument();

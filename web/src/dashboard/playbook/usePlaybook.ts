@@ -1,4 +1,4 @@
-import { type Dispatch, type SetStateAction, useCallback, useEffect, useMemo, useState } from "react";
+import { type Dispatch, type SetStateAction, useCallback, useMemo, useState } from "react";
 
 import type { CardBase } from "@/data/playbookCards";
 import {
@@ -20,7 +20,9 @@ import {
   updateCompetitor,
   updateObjection,
 } from "@/data/playbookStore";
-import { type ActionTexts, loadingAction, savingAction } from "@/dashboard/storeAction";
+import { useStoreState } from "@/dashboard/useStoreState";
+
+const LOAD_TEXTS = { fallback: "Failed to fetch playbook", log: "Error fetching playbook:" };
 
 /**
  * A card's switch: flips the card in the list at once, then stores the change; a refused change puts the card
@@ -52,42 +54,19 @@ function cardSwitch<Card extends CardBase>(
 export function usePlaybook(productId?: string | null) {
   const [objections, setObjections] = useState<PlaybookObjection[]>([]);
   const [competitors, setCompetitors] = useState<PlaybookCompetitor[]>([]);
-  const [isLoading, setLoading] = useState(true);
-  const [isSaving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
-  const refresh = useCallback(
-    () =>
-      loadingAction(
-        setLoading,
-        setError,
-        { fallback: "Failed to fetch playbook", log: "Error fetching playbook:" },
-        async () => {
-          const [allObjections, allCompetitors] = await Promise.all([
-            getAllObjections(),
-            getAllCompetitors(),
-          ]);
-          setObjections(allObjections);
-          setCompetitors(allCompetitors);
-        },
-      ),
-    [],
-  );
-
-  useEffect(() => {
-    void refresh();
-  }, [refresh, productId]);
-
-  /** Runs a store call as a saving operation and reads both lists again after it. */
-  const operation = useCallback(
-    <T>(texts: ActionTexts, work: () => Promise<T>) =>
-      savingAction({ setSaving, setError }, texts, async () => {
-        const result = await work();
-        await refresh();
-        return result;
-      }),
-    [refresh],
-  );
+  const load = useCallback(async () => {
+    const [allObjections, allCompetitors] = await Promise.all([getAllObjections(), getAllCompetitors()]);
+    setObjections(allObjections);
+    setCompetitors(allCompetitors);
+  }, []);
+  const {
+    isLoading,
+    isSaving,
+    error,
+    refresh,
+    runAndReload: operation,
+    clearError,
+  } = useStoreState(load, LOAD_TEXTS, productId);
 
   const addObjection = useCallback(
     (objection: NewObjection) =>
@@ -152,8 +131,6 @@ export function usePlaybook(productId?: string | null) {
     },
     [productId],
   );
-
-  const clearError = useCallback(() => setError(null), []);
 
   return {
     objections,
