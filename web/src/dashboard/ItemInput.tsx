@@ -1,4 +1,4 @@
-import { PlusIcon } from "lucide-react";
+import { PlusIcon, XIcon } from "lucide-react";
 
 import { Button } from "@/ui/Button";
 import type { useItemInput } from "@/dashboard/useItemInput";
@@ -37,5 +37,27 @@ export function ItemInputRow({ input, placeholder, addLabel, disabled = false }:
         <PlusIcon />
       </Button>
     </div>
+  );
+}
+
+export type RemoveItemButtonProps = {
+  items: readonly string[];
+  index: number;
+  onChange: (items: string[]) => void;
+  disabled: boolean;
+};
+
+/** The small cross beside a listed item that drops it from its list. */
+export function RemoveItemButton({ items, index, onChange, disabled }: RemoveItemButtonProps) {
+  return (
+    <button
+      type="button"
+      aria-label={`Remove ${items[index]}`}
+      disabled={disabled}
+      className="cursor-pointer rounded-full opacity-70 hover:opacity-100 disabled:pointer-events-none"
+      onClick={() => onChange(items.filter((_, at) => at !== index))}
+    >
+      <XIcon className="size-3.5" />
+    </button>
   );
 }

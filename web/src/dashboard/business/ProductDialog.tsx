@@ -8,7 +8,7 @@ import {
   linkSourceToProduct,
   type NewKnowledgeSource,
 } from "@/data/knowledgeSourceStore";
-import { ItemInputRow } from "@/dashboard/ItemInput";
+import { ItemInputRow, RemoveItemButton } from "@/dashboard/ItemInput";
 import { useItemInput } from "@/dashboard/useItemInput";
 import { ProductDocumentWriter } from "@/dashboard/business/productDocumentWriter";
 import { type Attachment, newSaveProgress, saveProductWithDocuments } from "@/dashboard/business/productSave";
@@ -90,15 +90,7 @@ function ChipList({ label, placeholder, items, onChange, disabled }: ChipListPro
           {items.map((item, index) => (
             <Badge key={index} variant="secondary" className="gap-1 pr-1">
               {item}
-              <button
-                type="button"
-                aria-label={`Remove ${item}`}
-                disabled={disabled}
-                className="cursor-pointer rounded-full opacity-70 hover:opacity-100"
-                onClick={() => onChange(items.filter((_, at) => at !== index))}
-              >
-                <XIcon className="size-3" />
-              </button>
+              <RemoveItemButton items={items} index={index} onChange={onChange} disabled={disabled} />
             </Badge>
           ))}
         </div>

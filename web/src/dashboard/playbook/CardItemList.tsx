@@ -1,6 +1,4 @@
-import { XIcon } from "lucide-react";
-
-import { ItemInputRow } from "@/dashboard/ItemInput";
+import { ItemInputRow, RemoveItemButton } from "@/dashboard/ItemInput";
 import { useItemInput } from "@/dashboard/useItemInput";
 import { CARD_ITEM_LIMIT } from "@/dashboard/playbook/cardTexts";
 import { Label } from "@/ui/Label";
@@ -40,15 +38,7 @@ export function CardItemList({ label, placeholder, items, onChange, marker, disa
                 {marker === "numbers" ? `${index + 1}.` : "✓"}
               </span>
               <span className="min-w-0 flex-1 break-words">{item}</span>
-              <button
-                type="button"
-                aria-label={`Remove ${item}`}
-                disabled={disabled}
-                className="cursor-pointer rounded-full opacity-70 hover:opacity-100 disabled:pointer-events-none"
-                onClick={() => onChange(items.filter((_, at) => at !== index))}
-              >
-                <XIcon className="size-3.5" />
-              </button>
+              <RemoveItemButton items={items} index={index} onChange={onChange} disabled={disabled} />
             </li>
           ))}
         </ul>
