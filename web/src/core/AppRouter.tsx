@@ -25,6 +25,11 @@ const BusinessSettingsPage = lazy(() =>
     default: module.BusinessSettingsPage,
   })),
 );
+const ScreenshotSettingsPage = lazy(() =>
+  import("@/capture/ScreenshotSettingsPage").then((module) => ({
+    default: module.ScreenshotSettingsPage,
+  })),
+);
 const PlaybookPage = lazy(() =>
   import("@/dashboard/playbook/PlaybookPage").then((module) => ({ default: module.PlaybookPage })),
 );
@@ -39,7 +44,7 @@ const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = 
   ["/chats/view/:conversationId", transcriptPage],
   ["/calls/view/:conversationId", transcriptPage],
   ["/shortcuts", <ShortcutsSettingsPage />],
-  ["/screenshot", <PendingPage name="ScreenshotSettingsPage" title="Screenshot" />],
+  ["/screenshot", <ScreenshotSettingsPage />],
   ["/business-settings", <BusinessSettingsPage />],
   ["/settings", <AppSettingsPage />],
   ["/audio", <AudioSettingsPage />],
