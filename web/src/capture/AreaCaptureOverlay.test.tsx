@@ -23,7 +23,7 @@ function openOverlay(monitorIndex = 1) {
   return { ...view, layer };
 }
 
-function drag(layer: HTMLElement, from: [number, number], to: [number, number]) {
+function drag(layer: HTMLElement, from: readonly [number, number], to: readonly [number, number]) {
   fireEvent.mouseDown(layer, { clientX: from[0], clientY: from[1] });
   fireEvent.mouseMove(layer, { clientX: to[0], clientY: to[1] });
   fireEvent.mouseUp(layer, { clientX: to[0], clientY: to[1] });

@@ -41,10 +41,11 @@ describe("area selection at device-pixel ratio 2", () => {
     await page.mouse.down();
     await page.mouse.move(180, 120, { steps: 4 });
     await page.mouse.move(100, 50, { steps: 4 });
-    const drawn = await page.$eval("[data-slot=selection-rect]", (rect) =>
-      rect.getBoundingClientRect().toJSON(),
-    );
-    expect(drawn).toMatchObject({ left: 100, top: 50, width: 200, height: 150 });
+    const drawn = await page.$eval("[data-slot=selection-rect]", (rect) => {
+      const { left, top, width, height } = rect.getBoundingClientRect();
+      return { left, top, width, height };
+    });
+    expect(drawn).toEqual({ left: 100, top: 50, width: 200, height: 150 });
     await page.mouse.up();
     expect(await waitForCall()).toEqual([
       {
