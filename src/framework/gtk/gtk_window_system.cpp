@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/fatal.hpp"
 #include "common/log.hpp"
@@ -76,12 +77,23 @@ void make_transparent(GtkWidget* window, WebKitWebView* view) {
 
 // GTK has no setters for these; the window manager reads them from the window's Motif hints.
 void apply_window_functions(GtkWidget* window, const WindowConfig& config) {
-    if (config.maximizable && config.minimizable && config.closable) return;
+    if (config.resizable && config.maximizable && config.minimizable && config.closable) return;
     int disabled = GDK_FUNC_ALL;
+    if (!config.resizable) disabled |= GDK_FUNC_RESIZE;
     if (!config.maximizable) disabled |= GDK_FUNC_MAXIMIZE;
     if (!config.minimizable) disabled |= GDK_FUNC_MINIMIZE;
     if (!config.closable) disabled |= GDK_FUNC_CLOSE;
     gdk_window_set_functions(gtk_widget_get_window(window), static_cast<GdkWMFunction>(disabled));
+}
+
+// The lowest-numbered mouse button held in this state.
+std::optional<int> pressed_button(GdkModifierType state) {
+    constexpr GdkModifierType buttons[] = {GDK_BUTTON1_MASK, GDK_BUTTON2_MASK, GDK_BUTTON3_MASK,
+                                           GDK_BUTTON4_MASK, GDK_BUTTON5_MASK};
+    for (int index = 0; index < 5; ++index) {
+        if (state & buttons[index]) return index + 1;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -153,7 +165,10 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
     gtk_window_set_title(gtk_window, config.title.c_str());
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(record->view));
     gtk_window_set_decorated(gtk_window, config.decorations);
-    gtk_window_set_resizable(gtk_window, config.resizable);
+    // A window GTK itself holds non-resizable takes its content's natural size, and a web view's natural
+    // size is the page it last laid out: such a window grows but never shrinks again. So GTK keeps every
+    // window resizable, and a window the user may not resize gets a fixed size through its hints instead.
+    gtk_window_set_resizable(gtk_window, TRUE);
     gtk_window_set_deletable(gtk_window, config.closable);
     gtk_window_set_accept_focus(gtk_window, config.focusable);
     gtk_window_set_focus_on_map(gtk_window, config.focus);
@@ -200,13 +215,14 @@ void GtkWindowSystem::apply_size(WindowRecord& record, LogicalSize size) {
     const int height = static_cast<int>(std::lround(size.height));
     auto* window = GTK_WINDOW(record.window);
     gtk_window_set_default_size(window, width, height);
-    if (record.config.resizable) {
-        gtk_window_resize(window, width, height);
-    } else {
-        // A window the user cannot resize ignores gtk_window_resize; it follows its content's size request.
-        gtk_widget_set_size_request(GTK_WIDGET(record.view), width, height);
-        gtk_window_resize(window, width, height);
+    if (!record.config.resizable) {
+        GdkGeometry fixed{};
+        fixed.min_width = fixed.max_width = width;
+        fixed.min_height = fixed.max_height = height;
+        gtk_window_set_geometry_hints(window, nullptr, &fixed,
+                                      static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
     }
+    gtk_window_resize(window, width, height);
 }
 
 std::vector<std::string> GtkWindowSystem::labels() const {
@@ -378,6 +394,25 @@ Result<void> GtkWindowSystem::make_panel(std::string_view label) {
         gtk_window_stick(window);
         gtk_window_set_accept_focus(window, TRUE);
         gtk_window_set_focus_on_map(window, FALSE);
+        return {};
+    });
+}
+
+Result<void> GtkWindowSystem::start_dragging(std::string_view label) {
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        GdkWindow* native = gtk_widget_get_window(record.window);
+        if (!native || !gtk_widget_get_mapped(record.window))
+            return error("Window " + record.config.label + " is not shown");
+        GdkDevice* pointer =
+            gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(native)));
+        GdkModifierType state{};
+        gdk_device_get_state(pointer, native, nullptr, &state);
+        const auto button = pressed_button(state);
+        if (!button) return error("No mouse button is pressed");
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        // Without a window manager that moves windows itself, GDK moves the window by grabbing the pointer.
+        gtk_window_begin_move_drag(GTK_WINDOW(record.window), *button, x, y, GDK_CURRENT_TIME);
         return {};
     });
 }

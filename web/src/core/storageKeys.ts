@@ -15,6 +15,7 @@ export const StorageKeys = {
   SELECTED_STT_PROVIDER: "curl_selected_stt_provider",
   SYSTEM_AUDIO_CONTEXT: "system_audio_context",
   SYSTEM_AUDIO_QUICK_ACTIONS: "system_audio_quick_actions",
+  VAD_CONFIG: "vad_config",
   CUSTOMIZABLE: "customizable",
   Talvero_API_ENABLED: "Talvero_api_enabled",
   SHORTCUTS: "shortcuts",
@@ -22,6 +23,8 @@ export const StorageKeys = {
   SELECTED_AUDIO_DEVICES: "selected_audio_devices",
   RESPONSE_SETTINGS: "response_settings",
   SUPPORTS_IMAGES: "supports_images",
+  /** The dashboard hands a conversation to the other windows: {id, timestamp} as JSON, new at every write. */
+  CONVERSATION_SELECTED: "Talvero-conversation-selected",
 } as const;
 
 export type StorageKey = (typeof StorageKeys)[keyof typeof StorageKeys];

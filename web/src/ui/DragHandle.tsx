@@ -1,6 +1,6 @@
 import { GripVertical } from "lucide-react";
 
-import { DRAG_REGION_ATTRIBUTE } from "@/platform/window";
+import { dragRegionProps } from "@/platform/window";
 import { Button } from "@/ui/Button";
 
 /** The overlay's grip: pressing on it and moving drags the whole window. */
@@ -11,7 +11,7 @@ export function DragHandle() {
       size="icon"
       aria-label="Drag window"
       className="cursor-grab active:cursor-grabbing"
-      {...{ [DRAG_REGION_ATTRIBUTE]: "true" }}
+      {...dragRegionProps}
     >
       <GripVertical className="pointer-events-none" />
     </Button>
