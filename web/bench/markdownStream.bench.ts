@@ -14,8 +14,8 @@ import { type Bundle, firstLoadFiles, gzipKilobytes } from "../vite/firstLoadRep
 const WEB_ROOT = join(import.meta.dirname, "..");
 const HARNESS = "/test/browser/markdownHarness.html";
 const PIECES = 10_000;
-// A fast model's pace: a few pieces arrive between two tasks of the page.
-const PIECES_PER_TASK = 4;
+// A fast model read in network-sized bursts: 40 pieces arrive between two tasks of the page.
+const PIECES_PER_TASK = 40;
 
 let harnessDir: string;
 let session: BrowserSession;
