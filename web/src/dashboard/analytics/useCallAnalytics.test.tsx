@@ -55,7 +55,13 @@ const CALL: AnalysedMessage[] = [
 const stored = () =>
   host()
     .sql.database.prepare("SELECT id, deal_score, outcome, pain_signal_count, call_date FROM call_analytics")
-    .all() as { id: string; deal_score: number; outcome: string; pain_signal_count: number; call_date: number }[];
+    .all() as {
+    id: string;
+    deal_score: number;
+    outcome: string;
+    pain_signal_count: number;
+    call_date: number;
+  }[];
 
 beforeEach(async () => {
   answerAppStart(host());
@@ -95,7 +101,9 @@ describe("generating a report", () => {
     model.answer(JSON.stringify(REPORT));
     const { result } = renderAnalytics();
     await act(() => result.current.generateAnalytics(CALL.slice(2, 4)));
-    expect(model.requests[0]?.systemPrompt).toBe(assembleSystemPrompt(`${CALL_ANALYSIS_PROMPT}\n\nTRANSCRIPT:\n`));
+    expect(model.requests[0]?.systemPrompt).toBe(
+      assembleSystemPrompt(`${CALL_ANALYSIS_PROMPT}\n\nTRANSCRIPT:\n`),
+    );
   });
 
   it("keeps the stored row's id and call date when generating again, and replaces the rest", async () => {
@@ -131,7 +139,10 @@ describe("generating a report", () => {
     model.failOutright();
     const { result } = renderAnalytics();
     await act(() => result.current.generateAnalytics(CALL));
-    expect(result.current).toMatchObject({ analytics: null, error: "Failed to generate analytics. Try again." });
+    expect(result.current).toMatchObject({
+      analytics: null,
+      error: "Failed to generate analytics. Try again.",
+    });
   });
 
   it.each([

@@ -1,7 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 
 import { useApp } from "@/core/useApp";
-import { type CallAnalysis, fromAnalyticsRecord, toAnalyticsRecord } from "@/dashboard/analytics/callAnalysis";
+import {
+  type CallAnalysis,
+  fromAnalyticsRecord,
+  toAnalyticsRecord,
+} from "@/dashboard/analytics/callAnalysis";
 import { type AnalysedMessage, CallAnalyticsGenerator } from "@/dashboard/analytics/callAnalyticsGenerator";
 import { getCallAnalyticsByConversation, upsertCallAnalytics } from "@/data/callAnalyticsStore";
 
