@@ -35,15 +35,3 @@ function parsed(text: string): ModelJson | undefined {
     return undefined;
   }
 }
-
-/**
- * A model's JSON answer without its code fences: every "```json" opener and then every other "```", each with
- * the one line break after it, then the whole trimmed. Text around the JSON stays, so such answers fail to
- * parse rather than being guessed at.
- */
-export function withoutJsonFences(answer: string): string {
-  return answer
-    .replace(/```json\n?/g, "")
-    .replace(/```\n?/g, "")
-    .trim();
-}

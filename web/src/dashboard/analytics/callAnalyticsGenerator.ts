@@ -1,6 +1,6 @@
 import type { ProviderTemplate, SelectedProvider } from "@/ai/providers/providerTemplate";
 import { wholeAnswer } from "@/ai/modelAnswer";
-import { withoutJsonFences } from "@/ai/modelJson";
+import { removeCodeFences } from "@/ai/modelJson";
 import { isSellerSide } from "@/dashboard/calls/messageKind";
 import type { Message } from "@/data/conversation";
 import type { CallAnalysis } from "@/dashboard/analytics/callAnalysis";
@@ -33,7 +33,7 @@ export async function CallAnalyticsGenerator(
       history: [],
       userMessage: "Generate the analytics JSON now.",
     });
-    const analysis = JSON.parse(withoutJsonFences(answer)) as CallAnalysis | null;
+    const analysis = JSON.parse(removeCodeFences(answer, "fenceAndLineBreak")) as CallAnalysis | null;
     if (analysis === null) throw new Error("The model answered null");
     return analysis;
   } catch (failure) {
