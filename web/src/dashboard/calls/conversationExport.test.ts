@@ -51,7 +51,8 @@ describe("conversation export", () => {
   it("hands a Markdown file of that name to the web view and releases its address", async () => {
     const blobs: Blob[] = [];
     URL.createObjectURL = vi.fn((blob: Blob) => (blobs.push(blob), "blob:talvero://localhost/1"));
-    URL.revokeObjectURL = vi.fn();
+    const revoke = vi.fn();
+    URL.revokeObjectURL = revoke;
     const clicked: HTMLAnchorElement[] = [];
     vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
       clicked.push(this);
@@ -64,7 +65,7 @@ describe("conversation export", () => {
     ]);
     expect(blobs[0]?.type).toBe("text/markdown");
     await expect(blobs[0]?.text()).resolves.toBe(conversationMarkdown(CONVERSATION));
-    expect(URL.revokeObjectURL).toHaveBeenCalledWith("blob:talvero://localhost/1");
+    expect(revoke).toHaveBeenCalledWith("blob:talvero://localhost/1");
     expect(document.querySelector("a")).toBeNull();
   });
 });

@@ -50,3 +50,20 @@ export function dayHeading(ms: number): string {
 export function clockTime(ms: number): string {
   return new Date(ms).toLocaleTimeString("en-US", { hour: "2-digit", minute: "2-digit", hour12: true });
 }
+
+/** A transcript's day divider: "Mon, Dec 14 · 2026". */
+export function dividerDate(ms: number): string {
+  const date = new Date(ms);
+  const day = date.toLocaleDateString("en-US", { weekday: "short", month: "short", day: "numeric" });
+  return `${day} · ${date.getFullYear()}`;
+}
+
+/** A transcript entry's time: "02:05:33 PM". */
+export function clockTimeWithSeconds(ms: number): string {
+  return new Date(ms).toLocaleTimeString("en-US", {
+    hour: "2-digit",
+    minute: "2-digit",
+    second: "2-digit",
+    hour12: true,
+  });
+}

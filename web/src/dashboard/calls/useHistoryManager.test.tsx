@@ -119,10 +119,11 @@ describe("exporting", () => {
     vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(() => {});
     const { result } = await renderManager();
     vi.useFakeTimers();
-    const event = { stopPropagation: vi.fn() } as unknown as MouseEvent;
+    const stopPropagation = vi.fn();
+    const event = { stopPropagation } as unknown as MouseEvent;
 
     act(() => result.current.handleDownload(result.current.conversations[0]!, event));
-    expect(event.stopPropagation).toHaveBeenCalled();
+    expect(stopPropagation).toHaveBeenCalled();
     expect([...result.current.downloadedConversations]).toEqual(["conv_1"]);
     expect(result.current.isDownloaded).toBe(true);
     await act(() => vi.advanceTimersByTimeAsync(1_000));

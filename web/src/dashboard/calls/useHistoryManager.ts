@@ -29,28 +29,31 @@ function useMomentaryFlag(): [boolean, () => void] {
 /** The stored conversations and what the call pages do with them: export, delete and hand to the overlay. */
 export function useHistoryManager() {
   const [conversations, setConversations] = useState<Conversation[]>([]);
-  const [isLoading, setIsLoading] = useState(false);
+  const [isLoading, setIsLoading] = useState(true);
   const [search, setSearch] = useState("");
   const [downloadedConversations, setDownloadedConversations] = useState<ReadonlySet<string>>(new Set());
   const [isDownloaded, markDownloaded] = useMomentaryFlag();
   const [isAttached, markAttached] = useMomentaryFlag();
   const [deleteConfirm, setDeleteConfirm] = useState<string | null>(null);
 
-  const refreshConversations = useCallback(async () => {
-    setIsLoading(true);
-    try {
-      setConversations(await getAllConversations());
-    } catch (failure) {
-      console.error("Failed to load conversations:", failure);
-      setConversations([]);
-    } finally {
-      setIsLoading(false);
-    }
+  const showConversations = useCallback((read: Promise<Conversation[]>) => {
+    void read
+      .catch((failure: unknown) => {
+        console.error("Failed to load conversations:", failure);
+        return [];
+      })
+      .then((found) => {
+        setConversations(found);
+        setIsLoading(false);
+      });
   }, []);
 
-  useEffect(() => {
-    void refreshConversations();
-  }, [refreshConversations]);
+  useEffect(() => showConversations(getAllConversations()), [showConversations]);
+
+  const refreshConversations = useCallback(() => {
+    setIsLoading(true);
+    showConversations(getAllConversations());
+  }, [showConversations]);
 
   const setDownloaded = useCallback((id: string, downloaded: boolean) => {
     setDownloadedConversations((current) => {
