@@ -280,6 +280,43 @@ TEST_F(Desktop, ADocumentOffTheAppOriginIsRefusedEvenWithTheWindowsKey) {
     EXPECT_FALSE(host.dispatched("blank_call"));
 }
 
+TEST_F(Desktop, TheAppsOwnPageGetsTheMicrophoneAndNothingElse) {
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    run("one", "askForCapture('microphone', {audio: true})");
+    run("one", "askForCapture('screen', {audio: false, video: {displaySurface: 'monitor'}})");
+    run("one", "Notification.requestPermission().then((answer) => invoke('report', {what: 'notify', detail: answer}))");
+    ASSERT_TRUE(pump_until([&] {
+        return !host.reports("microphone").empty() && !host.reports("screen").empty() &&
+               !host.reports("notify").empty() && !host.reports("frame-capture").empty();
+    }));
+    EXPECT_EQ(host.reports("microphone")[0].args["detail"], "granted");
+    EXPECT_NE(host.reports("screen")[0].args["detail"], "granted");
+    EXPECT_EQ(host.reports("notify")[0].args["detail"], "denied");
+    EXPECT_EQ(host.reports("frame-capture")[0].args["detail"], "NotAllowedError")
+        << "a frame of another origin, even one the page lets use the microphone";
+}
+
+TEST_F(Desktop, ADocumentOffTheAppOriginGetsNoMicrophone) {
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    run("one", "location.href = 'about:blank'");
+    // The blank document asks once and comes back to the app page with the outcome.
+    const auto blank_capture =
+        "if (location.href === 'about:blank' && !window.asked) { window.asked = true;"
+        " const back = (text) => location.href = 'talvero://localhost/index.html#outcome=' + "
+        "encodeURIComponent(text);"
+        " if (!navigator.mediaDevices) back('no media devices'); else"
+        " navigator.mediaDevices.getUserMedia({audio: true}).then(() => back('granted'),"
+        " (failure) => back(failure.name)); }";
+    ASSERT_TRUE(pump_until([&] {
+        (void)windows().evaluate_script("one", blank_capture);
+        pump_for(20ms);
+        return !host.reports("outcome").empty();
+    }));
+    EXPECT_NE(host.reports("outcome")[0].args["detail"], "granted");
+}
+
 TEST_F(Desktop, ALinkTheUserFollowsToAnotherOriginOpensThroughTheOpener) {
     ASSERT_TRUE(windows().create(page_window("one", 0)));
     ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));

@@ -1,4 +1,4 @@
-import { type ReactNode, Suspense } from "react";
+import { lazy, type ReactNode, Suspense } from "react";
 import { BrowserRouter, Route, Routes } from "react-router";
 
 import { PendingLayout, PendingPage, PendingRoutePage } from "@/core/PendingPage";
@@ -6,6 +6,12 @@ import { PendingLayout, PendingPage, PendingRoutePage } from "@/core/PendingPage
 const overlayBar = <PendingPage name="OverlayBar" title="Overlay" />;
 
 const dashboardLayout = <PendingLayout name="DashboardLayout" />;
+
+const SalesCompanionPage = lazy(() =>
+  import("@/dashboard/SalesCompanionPage").then(({ SalesCompanionPage }) => ({
+    default: SalesCompanionPage,
+  })),
+);
 
 const transcriptPage = <PendingRoutePage name="CallTranscriptPage" title="Call Transcript" />;
 
@@ -24,7 +30,7 @@ const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = 
   ["/responses", <PendingPage name="ResponseSettingsPage" title="Response Settings" />],
   ["/playbook", <PendingPage name="PlaybookPage" title="Playbook" />],
   ["/dev-space", <PendingPage name="DevSpacePage" title="Dev Space" />],
-  ["/ai-employee", <PendingPage name="SalesCompanionPage" title="Sales Companion" />],
+  ["/ai-employee", <SalesCompanionPage />],
 ];
 
 /**

@@ -46,3 +46,17 @@ document.addEventListener("DOMContentLoaded", () => {
     document.getElementById("reply").textContent = JSON.stringify(outcome);
   });
 });
+
+// Asks for a capture and reports how it ended: "granted" or the error's name.
+window.askForCapture = async (what, constraints) => {
+  try {
+    const stream = await navigator.mediaDevices.getUserMedia(constraints);
+    stream.getTracks().forEach((track) => track.stop());
+    report(what, "granted");
+  } catch (failure) {
+    report(what, failure.name);
+  }
+};
+window.addEventListener("message", (event) => {
+  if (event.data && event.data.capture) report("frame-capture", event.data.capture);
+});
