@@ -13,11 +13,12 @@ export class FakeMediaRecorder extends EventTarget {
   state: "inactive" | "recording" = "inactive";
   timeslice = 0;
   ondataavailable: ((event: { data: Blob }) => void) | null = null;
-  constructor(
-    readonly stream: MediaStream,
-    readonly options: MediaRecorderOptions,
-  ) {
+  readonly stream: MediaStream;
+  readonly options: MediaRecorderOptions;
+  constructor(stream: MediaStream, options: MediaRecorderOptions) {
     super();
+    this.stream = stream;
+    this.options = options;
     FakeMediaRecorder.latest = this;
   }
   start(timeslice: number) {
@@ -65,12 +66,11 @@ export function installFakeMicrophones(
   const enumerateDevices = vi.fn(async () =>
     inputs.map(({ deviceId, label }) => ({ kind: "audioinput", deviceId, label, groupId: "" })),
   );
-  vi.stubGlobal(
-    "navigator",
-    Object.assign(Object.create(navigator) as Navigator, {
-      mediaDevices: { getUserMedia, enumerateDevices },
-    }),
-  );
+  // jsdom has no media devices at all; each install replaces the previous one.
+  Object.defineProperty(navigator, "mediaDevices", {
+    value: { getUserMedia, enumerateDevices },
+    configurable: true,
+  });
   vi.stubGlobal("MediaRecorder", FakeMediaRecorder);
   FakeMediaRecorder.supported = ["audio/webm"];
   return { opened, getUserMedia };

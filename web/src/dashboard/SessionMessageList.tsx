@@ -53,7 +53,7 @@ export function SessionMessageList({ messages, messagesEndRef }: SessionMessageL
                   )}
                   data-role={message.role}
                 >
-                  <MarkdownMessage content={message.content} />
+                  <MarkdownMessage>{message.content}</MarkdownMessage>
                 </div>
                 <span className="text-[10px] text-muted-foreground">
                   {new Date(message.timestamp).toLocaleTimeString("en-US", {
