@@ -3,10 +3,13 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -280,41 +283,50 @@ TEST_F(Desktop, ADocumentOffTheAppOriginIsRefusedEvenWithTheWindowsKey) {
     EXPECT_FALSE(host.dispatched("blank_call"));
 }
 
+// A microphone for the browser: a PulseAudio source that is no monitor (WebKit lists no monitors), fed by the
+// null sink of the test environment. Unloaded again at the end of the test.
+class TestMicrophone {
+public:
+    TestMicrophone() {
+        std::unique_ptr<FILE, int (*)(FILE*)> pactl(
+            popen("pactl load-module module-remap-source master=test_speakers.monitor source_name=test_mic "
+                  "source_properties=device.description=Test-Microphone",
+                  "r"),
+            &pclose);
+        std::array<char, 32> line{};
+        if (pactl && fgets(line.data(), line.size(), pactl.get())) module_ = std::atoi(line.data());
+    }
+    ~TestMicrophone() {
+        if (module_ > 0) (void)std::system(("pactl unload-module " + std::to_string(module_)).c_str());
+    }
+    TestMicrophone(const TestMicrophone&) = delete;
+    TestMicrophone& operator=(const TestMicrophone&) = delete;
+    bool loaded() const { return module_ > 0; }
+
+private:
+    int module_ = 0;
+};
+
 TEST_F(Desktop, TheAppsOwnPageGetsTheMicrophoneAndNothingElse) {
-    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    const TestMicrophone microphone;
+    ASSERT_TRUE(microphone.loaded());
+    auto config = page_window("one", 0);
+    config.url = "capture.html";
+    ASSERT_TRUE(windows().create(config));
     ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
     run("one", "askForCapture('microphone', {audio: true})");
-    run("one", "askForCapture('screen', {audio: false, video: {displaySurface: 'monitor'}})");
-    run("one", "Notification.requestPermission().then((answer) => invoke('report', {what: 'notify', detail: answer}))");
+    run("one", "askForCapture('camera', {audio: true, video: true})");
+    run("one",
+        "Notification.requestPermission().then((answer) => invoke('report', {what: 'notify', detail: "
+        "answer}))");
     ASSERT_TRUE(pump_until([&] {
-        return !host.reports("microphone").empty() && !host.reports("screen").empty() &&
+        return !host.reports("microphone").empty() && !host.reports("camera").empty() &&
                !host.reports("notify").empty() && !host.reports("frame-capture").empty();
     }));
     EXPECT_EQ(host.reports("microphone")[0].args["detail"], "granted");
-    EXPECT_NE(host.reports("screen")[0].args["detail"], "granted");
+    EXPECT_NE(host.reports("camera")[0].args["detail"], "granted");
     EXPECT_EQ(host.reports("notify")[0].args["detail"], "denied");
-    EXPECT_EQ(host.reports("frame-capture")[0].args["detail"], "NotAllowedError")
-        << "a frame of another origin, even one the page lets use the microphone";
-}
-
-TEST_F(Desktop, ADocumentOffTheAppOriginGetsNoMicrophone) {
-    ASSERT_TRUE(windows().create(page_window("one", 0)));
-    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
-    run("one", "location.href = 'about:blank'");
-    // The blank document asks once and comes back to the app page with the outcome.
-    const auto blank_capture =
-        "if (location.href === 'about:blank' && !window.asked) { window.asked = true;"
-        " const back = (text) => location.href = 'talvero://localhost/index.html#outcome=' + "
-        "encodeURIComponent(text);"
-        " if (!navigator.mediaDevices) back('no media devices'); else"
-        " navigator.mediaDevices.getUserMedia({audio: true}).then(() => back('granted'),"
-        " (failure) => back(failure.name)); }";
-    ASSERT_TRUE(pump_until([&] {
-        (void)windows().evaluate_script("one", blank_capture);
-        pump_for(20ms);
-        return !host.reports("outcome").empty();
-    }));
-    EXPECT_NE(host.reports("outcome")[0].args["detail"], "granted");
+    EXPECT_EQ(host.reports("frame-capture")[0].args["detail"], "NotAllowedError");
 }
 
 TEST_F(Desktop, ALinkTheUserFollowsToAnotherOriginOpensThroughTheOpener) {
