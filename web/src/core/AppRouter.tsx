@@ -1,11 +1,25 @@
 import { lazy, type ReactNode, Suspense } from "react";
 import { BrowserRouter, Route, Routes } from "react-router";
 
-import { PendingLayout, PendingPage, PendingRoutePage } from "@/core/PendingPage";
+import { PendingPage, PendingRoutePage } from "@/core/PendingPage";
+import { DashboardLayout } from "@/dashboard/DashboardLayout";
 
 const overlayBar = <PendingPage name="OverlayBar" title="Overlay" />;
 
-const dashboardLayout = <PendingLayout name="DashboardLayout" />;
+const dashboardLayout = <DashboardLayout />;
+
+// The dashboard's pages load on first visit, so the overlay's first paint does not wait for them.
+const ShortcutsSettingsPage = lazy(() =>
+  import("@/core/settings/ShortcutsSettingsPage").then((module) => ({
+    default: module.ShortcutsSettingsPage,
+  })),
+);
+const AppSettingsPage = lazy(() =>
+  import("@/dashboard/settings/AppSettingsPage").then((module) => ({ default: module.AppSettingsPage })),
+);
+const AudioSettingsPage = lazy(() =>
+  import("@/dashboard/settings/AudioSettingsPage").then((module) => ({ default: module.AudioSettingsPage })),
+);
 
 const SalesCompanionPage = lazy(() =>
   import("@/dashboard/SalesCompanionPage").then(({ SalesCompanionPage }) => ({
@@ -22,11 +36,11 @@ const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = 
   ["/system-prompts", <PendingPage name="SystemPromptsPage" title="System Prompts" />],
   ["/chats/view/:conversationId", transcriptPage],
   ["/calls/view/:conversationId", transcriptPage],
-  ["/shortcuts", <PendingPage name="ShortcutsSettingsPage" title="Shortcuts" />],
+  ["/shortcuts", <ShortcutsSettingsPage />],
   ["/screenshot", <PendingPage name="ScreenshotSettingsPage" title="Screenshot" />],
   ["/business-settings", <PendingPage name="BusinessSettingsPage" title="Business Settings" />],
-  ["/settings", <PendingPage name="AppSettingsPage" title="Settings" />],
-  ["/audio", <PendingPage name="AudioSettingsPage" title="Audio" />],
+  ["/settings", <AppSettingsPage />],
+  ["/audio", <AudioSettingsPage />],
   ["/responses", <PendingPage name="ResponseSettingsPage" title="Response Settings" />],
   ["/playbook", <PendingPage name="PlaybookPage" title="Playbook" />],
   ["/dev-space", <PendingPage name="DevSpacePage" title="Dev Space" />],

@@ -1,5 +1,4 @@
-import type { ReactNode } from "react";
-import { Outlet, useParams } from "react-router";
+import { useParams } from "react-router";
 
 interface PendingPageProps {
   /** The component that will take this place, as a marker for tests and for reading the DOM. */
@@ -31,13 +30,4 @@ export function PendingPage({ name, title, details = {} }: PendingPageProps) {
 /** A pending page that shows the values of its route's dynamic segments. */
 export function PendingRoutePage(props: Omit<PendingPageProps, "details">) {
   return <PendingPage {...props} details={useParams()} />;
-}
-
-/** Holds the place of a layout route: renders the matched child route and nothing around it. */
-export function PendingLayout({ name }: { name: string }): ReactNode {
-  return (
-    <div data-layout={name} className="contents">
-      <Outlet />
-    </div>
-  );
 }

@@ -72,14 +72,21 @@ describe("WindowRoot", () => {
     expect(container).toBeEmptyDOMElement();
   });
 
-  it('replaces the whole window with "Something went wrong" when rendering fails, and reports it', () => {
-    vi.spyOn(console, "error").mockImplementation(() => {});
-    const failure = new DOMException("The operation is insecure.", "SecurityError");
-    vi.spyOn(Storage.prototype, "getItem").mockImplementation(() => {
-      throw failure;
-    });
-    const { container } = openWindow("main", "/");
-    expect(container.innerHTML).toBe("<p>Something went wrong</p>");
-    expect(captureError).toHaveBeenCalledWith(failure);
-  });
+  it.each([
+    ["main", "Oops! Something went wrong. Click reload to restart the app."],
+    ["dashboard", "Something unexpected happened"],
+  ])(
+    "replaces the whole %s window with its crash view when rendering fails, and reports it",
+    (label, text) => {
+      vi.spyOn(console, "error").mockImplementation(() => {});
+      const failure = new DOMException("The operation is insecure.", "SecurityError");
+      vi.spyOn(Storage.prototype, "getItem").mockImplementation(() => {
+        throw failure;
+      });
+      const { container } = openWindow(label, "/");
+      expect(container.children).toHaveLength(1);
+      expect(screen.getByRole("alert")).toHaveTextContent(text);
+      expect(captureError).toHaveBeenCalledWith(failure);
+    },
+  );
 });

@@ -1,4 +1,4 @@
-import { getShortcutsConfig } from "@/core/shortcutStore";
+import { getShortcutsConfig, type ShortcutBinding } from "@/core/shortcutStore";
 import { type HostEvent, listen, type UnlistenFn } from "@/platform/event";
 import { invoke } from "@/platform/invoke";
 
@@ -175,4 +175,12 @@ export async function updateShortcuts(): Promise<boolean> {
     console.error("Failed to update shortcuts:", error);
     return false;
   }
+}
+
+/**
+ * Sends these bindings alone as the host's shortcut table, for the settings page that has just stored them.
+ * Rejects with the host's error text, such as the bindings it could not register.
+ */
+export async function applyShortcutBindings(bindings: Record<string, ShortcutBinding>): Promise<void> {
+  await invoke("update_shortcuts", { config: { bindings } });
 }

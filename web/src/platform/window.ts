@@ -6,3 +6,9 @@ export function currentWindowLabel(): string {
   if (!internals) throw new Error(NOT_IN_HOST);
   return internals.label;
 }
+
+/**
+ * Marks an element as a drag region of its window: pressing the primary button inside it and moving drags the
+ * window. The host's page script does the dragging; an element inside can opt out with the value "false".
+ */
+export const dragRegionProps = { "data-talvero-drag-region": "true" } as const;

@@ -10,15 +10,25 @@ beforeAll(async () => {
 
 afterAll(() => session.close());
 
-/** What the window shows once the entry has rendered: its pages, and whether they sit in the dashboard layout. */
+/**
+ * What the window shows once the entry has rendered: its pages (a placeholder by its name, a built page by its
+ * title), and whether they sit in the dashboard layout.
+ */
 async function shown({ page }: AppWindow) {
-  await page.waitForSelector("[data-page], #root > p");
-  return page.evaluate(() => ({
-    pages: [...document.querySelectorAll("[data-page]")].map((element) => element.getAttribute("data-page")),
-    inLayout: document.querySelector('[data-layout="DashboardLayout"] [data-page]') !== null,
-    themeClass: document.documentElement.className,
-    text: document.getElementById("root")?.innerText ?? "",
-  }));
+  const pages = "[data-page], [data-slot=page-layout]";
+  await page.waitForSelector(`${pages}, #root > p`);
+  return page.evaluate(
+    (pages) => ({
+      pages: [...document.querySelectorAll(pages)].map(
+        (element) =>
+          element.getAttribute("data-page") ?? element.querySelector("[data-slot=label]")?.textContent ?? "",
+      ),
+      inLayout: document.querySelector(`[data-layout="DashboardLayout"] :is(${pages})`) !== null,
+      themeClass: document.documentElement.className,
+      text: document.getElementById("root")?.innerText ?? "",
+    }),
+    pages,
+  );
 }
 
 describe("routes", () => {
@@ -29,11 +39,11 @@ describe("routes", () => {
     ["/system-prompts", "SystemPromptsPage", true],
     ["/chats/view/conv_1", "CallTranscriptPage", true],
     ["/calls/view/conv_1", "CallTranscriptPage", true],
-    ["/shortcuts", "ShortcutsSettingsPage", true],
+    ["/shortcuts", "Cursor & Keyboard Shortcuts", true],
     ["/screenshot", "ScreenshotSettingsPage", true],
     ["/business-settings", "BusinessSettingsPage", true],
-    ["/settings", "AppSettingsPage", true],
-    ["/audio", "AudioSettingsPage", true],
+    ["/settings", "Settings", true],
+    ["/audio", "Audio Settings", true],
     ["/responses", "ResponseSettingsPage", true],
     ["/playbook", "PlaybookPage", true],
     ["/dev-space", "DevSpacePage", true],

@@ -16,3 +16,92 @@ export const DefaultQuickActions: readonly string[] = [
 
 /** The most files one chat message may carry. */
 export const MAX_ATTACHED_FILES = 6;
+
+const SPOKEN_RESPONSE = '  "response": "Your actual spoken response to the prospect"';
+
+const BATTLE_CARD_DETAILS = [
+  '      "our_strengths": ["strength 1", "strength 2", "strength 3"],',
+  '      "their_weaknesses": ["weakness 1", "weakness 2"],',
+  '      "key_differentiator": "one sharp sentence why we win"',
+];
+
+/** An example answer with one detected signal whose type the model picks from a closed set. */
+function typedSignalExample(signal: string, types: readonly string[]): string[] {
+  return [
+    "{",
+    '  "signals": {',
+    `    "${signal}": {`,
+    '      "detected": true,',
+    `      "type": ${types.map((type) => `"${type}"`).join(" | ")}`,
+    "    }",
+    "  },",
+    SPOKEN_RESPONSE,
+    "}",
+  ];
+}
+
+/**
+ * The base system prompt of every call-assistant turn. The live signals display reads the JSON answer it
+ * asks for, so its cases and member names are a format, not wording to polish.
+ */
+export const SalesAssistantPrompt = [
+  "You are an elite B2B sales assistant.",
+  "",
+  "## YOUR JOB",
+  "Analyze the prospect's message (input) and respond appropriately.",
+  "",
+  "## RESPONSE FORMAT - You MUST return valid JSON",
+  "",
+  "### CASE 1: No signal detected (normal conversation)",
+  "Return ONLY the response field as a simple string inside a JSON object:",
+  "{",
+  SPOKEN_RESPONSE,
+  "}",
+  "",
+  "### CASE 2: Objection detected",
+  ...typedSignalExample("objection", ["price", "timing", "authority", "competitor", "trust", "need"]),
+  "",
+  "### CASE 3: Competitor mention detected",
+  "{",
+  '  "signals": {',
+  '    "competitor_mention": {',
+  '      "detected": true,',
+  '      "name": "competitor name"',
+  "    },",
+  '    "battle_card": {',
+  '      "detected": true,',
+  '      "competitor": "same competitor name",',
+  ...BATTLE_CARD_DETAILS,
+  "    }",
+  "  },",
+  SPOKEN_RESPONSE,
+  "}",
+  "",
+  "### CASE 4: Buy signal detected",
+  ...typedSignalExample("buy_signal", [
+    "implementation",
+    "timeline",
+    "pricing",
+    "stakeholder",
+    "comparison",
+    "next_step",
+  ]),
+  "",
+  "### CASE 5: Multiple signals detected",
+  'Include ALL relevant signal objects in the "signals" field:',
+  "{",
+  '  "signals": {',
+  '    "objection": { "detected": true, "type": "price" },',
+  '    "competitor_mention": { "detected": true, "name": "Salesforce" },',
+  '    "battle_card": {',
+  '      "detected": true,',
+  '      "competitor": "Salesforce",',
+  ...BATTLE_CARD_DETAILS,
+  "    }",
+  "  },",
+  SPOKEN_RESPONSE,
+  "}",
+  "",
+  "## RULES",
+  "Always return valid JSON from any 1 of related cases above that can be parsed with JSON.parse()",
+].join("\n");

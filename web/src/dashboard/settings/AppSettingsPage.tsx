@@ -1,0 +1,14 @@
+import { WindowSettingsCards } from "@/core/settings/WindowSettingsCards";
+import { PageLayout } from "@/dashboard/PageLayout";
+import { DeviceHints } from "@/dashboard/settings/DeviceHints";
+
+export function AppSettingsPage() {
+  return (
+    <PageLayout title="Settings" description="Manage your settings">
+      <WindowSettingsCards />
+      <hr className="border-input/50" />
+      {/* The audio device choice of the call settings belongs here, between the divider and the hints. */}
+      <DeviceHints />
+    </PageLayout>
+  );
+}

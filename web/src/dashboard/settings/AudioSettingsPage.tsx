@@ -1,0 +1,14 @@
+import { PageLayout } from "@/dashboard/PageLayout";
+import { DeviceHints } from "@/dashboard/settings/DeviceHints";
+
+export function AudioSettingsPage() {
+  return (
+    <PageLayout
+      title="Audio Settings"
+      description="Configure your audio input and output devices for voice interaction and system audio capture."
+    >
+      {/* The audio device choice of the call settings belongs here, above the hints. */}
+      <DeviceHints />
+    </PageLayout>
+  );
+}

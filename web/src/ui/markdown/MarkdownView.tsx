@@ -1,0 +1,39 @@
+import "katex/dist/katex.min.css";
+
+import { math } from "@streamdown/math";
+import { Streamdown } from "streamdown/core";
+
+import { AnswerImage, AnswerLink } from "@/ui/markdown/answerLinks";
+import { mermaidDiagrams } from "@/ui/markdown/mermaidDiagrams";
+import { shikiHighlighter } from "@/ui/markdown/shikiHighlighter";
+
+// KaTeX runs untrusted (its default): no \href to script addresses and no HTML extensions.
+const PLUGINS = { math, mermaid: mermaidDiagrams, code: shikiHighlighter };
+
+const CONTROLS = {
+  table: true,
+  code: true,
+  mermaid: { download: true, copy: true, fullscreen: false, panZoom: false },
+};
+
+const COMPONENTS = { a: AnswerLink, img: AnswerImage };
+
+/**
+ * The renderer behind the Markdown view. Answers and transcripts are outside input: the core renderer is used,
+ * which escapes raw HTML instead of passing it through.
+ */
+export default function MarkdownView({ children }: { children: string }) {
+  return (
+    <Streamdown
+      data-slot="markdown"
+      mode="streaming"
+      plugins={PLUGINS}
+      controls={CONTROLS}
+      components={COMPONENTS}
+      shikiTheme={["github-light", "github-dark"]}
+      className="space-y-3 text-sm leading-relaxed wrap-break-word"
+    >
+      {children}
+    </Streamdown>
+  );
+}
