@@ -173,7 +173,7 @@ function clickByText(selector, text) {
 test("a dictated question reaches the speech provider as speech, and its answer is shown and saved", async () => {
     await eventually("the Sales Companion page", () =>
         program.execute(
-            `return !!document.querySelector('[data-page="SalesCompanionPage"]')`,
+            `return !!document.querySelector("[data-slot=page-layout]")`,
         ),
     );
     await eventually("the microphone button", () =>

@@ -20,11 +20,8 @@ const AppSettingsPage = lazy(() =>
 const AudioSettingsPage = lazy(() =>
   import("@/dashboard/settings/AudioSettingsPage").then((module) => ({ default: module.AudioSettingsPage })),
 );
-
 const SalesCompanionPage = lazy(() =>
-  import("@/dashboard/SalesCompanionPage").then(({ SalesCompanionPage }) => ({
-    default: SalesCompanionPage,
-  })),
+  import("@/dashboard/SalesCompanionPage").then((module) => ({ default: module.SalesCompanionPage })),
 );
 
 const transcriptPage = <PendingRoutePage name="CallTranscriptPage" title="Call Transcript" />;

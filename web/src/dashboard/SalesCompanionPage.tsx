@@ -97,131 +97,129 @@ export function SalesCompanionPage() {
   const error = chat.error ?? voiceError;
 
   return (
-    <div data-page="SalesCompanionPage" className="contents">
-      <PageLayout
-        title="Sales Companion"
-        description="Your AI co-pilot that automates 70% of sales tasks (Coming Soon)"
-        isMainTitle={false}
-      >
-        <div className="flex flex-col gap-6 pb-40">
-          <div className="grid grid-cols-3 gap-4">
-            {STATISTICS.map(({ icon: StatisticIcon, value, label }) => (
-              <Card key={label} className="items-center gap-1 py-4">
-                <StatisticIcon className="size-5 text-primary" />
-                <p className="text-2xl font-semibold">{value}</p>
-                <p className="text-xs text-muted-foreground">{label}</p>
+    <PageLayout
+      title="Sales Companion"
+      description="Your AI co-pilot that automates 70% of sales tasks (Coming Soon)"
+      isMainTitle={false}
+    >
+      <div className="flex flex-col gap-6 pb-40">
+        <div className="grid grid-cols-3 gap-4">
+          {STATISTICS.map(({ icon: StatisticIcon, value, label }) => (
+            <Card key={label} className="items-center gap-1 py-4">
+              <StatisticIcon className="size-5 text-primary" />
+              <p className="text-2xl font-semibold">{value}</p>
+              <p className="text-xs text-muted-foreground">{label}</p>
+            </Card>
+          ))}
+        </div>
+
+        <Card className="flex-row items-center justify-between border-primary/40 bg-primary/10 px-6 py-4">
+          <div className="flex items-center gap-2 font-medium">
+            <Sparkles className="size-5 text-primary" />
+            Coming Soon For Enterprise
+          </div>
+          <Badge>2026</Badge>
+        </Card>
+
+        <section className="flex flex-col gap-3">
+          <div>
+            <h2 className="text-lg font-semibold">What I Can Do For You</h2>
+            <p className="text-sm text-muted-foreground">Save 15 minutes on every call</p>
+          </div>
+          <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
+            {CAPABILITIES.map(({ icon: CapabilityIcon, name, description, value, badge }) => (
+              <Card
+                key={name}
+                className={cn("relative gap-1 px-4 py-4", badge === "Soon" && "opacity-80")}
+                data-testid="capability"
+              >
+                {badge && (
+                  <Badge
+                    variant={badge === "Soon" ? "secondary" : "destructive"}
+                    className="absolute top-2 right-2"
+                  >
+                    {badge === " Hot" && <Flame />}
+                    {badge}
+                  </Badge>
+                )}
+                <CapabilityIcon className="size-5 text-primary" />
+                <p className="text-sm font-medium">{name}</p>
+                <p className="text-xs text-muted-foreground">{description}</p>
+                <p className="text-xs font-medium text-primary">{value}</p>
               </Card>
             ))}
           </div>
+        </section>
 
-          <Card className="flex-row items-center justify-between border-primary/40 bg-primary/10 px-6 py-4">
-            <div className="flex items-center gap-2 font-medium">
-              <Sparkles className="size-5 text-primary" />
-              Coming Soon For Enterprise
-            </div>
-            <Badge>2026</Badge>
-          </Card>
+        <Card className="flex-row items-center justify-between px-6 py-4">
+          <div>
+            <p className="font-medium">Ready to save 15 minutes per call?</p>
+            <p className="text-sm text-muted-foreground">Start chatting now</p>
+          </div>
+          <Button onClick={() => ask(TRY_NOW_QUESTION)}>Try Now</Button>
+        </Card>
 
-          <section className="flex flex-col gap-3">
-            <div>
-              <h2 className="text-lg font-semibold">What I Can Do For You</h2>
-              <p className="text-sm text-muted-foreground">Save 15 minutes on every call</p>
-            </div>
-            <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
-              {CAPABILITIES.map(({ icon: CapabilityIcon, name, description, value, badge }) => (
-                <Card
-                  key={name}
-                  className={cn("relative gap-1 px-4 py-4", badge === "Soon" && "opacity-80")}
-                  data-testid="capability"
-                >
-                  {badge && (
-                    <Badge
-                      variant={badge === "Soon" ? "secondary" : "destructive"}
-                      className="absolute top-2 right-2"
-                    >
-                      {badge === " Hot" && <Flame />}
-                      {badge}
-                    </Badge>
-                  )}
-                  <CapabilityIcon className="size-5 text-primary" />
-                  <p className="text-sm font-medium">{name}</p>
-                  <p className="text-xs text-muted-foreground">{description}</p>
-                  <p className="text-xs font-medium text-primary">{value}</p>
-                </Card>
-              ))}
-            </div>
-          </section>
+        <SessionMessageList messages={conversation?.messages ?? []} messagesEndRef={chat.messagesEndRef} />
+      </div>
 
-          <Card className="flex-row items-center justify-between px-6 py-4">
-            <div>
-              <p className="font-medium">Ready to save 15 minutes per call?</p>
-              <p className="text-sm text-muted-foreground">Start chatting now</p>
-            </div>
-            <Button onClick={() => ask(TRY_NOW_QUESTION)}>Try Now</Button>
-          </Card>
-
-          <SessionMessageList messages={conversation?.messages ?? []} messagesEndRef={chat.messagesEndRef} />
-        </div>
-
-        <div className="fixed right-0 bottom-0 left-0 z-10 flex justify-center p-4 md:left-64">
-          <div className="flex w-full max-w-3xl flex-col gap-2 rounded-2xl border bg-background/95 p-3 shadow-lg backdrop-blur">
-            {error && (
-              <p role="alert" className="rounded-lg bg-destructive/10 px-3 py-2 text-sm text-destructive">
-                {error}
-              </p>
-            )}
-            <div className="flex items-end gap-2">
-              {chat.isRecording ? (
-                <VoiceRecorder
-                  onTranscriptionComplete={(text) => {
-                    chat.setIsRecording(false);
-                    ask(text);
-                  }}
-                  onCancel={(failure) => {
-                    chat.setIsRecording(false);
-                    setVoiceError(failure ?? null);
+      <div className="fixed right-0 bottom-0 left-0 z-10 flex justify-center p-4 md:left-64">
+        <div className="flex w-full max-w-3xl flex-col gap-2 rounded-2xl border bg-background/95 p-3 shadow-lg backdrop-blur">
+          {error && (
+            <p role="alert" className="rounded-lg bg-destructive/10 px-3 py-2 text-sm text-destructive">
+              {error}
+            </p>
+          )}
+          <div className="flex items-end gap-2">
+            {chat.isRecording ? (
+              <VoiceRecorder
+                onTranscriptionComplete={(text) => {
+                  chat.setIsRecording(false);
+                  ask(text);
+                }}
+                onCancel={(failure) => {
+                  chat.setIsRecording(false);
+                  setVoiceError(failure ?? null);
+                }}
+              />
+            ) : (
+              <>
+                <ImageAttachmentsPopover
+                  attachedFiles={chat.attachedFiles}
+                  handleFileSelect={chat.handleFileSelect}
+                  removeFile={chat.removeFile}
+                  onRemoveAllFiles={chat.onRemoveAllFiles}
+                  isLoading={chat.isLoading}
+                  isFilesPopoverOpen={chat.isFilesPopoverOpen}
+                  setIsFilesPopoverOpen={chat.setIsFilesPopoverOpen}
+                  disabled={!supportsImages}
+                />
+                <VoiceInputPopover
+                  micOpen={chat.micOpen}
+                  setMicOpen={chat.setMicOpen}
+                  isRecording={chat.isRecording}
+                  setIsRecording={(recording) => {
+                    if (recording) setVoiceError(null);
+                    chat.setIsRecording(recording);
                   }}
                 />
-              ) : (
-                <>
-                  <ImageAttachmentsPopover
-                    attachedFiles={chat.attachedFiles}
-                    handleFileSelect={chat.handleFileSelect}
-                    removeFile={chat.removeFile}
-                    onRemoveAllFiles={chat.onRemoveAllFiles}
-                    isLoading={chat.isLoading}
-                    isFilesPopoverOpen={chat.isFilesPopoverOpen}
-                    setIsFilesPopoverOpen={chat.setIsFilesPopoverOpen}
-                    disabled={!supportsImages}
-                  />
-                  <VoiceInputPopover
-                    micOpen={chat.micOpen}
-                    setMicOpen={chat.setMicOpen}
-                    isRecording={chat.isRecording}
-                    setIsRecording={(recording) => {
-                      if (recording) setVoiceError(null);
-                      chat.setIsRecording(recording);
-                    }}
-                  />
-                  <Textarea
-                    ref={chat.inputRef}
-                    rows={1}
-                    className="min-h-9 flex-1 resize-none"
-                    placeholder="Ask me to draft emails, schedule meetings, research prospects..."
-                    value={chat.input}
-                    onChange={(event) => chat.setInput(event.target.value)}
-                    onPaste={chat.handlePaste}
-                    disabled
-                  />
-                  <Button size="icon" disabled title="Send" aria-label="Send">
-                    {chat.isLoading ? <Loader2 className="animate-spin" /> : <Send />}
-                  </Button>
-                </>
-              )}
-            </div>
+                <Textarea
+                  ref={chat.inputRef}
+                  rows={1}
+                  className="min-h-9 flex-1 resize-none"
+                  placeholder="Ask me to draft emails, schedule meetings, research prospects..."
+                  value={chat.input}
+                  onChange={(event) => chat.setInput(event.target.value)}
+                  onPaste={chat.handlePaste}
+                  disabled
+                />
+                <Button size="icon" disabled title="Send" aria-label="Send">
+                  {chat.isLoading ? <Loader2 className="animate-spin" /> : <Send />}
+                </Button>
+              </>
+            )}
           </div>
         </div>
-      </PageLayout>
-    </div>
+      </div>
+    </PageLayout>
   );
 }
