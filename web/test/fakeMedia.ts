@@ -51,20 +51,25 @@ export function installFakeMicrophones(
   inputs: FakeInput[] = [{ deviceId: "default-hash", label: "Default" }],
 ) {
   const opened: Array<{ constraints: MediaStreamConstraints; deviceId: string; stopped: () => boolean }> = [];
-  const getUserMedia = vi.fn(async (constraints: MediaStreamConstraints) => {
+  const getUserMedia = vi.fn((constraints: MediaStreamConstraints) => {
     const asked = (constraints.audio as MediaTrackConstraints).deviceId as { exact: string } | undefined;
     const device = asked ? inputs.find(({ deviceId }) => deviceId === asked.exact) : inputs[0];
-    if (!device) throw new DOMException("No such device", "NotFoundError");
+    if (!device) return Promise.reject(new DOMException("No such device", "NotFoundError"));
     let stopped = false;
     const track = {
       stop: () => (stopped = true),
       getSettings: () => ({ deviceId: device.deviceId }),
     };
     opened.push({ constraints, deviceId: device.deviceId, stopped: () => stopped });
-    return { getTracks: () => [track], getAudioTracks: () => [track] } as unknown as MediaStream;
+    return Promise.resolve({
+      getTracks: () => [track],
+      getAudioTracks: () => [track],
+    } as unknown as MediaStream);
   });
-  const enumerateDevices = vi.fn(async () =>
-    inputs.map(({ deviceId, label }) => ({ kind: "audioinput", deviceId, label, groupId: "" })),
+  const enumerateDevices = vi.fn(() =>
+    Promise.resolve(
+      inputs.map(({ deviceId, label }) => ({ kind: "audioinput", deviceId, label, groupId: "" })),
+    ),
   );
   // jsdom has no media devices at all; each install replaces the previous one.
   Object.defineProperty(navigator, "mediaDevices", {

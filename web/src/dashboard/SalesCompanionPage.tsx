@@ -70,7 +70,11 @@ const CAPABILITIES: ReadonlyArray<{
 export function SalesCompanionPage() {
   const { supportsImages } = useApp();
   const [conversation, setConversation] = useState<Conversation | null>(null);
-  const chat = useSessionChat(COMPANION_CONVERSATION_ID, conversation, setConversation);
+  const { inputRef, messagesEndRef, ...chat } = useSessionChat(
+    COMPANION_CONVERSATION_ID,
+    conversation,
+    setConversation,
+  );
   // A failed dictation is shown in the error strip until the next question or recording.
   const [voiceError, setVoiceError] = useState<string | null>(null);
 
@@ -159,7 +163,7 @@ export function SalesCompanionPage() {
           <Button onClick={() => ask(TRY_NOW_QUESTION)}>Try Now</Button>
         </Card>
 
-        <SessionMessageList messages={conversation?.messages ?? []} messagesEndRef={chat.messagesEndRef} />
+        <SessionMessageList messages={conversation?.messages ?? []} messagesEndRef={messagesEndRef} />
       </div>
 
       <div className="fixed right-0 bottom-0 left-0 z-10 flex justify-center p-4 md:left-64">
@@ -203,7 +207,7 @@ export function SalesCompanionPage() {
                   }}
                 />
                 <Textarea
-                  ref={chat.inputRef}
+                  ref={inputRef}
                   rows={1}
                   className="min-h-9 flex-1 resize-none"
                   placeholder="Ask me to draft emails, schedule meetings, research prospects..."

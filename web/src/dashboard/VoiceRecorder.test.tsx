@@ -68,11 +68,15 @@ describe("VoiceRecorder", () => {
     const clock = screen.getByText("/ 3:00").parentElement;
     expect(clock).toHaveTextContent("0:00 / 3:00");
 
-    act(() => vi.advanceTimersByTime(61_000));
+    act(() => {
+      vi.advanceTimersByTime(61_000);
+    });
     expect(clock).toHaveTextContent("1:01 / 3:00");
     expect(host().callsOf("transcribe_audio")).toEqual([]);
 
-    act(() => vi.advanceTimersByTime(MAX_RECORDING_MS - 61_000));
+    act(() => {
+      vi.advanceTimersByTime(MAX_RECORDING_MS - 61_000);
+    });
     // Testing Library polls with the timers just faked.
     vi.useRealTimers();
     await waitFor(() => expect(onTranscriptionComplete).toHaveBeenCalledWith("Long story"));

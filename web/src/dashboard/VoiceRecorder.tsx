@@ -34,9 +34,11 @@ export function VoiceRecorder({ onTranscriptionComplete, onCancel }: VoiceRecord
   const startedAt = useRef(0);
   // The callbacks as last rendered: the recording outlives the render that started it.
   const callbacks = useRef({ onTranscriptionComplete, onCancel });
-  callbacks.current = { onTranscriptionComplete, onCancel };
   const speech = useRef({ allSttProviders, selectedSttProvider });
-  speech.current = { allSttProviders, selectedSttProvider };
+  useEffect(() => {
+    callbacks.current = { onTranscriptionComplete, onCancel };
+    speech.current = { allSttProviders, selectedSttProvider };
+  });
 
   const releaseAll = useCallback(() => {
     taken.current.recording?.cancel();
@@ -70,7 +72,7 @@ export function VoiceRecorder({ onTranscriptionComplete, onCancel }: VoiceRecord
 
   useEffect(() => {
     let shown = true;
-    (async () => {
+    void (async () => {
       try {
         const live = await openMicrophone(selectedAudioDevices.input);
         taken.current.stream = live;

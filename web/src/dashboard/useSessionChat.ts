@@ -49,14 +49,18 @@ export function useSessionChat(
   const running = useRef<AbortController | null>(null);
   // Read by the turn when it starts, so that a turn begun right after a save sees the saved messages.
   const current = useRef(conversation);
-  current.current = conversation;
+  useEffect(() => {
+    current.current = conversation;
+  }, [conversation]);
   // The conversation as the running turn found it: a turn that replaces a running one builds on this, not on
   // the question and partial answer of the turn it drops, which are never saved.
   const runningBase = useRef<{ conversation: Conversation | null } | null>(null);
   // Files still being read count towards the limit: a choice of many files must not get past it while the
   // earlier ones are read.
   const attachedNow = useRef(attachedFiles);
-  attachedNow.current = attachedFiles;
+  useEffect(() => {
+    attachedNow.current = attachedFiles;
+  }, [attachedFiles]);
   const pendingReads = useRef(0);
   const lastFileId = useRef(0);
 
@@ -286,7 +290,7 @@ export function useSessionChat(
 function readAsDataUrl(file: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
+    reader.onload = () => resolve(typeof reader.result === "string" ? reader.result : "");
     reader.onerror = () => reject(reader.error ?? new Error("The file could not be read"));
     reader.readAsDataURL(file);
   });

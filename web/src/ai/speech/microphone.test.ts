@@ -28,7 +28,7 @@ describe("openMicrophone", () => {
     expect(stream.getAudioTracks()[0]?.getSettings().deviceId).toBe(deviceId);
     expect(opened).toHaveLength(opens);
     // Only the stream handed back stays open.
-    expect(opened.map(({ stopped }) => stopped())).toEqual([...Array(opens - 1).fill(true), false]);
+    expect(opened.map(({ stopped }) => stopped())).toEqual(opened.map((_, index) => index < opens - 1));
     expect(opened.at(-1)?.constraints.audio).toMatchObject({
       echoCancellation: false,
       noiseSuppression: false,
