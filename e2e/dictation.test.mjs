@@ -9,23 +9,11 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
+import { eventually } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
 
 const QUESTION = "How should I follow up after the demo?";
 const ANSWER = "Send a short recap within a day.";
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function eventually(what, check, timeoutMs = 15000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-        const value = await check();
-        if (value) return value;
-        if (Date.now() > deadline)
-            throw new Error(`${what} did not happen within ${timeoutMs} ms`);
-        await sleep(100);
-    }
-}
 
 /** The first file part of a multipart body, as bytes. */
 function filePart(body, contentType) {
