@@ -128,7 +128,7 @@ before(async () => {
         `const [base] = arguments;
      localStorage.setItem("curl_custom_ai_providers", JSON.stringify([{ id: "custom-ai-e2e", streaming: false,
        responseContentPath: "answer",
-       curl: "curl -X POST " + base + "/chat -H 'Content-Type: application/json' -d '{\\"question\\": \\"{{TEXT}}\\"}'" }]));
+       curl: "curl -X POST " + base + "/chat -H 'Content-Type: application/json' -d '{\\"messages\\": [{\\"role\\": \\"user\\", \\"content\\": \\"{{TEXT}}\\"}]}'" }]));
      localStorage.setItem("curl_custom_speech_providers", JSON.stringify([{ id: "custom-stt-e2e", streaming: false,
        responseContentPath: "text", curl: "curl -X POST " + base + "/stt -F file=@audio.wav -F model=e2e" }]));
      localStorage.setItem("curl_selected_ai_provider", JSON.stringify({ provider: "custom-ai-e2e", variables: {} }));
@@ -197,7 +197,7 @@ test("a dictated question reaches the speech provider as speech, and its answer 
     const [chat] = await eventually("the question at the chat provider", () =>
         providers.received.chat.length > 0 ? providers.received.chat : null,
     );
-    assert.equal(chat.question, QUESTION);
+    assert.equal(chat.messages.at(-1).content, QUESTION);
     await eventually("the answer on the page", () =>
         program.execute(
             `return document.querySelector('[data-slot="session-messages"]')?.innerText.includes(arguments[0])`,
