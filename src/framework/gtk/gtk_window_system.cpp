@@ -77,8 +77,9 @@ void make_transparent(GtkWidget* window, WebKitWebView* view) {
 
 // GTK has no setters for these; the window manager reads them from the window's Motif hints.
 void apply_window_functions(GtkWidget* window, const WindowConfig& config) {
-    if (config.maximizable && config.minimizable && config.closable) return;
+    if (config.resizable && config.maximizable && config.minimizable && config.closable) return;
     int disabled = GDK_FUNC_ALL;
+    if (!config.resizable) disabled |= GDK_FUNC_RESIZE;
     if (!config.maximizable) disabled |= GDK_FUNC_MAXIMIZE;
     if (!config.minimizable) disabled |= GDK_FUNC_MINIMIZE;
     if (!config.closable) disabled |= GDK_FUNC_CLOSE;
@@ -154,7 +155,10 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
     gtk_window_set_title(gtk_window, config.title.c_str());
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(record->view));
     gtk_window_set_decorated(gtk_window, config.decorations);
-    gtk_window_set_resizable(gtk_window, config.resizable);
+    // A window GTK itself holds non-resizable takes its content's natural size, and a web view's natural
+    // size is the page it last laid out: such a window grows but never shrinks again. So GTK keeps every
+    // window resizable, and a window the user may not resize gets a fixed size through its hints instead.
+    gtk_window_set_resizable(gtk_window, TRUE);
     gtk_window_set_deletable(gtk_window, config.closable);
     gtk_window_set_accept_focus(gtk_window, config.focusable);
     gtk_window_set_focus_on_map(gtk_window, config.focus);
@@ -205,13 +209,14 @@ void GtkWindowSystem::apply_size(WindowRecord& record, LogicalSize size) {
     const int height = static_cast<int>(std::lround(size.height));
     auto* window = GTK_WINDOW(record.window);
     gtk_window_set_default_size(window, width, height);
-    if (record.config.resizable) {
-        gtk_window_resize(window, width, height);
-    } else {
-        // A window the user cannot resize ignores gtk_window_resize; it follows its content's size request.
-        gtk_widget_set_size_request(GTK_WIDGET(record.view), width, height);
-        gtk_window_resize(window, width, height);
+    if (!record.config.resizable) {
+        GdkGeometry fixed{};
+        fixed.min_width = fixed.max_width = width;
+        fixed.min_height = fixed.max_height = height;
+        gtk_window_set_geometry_hints(window, nullptr, &fixed,
+                                      static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
     }
+    gtk_window_resize(window, width, height);
 }
 
 std::vector<std::string> GtkWindowSystem::labels() const {

@@ -18,6 +18,7 @@
 #include "framework/assets/embedded_assets.hpp"
 #include "framework/event_script.hpp"
 #include "framework/gtk/gtk_platform.hpp"
+#include "framework/gtk/x_window_size.hpp"
 
 namespace talvero::framework::gtk {
 namespace {
@@ -369,20 +370,28 @@ TEST_F(Desktop, AssetsCarryTheirContentTypeAndTheWindowsOrigin) {
             R"([[200, "text/javascript", "talvero://localhost"], [200, "text/html", "talvero://localhost"]])"));
 }
 
-TEST_F(Desktop, AWindowTheUserCannotResizeChangesSizeThroughItsContent) {
-    auto config = page_window("bar", 100);
+// The overlay is the window the user cannot resize: the page's height rule is its only way of changing size,
+// in both directions, while the user still finds it fixed.
+TEST_F(Desktop, AWindowTheUserCannotResizeGrowsAndShrinksOnTheXServer) {
+    auto config = page_window("main", 100);
     config.width = 600;
     config.height = 54;
     config.resizable = false;
+    config.transparent = true;
     ASSERT_TRUE(windows().create(config));
-    const auto size_is = [&](std::uint32_t height) {
-        return [&, height] { return windows().inner_size("bar").value() == PhysicalSize{600, height}; };
+    ASSERT_TRUE(windows().make_panel("main"));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    const auto fixed_at = [&](std::uint32_t height) {
+        return [&, height] { return x_window_size(config.title) == XWindowSize{{600, height}, true}; };
     };
-    ASSERT_TRUE(pump_until(size_is(54)));
-    ASSERT_TRUE(windows().set_size("bar", LogicalSize{600, 300}));
-    EXPECT_TRUE(pump_until(size_is(300)));
-    ASSERT_TRUE(windows().set_size("bar", PhysicalSize{600, 54}));
-    EXPECT_TRUE(pump_until(size_is(54)));
+    ASSERT_TRUE(pump_until(fixed_at(54)));
+    for (const std::uint32_t height : {600u, 54u, 600u, 300u}) {
+        ASSERT_TRUE(windows().set_size("main", LogicalSize{600, static_cast<double>(height)}));
+        EXPECT_TRUE(pump_until(fixed_at(height), 3s)) << "asked for 600 x " << height;
+    }
+    ASSERT_TRUE(windows().set_size("main", PhysicalSize{600, 54}));
+    EXPECT_TRUE(pump_until(fixed_at(54), 3s));
+    EXPECT_EQ(windows().inner_size("main").value(), (PhysicalSize{600, 54}));
 }
 
 TEST_F(Desktop, MonitorsComeFromXRandR) {

@@ -3,7 +3,7 @@ import { describe, expect, it } from "vitest";
 import { StorageKeys } from "@/core/storageKeys";
 
 describe("StorageKeys", () => {
-  it("names the eighteen keys in their order, with the two irregular spellings", () => {
+  it("names the nineteen keys in their order, with the two irregular spellings", () => {
     expect(Object.entries(StorageKeys)).toEqual([
       ["THEME", "theme"],
       ["TRANSPARENCY", "transparency"],
@@ -23,6 +23,7 @@ describe("StorageKeys", () => {
       ["SELECTED_AUDIO_DEVICES", "selected_audio_devices"],
       ["RESPONSE_SETTINGS", "response_settings"],
       ["SUPPORTS_IMAGES", "supports_images"],
+      ["CONVERSATION_SELECTED", "Talvero-conversation-selected"],
     ]);
   });
 });

@@ -22,6 +22,8 @@ export const StorageKeys = {
   SELECTED_AUDIO_DEVICES: "selected_audio_devices",
   RESPONSE_SETTINGS: "response_settings",
   SUPPORTS_IMAGES: "supports_images",
+  /** The dashboard hands a conversation to the other windows: {id, timestamp} as JSON, new at every write. */
+  CONVERSATION_SELECTED: "Talvero-conversation-selected",
 } as const;
 
 export type StorageKey = (typeof StorageKeys)[keyof typeof StorageKeys];

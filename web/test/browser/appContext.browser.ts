@@ -1,42 +1,26 @@
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-
-import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
 import type { SelectedProvider } from "@/ai/providers/providerTemplate";
 import { answerAppStart } from "@test/appHost";
 import { type AppWindow, BrowserSession } from "./browserSession";
+import { buildHarness, HARNESS_PAGE, type HarnessBuild } from "./harnessBuild";
 
-const WEB_ROOT = join(import.meta.dirname, "..", "..");
-const HARNESS = "/test/browser/appContextHarness.html";
 const SELECTION_KEY = "curl_selected_ai_provider";
 
-let harnessDir: string;
+let harness: HarnessBuild;
 let session: BrowserSession;
 let keychain: Map<string, string>;
 
 // The harness is not part of the shipped build, so it gets a build of its own.
 beforeAll(async () => {
-  harnessDir = await mkdtemp(join(tmpdir(), "talvero-app-context-"));
-  await build({
-    root: WEB_ROOT,
-    configFile: join(WEB_ROOT, "vite.config.ts"),
-    logLevel: "warn",
-    build: {
-      outDir: harnessDir,
-      emptyOutDir: true,
-      rolldownOptions: { input: join(WEB_ROOT, HARNESS.slice(1)) },
-    },
-  });
-  session = await BrowserSession.start(harnessDir);
+  harness = await buildHarness();
+  session = await BrowserSession.start(harness.directory);
   keychain = answerAppStart(session.host);
 });
 
 afterAll(async () => {
   await session.close();
-  await rm(harnessDir, { recursive: true, force: true });
+  await harness.remove();
 });
 
 /** Counts, per key, the storage events a window hears: a write loop between windows shows as more and more. */
@@ -49,7 +33,10 @@ function countStorageEvents() {
 }
 
 async function openHarness(label: string, storage?: Record<string, string>): Promise<AppWindow> {
-  const opened = await session.open(label, HARNESS, { storage, beforeLoad: countStorageEvents });
+  const opened = await session.open(label, `${HARNESS_PAGE}?probe=app`, {
+    storage,
+    beforeLoad: countStorageEvents,
+  });
   await opened.page.waitForFunction(() => window.appProbe !== undefined);
   return opened;
 }
