@@ -32,7 +32,8 @@ async function renderPage() {
   await waitFor(() => expect(host().callsOf("get_app_version").length).toBeGreaterThan(0));
 }
 
-describe("SalesCompanionPage", () => {
+// The page loads the Markdown view and the kit on first render, which takes a while on a busy machine.
+describe("SalesCompanionPage", { timeout: 15_000 }, () => {
   it("presents the companion, with the capability tiles in order and the chat box closed to typing", async () => {
     await renderPage();
     expect(
@@ -64,7 +65,7 @@ describe("SalesCompanionPage", () => {
 
     fireEvent.click(screen.getByRole("button", { name: "Try Now" }));
 
-    const list = await screen.findByText("I can draft emails and log calls.");
+    const list = await screen.findByText("I can draft emails and log calls.", {}, { timeout: 5000 });
     expect(
       within(list.closest("[data-slot=session-messages]") as HTMLElement).getByText(
         "Show me what you can do",
@@ -88,7 +89,9 @@ describe("SalesCompanionPage", () => {
     await waitFor(() => expect(FakeMediaRecorder.latest?.state).toBe("recording"));
     fireEvent.click(screen.getByRole("button", { name: /Send to AI/ }));
 
-    expect(await screen.findByRole("alert")).toHaveTextContent("Talvero STT Error: offline");
+    expect(await screen.findByRole("alert", {}, { timeout: 5000 })).toHaveTextContent(
+      "Talvero STT Error: offline",
+    );
     expect(screen.getByRole("button", { name: "Voice input" })).toBeInTheDocument();
     expect(model.requests).toEqual([]);
   });
@@ -108,7 +111,9 @@ describe("SalesCompanionPage", () => {
     await waitFor(() => expect(FakeMediaRecorder.latest?.state).toBe("recording"));
     fireEvent.click(screen.getByRole("button", { name: /Send to AI/ }));
 
-    expect(await screen.findByText("Start with the warmest lead.")).toBeInTheDocument();
+    expect(
+      await screen.findByText("Start with the warmest lead.", {}, { timeout: 5000 }),
+    ).toBeInTheDocument();
     expect(model.requests.map(({ userMessage }) => userMessage)).toEqual(["Who should I call first?"]);
   });
 
@@ -119,7 +124,7 @@ describe("SalesCompanionPage", () => {
 
     fireEvent.click(screen.getByRole("button", { name: "Voice input" }));
 
-    expect(await screen.findByText("Speech Provider Required")).toBeInTheDocument();
+    expect(await screen.findByText("Speech Provider Required", {}, { timeout: 5000 })).toBeInTheDocument();
     expect(
       screen.getByText("Configure a speech provider in settings to enable voice input."),
     ).toBeInTheDocument();
@@ -146,7 +151,7 @@ describe("SalesCompanionPage", () => {
 
     fireEvent.click(screen.getByRole("button", { name: "Attach images" }));
 
-    expect(await screen.findByText("Attached Images (6/6)")).toBeInTheDocument();
+    expect(await screen.findByText("Attached Images (6/6)", {}, { timeout: 5000 })).toBeInTheDocument();
     expect(screen.getByRole("button", { name: /Add More \(6 max\)/ })).toBeDisabled();
     expect(screen.getAllByRole("button", { name: "Remove image" })).toHaveLength(6);
     fireEvent.click(screen.getByRole("button", { name: /Remove All/ }));

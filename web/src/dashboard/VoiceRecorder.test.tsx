@@ -34,7 +34,8 @@ async function renderRecorder() {
       <VoiceRecorder onTranscriptionComplete={onTranscriptionComplete} onCancel={onCancel} />
     </AppProvider>,
   );
-  await waitFor(() => expect(FakeMediaRecorder.latest?.state).toBe("recording"));
+  await waitFor(() => expect(screen.queryByText("Initializing...")).not.toBeInTheDocument());
+  expect(FakeMediaRecorder.latest?.state).toBe("recording");
   return { onTranscriptionComplete, onCancel, view };
 }
 
