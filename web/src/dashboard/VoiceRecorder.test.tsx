@@ -41,7 +41,8 @@ async function renderRecorder() {
 
 const microphoneReleased = () => microphones.opened.every(({ stopped }) => stopped());
 
-describe("VoiceRecorder", () => {
+// The first render loads the app context and the visualizer, which takes a while on a busy machine.
+describe("VoiceRecorder", { timeout: 15_000 }, () => {
   it("sends the whole recording for transcription and hands over the text, once however often it is sent", async () => {
     host().answer("transcribe_audio", {
       success: true,
