@@ -1,6 +1,9 @@
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-/** Polls `check` until it gives a truthy value, which it returns; fails with the last error after the time-out. */
+/**
+ * Polls until the check gives a truthy value and returns it. A check that throws is tried again (a window may
+ * be coming or going); after the time limit the last error goes into the failure.
+ */
 export async function eventually(what, check, timeoutMs = 10000) {
   const deadline = Date.now() + timeoutMs;
   let failure;
@@ -11,7 +14,9 @@ export async function eventually(what, check, timeoutMs = 10000) {
     } catch (error) {
       failure = error;
     }
-    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${timeoutMs} ms: ${failure ?? ""}`);
-    await sleep(100);
+    if (Date.now() > deadline) {
+      throw new Error(`${what} did not happen within ${timeoutMs} ms${failure ? `: ${failure}` : ""}`);
+    }
+    await sleep(50);
   }
 }
