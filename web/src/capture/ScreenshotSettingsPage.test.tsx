@@ -36,7 +36,8 @@ const stored = () => JSON.parse(localStorage.getItem("screenshot_config") ?? "nu
 
 const tip = () => screen.getByText("Tip:").parentElement?.textContent;
 
-describe("ScreenshotSettingsPage", () => {
+// The first render loads the app context and the kit's selects, which takes a while on a busy machine.
+describe("ScreenshotSettingsPage", { timeout: 15_000 }, () => {
   it("shows the defaults while nothing is stored, and stores nothing", () => {
     openPage();
     expect(screen.getByText("Screenshot")).toBeInTheDocument();

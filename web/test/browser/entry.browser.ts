@@ -41,11 +41,11 @@ describe("routes", () => {
     ["/calls/view/conv_1", "Call Transcript", true],
     ["/shortcuts", "Cursor & Keyboard Shortcuts", true],
     ["/screenshot", "Screenshot", true],
-    ["/business-settings", "BusinessSettingsPage", true],
+    ["/business-settings", "Business Settings", true],
     ["/settings", "Settings", true],
     ["/audio", "Audio Settings", true],
     ["/responses", "ResponseSettingsPage", true],
-    ["/playbook", "PlaybookPage", true],
+    ["/playbook", "Playbook", true],
     ["/dev-space", "DevSpacePage", true],
     ["/ai-employee", "Sales Companion", true],
   ])("%s renders %s (in the dashboard layout: %s)", async (path, page, inLayout) => {
