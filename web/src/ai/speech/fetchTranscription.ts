@@ -12,8 +12,9 @@ import { invoke } from "@/platform/invoke";
 const HOSTED_FAILURE_PREFIX = "Talvero ";
 
 /**
- * The text of a piece of audio: from the hosted service when it is switched on (that road never fails: its
- * failures come back as text), else from the chosen speech provider, whose failures reject with a message.
+ * The text of a piece of audio: from the hosted service when it is switched on, else from the chosen speech
+ * provider. Failures of either road reject with a message, never resolve as text: a caller would otherwise
+ * take the failure for the speaker's words.
  */
 export async function fetchTranscription(request: TranscriptionRequest): Promise<string> {
   if (isHostedModeEnabled()) return hostedTranscription(request.audio);
@@ -98,12 +99,13 @@ function readTranscript(body: string, responseContentPath: string): string {
 }
 
 async function hostedTranscription(audio: Blob | undefined): Promise<string> {
+  let reply: AudioResponse;
   try {
     const audioBase64 = audio ? await blobToBase64(audio) : "";
-    const reply = await invoke<AudioResponse>("transcribe_audio", { audioBase64 });
-    if (reply.success && reply.transcription) return reply.transcription;
-    return reply.error || "Transcription failed";
+    reply = await invoke<AudioResponse>("transcribe_audio", { audioBase64 });
   } catch (failure) {
-    return `${HOSTED_FAILURE_PREFIX}STT Error: ${errorText(failure)}`;
+    throw new Error(`${HOSTED_FAILURE_PREFIX}STT Error: ${errorText(failure)}`, { cause: failure });
   }
+  if (reply.success && reply.transcription) return reply.transcription;
+  throw new Error(reply.error || "Transcription failed");
 }
