@@ -15,7 +15,15 @@ import {
 import { Button } from "@/ui/Button";
 import { cn } from "@/ui/cn";
 import { Label } from "@/ui/Label";
-import { Select, SelectContent, SelectGroup, SelectItem, SelectLabel, SelectTrigger, SelectValue } from "@/ui/Select";
+import {
+  Select,
+  SelectContent,
+  SelectGroup,
+  SelectItem,
+  SelectLabel,
+  SelectTrigger,
+  SelectValue,
+} from "@/ui/Select";
 import { Slider } from "@/ui/Slider";
 import { Switch } from "@/ui/Switch";
 import { Textarea } from "@/ui/Textarea";
