@@ -88,7 +88,7 @@ function ManualControls({
 /** The manual recording's buttons, progress and key hints; empty in auto-detect mode. */
 export function RecordingControls({ isVadMode, ...manual }: RecordingControlsProps) {
   return (
-    <div data-slot="recording-controls" className="rounded-xl border border-border p-3 empty:p-0">
+    <div data-slot="recording-controls" className="rounded-xl border border-border p-3 empty:hidden">
       {!isVadMode && <ManualControls {...manual} />}
     </div>
   );
