@@ -54,6 +54,8 @@ bench: web
 	cmake --build build-bench -j $(JOBS)
 	@# Inside a private Xvfb and PulseAudio: whole-program benchmarks open windows and audio streams.
 	@scripts/test-env -- sh -c 'for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true'
+	@# Figures of the real program's pages (WebKitWebDriver), on the binary just built.
+	@scripts/test-env -- sh -c 'for b in bench/*_bench.mjs; do TALVERO_PROGRAM=build-bench/talvero node "$$b"; done; true'
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.hpp' | xargs -r clang-format -i

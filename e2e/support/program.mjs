@@ -63,7 +63,8 @@ function stop(child) {
 }
 
 export class Program {
-  static async start() {
+  // `binary` defaults to the program that `make build` makes.
+  static async start({ binary = "build/talvero" } = {}) {
     const home = mkdtempSync(join(tmpdir(), "talvero-e2e-"));
     const automationPort = await freePort();
     const driverPort = await freePort();
@@ -77,7 +78,7 @@ export class Program {
     };
     const output = [];
     // Its own process group, so that stop() can wait for the web processes the program leaves behind too.
-    const app = spawn("build/talvero", [], { env, stdio: ["ignore", "pipe", "pipe"], detached: true });
+    const app = spawn(binary, [], { env, stdio: ["ignore", "pipe", "pipe"], detached: true });
     const driver = spawn("WebKitWebDriver", [`--port=${driverPort}`, `--target=127.0.0.1:${automationPort}`], {
       env,
       stdio: ["ignore", "pipe", "pipe"],

@@ -10,6 +10,8 @@ let nextKey = 0;
  * Returns the function that takes it out again.
  */
 export function installFakeHost(host: FakeHost, label = "main"): () => void {
+  // Suites in Node's own environment have no window: the global object stands in for it there.
+  if (typeof window === "undefined") Object.assign(globalThis, { window: globalThis });
   const invokeKey = `fake-key-${++nextKey}`;
   const emit = (event: string, payload: unknown) =>
     window.dispatchEvent(new CustomEvent(HOST_EVENT, { detail: { event, payload } }));

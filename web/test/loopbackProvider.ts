@@ -113,16 +113,10 @@ export function dataLine(event: unknown): string {
   return `data: ${JSON.stringify(event)}\n\n`;
 }
 
-/**
- * Sends the web fetch's requests to the loopback provider instead of the address asked for, keeping path and
- * query, and notes each address asked for.
- */
-export function routeFetchTo(provider: LoopbackProvider, asked: string[]): typeof fetch {
-  const realFetch = globalThis.fetch;
-  return (input, init) => {
-    const address = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
+/** Sends requests for any address to the loopback provider instead, keeping path and query. */
+export function toLoopback(provider: LoopbackProvider): (address: string) => string {
+  return (address) => {
     const url = new URL(address);
-    asked.push(address);
-    return realFetch(`${provider.origin}${url.pathname}${url.search}`, init);
+    return `${provider.origin}${url.pathname}${url.search}`;
   };
 }

@@ -8,11 +8,11 @@ import type { ProviderTemplate } from "@/ai/providers/providerTemplate";
 import { DEFAULT_VAD_CONFIG, type VadConfig } from "@/call/callSettings";
 import {
   CAPTURE_LOST_ERROR,
-  CONVERSATION_SELECTED_KEY,
   type SystemAudioAssistant,
   useSystemAudioAssistant,
 } from "@/call/useSystemAudioAssistant";
 import { AppContext, type AppContextValue } from "@/core/appContext";
+import { StorageKeys } from "@/core/storageKeys";
 import type { Conversation } from "@/data/conversation";
 import { createConversation, getConversation } from "@/data/conversationStore";
 import { base64ToBytes, bytesToBase64 } from "@/platform/base64";
@@ -721,10 +721,12 @@ describe("the conversation", () => {
     expect(ownSummary).toContain("Summary: ");
 
     act(() => {
-      window.dispatchEvent(new StorageEvent("storage", { key: CONVERSATION_SELECTED_KEY, newValue: "{" }));
+      window.dispatchEvent(
+        new StorageEvent("storage", { key: StorageKeys.CONVERSATION_SELECTED, newValue: "{" }),
+      );
       window.dispatchEvent(
         new StorageEvent("storage", {
-          key: CONVERSATION_SELECTED_KEY,
+          key: StorageKeys.CONVERSATION_SELECTED,
           newValue: JSON.stringify({ id: handedOver.id, timestamp: 5 }),
         }),
       );

@@ -29,6 +29,7 @@ import { useApp } from "@/core/useApp";
 import { useShortcutBridge } from "@/core/useShortcutBridge";
 import type { Conversation, Message } from "@/data/conversation";
 import { getConversation, titleFromText } from "@/data/conversationStore";
+import { handedOverConversationId } from "@/overlay/conversationHandoff";
 import { useWindowResize } from "@/overlay/useWindowResize";
 import { base64ToBytes } from "@/platform/base64";
 import { listen, type UnlistenFn } from "@/platform/event";
@@ -39,8 +40,6 @@ export const TRANSCRIPTION_TIMEOUT_MS = 30_000;
 export const AUTOSAVE_DELAY_MS = 500;
 /** How long the system settings get to record the user's grant before access is checked again. */
 export const ACCESS_GRANT_WAIT_MS = 3_000;
-/** The hand-off key the dashboard writes when it opens a conversation in the overlay. */
-export const CONVERSATION_SELECTED_KEY = "Talvero-conversation-selected";
 
 /** Shown when the host's capture ends under a running call: the device or the sound server went away. */
 export const CAPTURE_LOST_ERROR =
@@ -684,15 +683,8 @@ export function useSystemAudioAssistant() {
   // The dashboard hands a conversation over through the shared local storage.
   useEffect(() => {
     const onStorage = (event: StorageEvent) => {
-      if (event.key !== CONVERSATION_SELECTED_KEY || !event.newValue) return;
-      let id: unknown;
-      try {
-        id = (JSON.parse(event.newValue) as { id?: unknown } | null)?.id;
-      } catch (failure) {
-        console.error("Failed to parse conversation selection:", failure);
-        return;
-      }
-      if (typeof id !== "string" || id === "") return;
+      const id = handedOverConversationId(event);
+      if (!id) return;
       getConversation(id).then(
         (loaded) => {
           if (!loaded) return;

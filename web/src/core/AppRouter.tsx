@@ -20,6 +20,14 @@ const AppSettingsPage = lazy(() =>
 const AudioSettingsPage = lazy(() =>
   import("@/dashboard/settings/AudioSettingsPage").then((module) => ({ default: module.AudioSettingsPage })),
 );
+const BusinessSettingsPage = lazy(() =>
+  import("@/dashboard/business/BusinessSettingsPage").then((module) => ({
+    default: module.BusinessSettingsPage,
+  })),
+);
+const PlaybookPage = lazy(() =>
+  import("@/dashboard/playbook/PlaybookPage").then((module) => ({ default: module.PlaybookPage })),
+);
 
 const transcriptPage = <PendingRoutePage name="CallTranscriptPage" title="Call Transcript" />;
 
@@ -32,11 +40,11 @@ const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = 
   ["/calls/view/:conversationId", transcriptPage],
   ["/shortcuts", <ShortcutsSettingsPage />],
   ["/screenshot", <PendingPage name="ScreenshotSettingsPage" title="Screenshot" />],
-  ["/business-settings", <PendingPage name="BusinessSettingsPage" title="Business Settings" />],
+  ["/business-settings", <BusinessSettingsPage />],
   ["/settings", <AppSettingsPage />],
   ["/audio", <AudioSettingsPage />],
   ["/responses", <PendingPage name="ResponseSettingsPage" title="Response Settings" />],
-  ["/playbook", <PendingPage name="PlaybookPage" title="Playbook" />],
+  ["/playbook", <PlaybookPage />],
   ["/dev-space", <PendingPage name="DevSpacePage" title="Dev Space" />],
   ["/ai-employee", <PendingPage name="SalesCompanionPage" title="Sales Companion" />],
 ];

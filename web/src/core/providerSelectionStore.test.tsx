@@ -7,7 +7,8 @@ import { createProviderSelectionStore, secretItem } from "@/core/providerSelecti
 import { answerAppStart } from "@test/appHost";
 import { type CommandArgs, FakeHost } from "@test/fakeHost";
 import { installFakeHost } from "@test/installFakeHost";
-import { LoopbackProvider, replyJson, routeFetchTo } from "@test/loopbackProvider";
+import { answerHttpPlugin } from "@test/hostHttpPlugin";
+import { LoopbackProvider, replyJson, toLoopback } from "@test/loopbackProvider";
 import { renderAppProvider } from "@test/renderAppProvider";
 
 const API_KEY = "sk-live-4f9a2c";
@@ -190,8 +191,7 @@ describe("a request after the secret split", () => {
     const second = await openWindow();
     await waitFor(() => expect(second.app().selectedAIProvider.variables.api_key).toBe(API_KEY));
 
-    const asked: string[] = [];
-    vi.stubGlobal("fetch", routeFetchTo(provider, asked));
+    answerHttpPlugin(host, toLoopback(provider));
     provider.reply((_request, response) =>
       replyJson(response, 200, { choices: [{ message: { content: "Hello" } }] }),
     );

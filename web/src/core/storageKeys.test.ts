@@ -3,7 +3,7 @@ import { describe, expect, it } from "vitest";
 import { StorageKeys } from "@/core/storageKeys";
 
 describe("StorageKeys", () => {
-  it("names the nineteen keys in their order, with the two irregular spellings", () => {
+  it("names the twenty keys in their order, with the two irregular spellings", () => {
     expect(Object.entries(StorageKeys)).toEqual([
       ["THEME", "theme"],
       ["TRANSPARENCY", "transparency"],

@@ -4,17 +4,13 @@ import type { Page } from "playwright-core";
 import { build, type Rolldown } from "vite";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 
-import type { ChatRequest } from "@/ai/chat/chatRequest";
+import { answerHttpPlugin } from "@test/hostHttpPlugin";
 import { dataLine, LoopbackProvider } from "@test/loopbackProvider";
 import { BrowserSession } from "./browserSession";
+import { loopbackChatRequest } from "./chatStreamProbe";
 
 const WEB_ROOT = join(import.meta.dirname, "..", "..");
 const PIECES = ["Hello", ", ", "wörld", " 🙂", "!"];
-const CORS = {
-  "Access-Control-Allow-Origin": "*",
-  "Access-Control-Allow-Headers": "authorization, content-type",
-  "Access-Control-Allow-Methods": "POST",
-};
 
 let session: BrowserSession;
 let provider: LoopbackProvider;
@@ -41,6 +37,7 @@ beforeAll(async () => {
     LoopbackProvider.start(),
     bundleProbe(),
   ]);
+  answerHttpPlugin(session.host);
 });
 
 afterAll(async () => {
@@ -48,20 +45,7 @@ afterAll(async () => {
   await provider.close();
 });
 
-function request(): ChatRequest {
-  return {
-    provider: {
-      id: "loopback",
-      curl: `curl ${provider.origin}/v1/chat/completions -H "Authorization: Bearer {{API_KEY}}" -d '{"model": "{{MODEL}}", "messages": [{"role": "user", "content": "{{TEXT}}"}]}'`,
-      responseContentPath: "choices[0].message.content",
-      streaming: true,
-    },
-    selectedProvider: { provider: "loopback", variables: { api_key: "sk-test", model: "m" } },
-    userMessage: "Say hello",
-  };
-}
-
-async function startStream(page: Page): Promise<void> {
+async function startStream(page: Page, chatRequest = loopbackChatRequest(provider.origin)): Promise<void> {
   await page.addScriptTag({ content: probe });
   await page.evaluate((chatRequest) => {
     const answer = document.createElement("output");
@@ -71,22 +55,21 @@ async function startStream(page: Page): Promise<void> {
       window as unknown as { chatProbe: { streamInto: typeof import("./chatStreamProbe").streamInto } }
     ).chatProbe;
     void streamInto(answer, chatRequest);
-  }, request());
+  }, chatRequest);
 }
 
 const shownPieces = (page: Page) =>
   page.evaluate(() => [...document.querySelectorAll("#answer span")].map((span) => span.textContent));
 
 describe("a streamed answer in Chromium", () => {
-  it("shows each piece from the loopback provider as it arrives, in order", async () => {
+  it("shows each piece from a provider without CORS headers as it arrives, in order", async () => {
     const { page } = await session.open("main", "/");
     const showPiece = (count: number) =>
       page
         .waitForFunction((expected) => document.querySelectorAll("#answer span").length === expected, count)
         .then(() => undefined);
-    provider.reply(async ({ method }, response) => {
-      if (method === "OPTIONS") return response.writeHead(204, CORS).end();
-      response.writeHead(200, { ...CORS, "Content-Type": "text/event-stream" });
+    provider.reply(async (_request, response) => {
+      response.writeHead(200, { "Content-Type": "text/event-stream" });
       for (const [index, piece] of PIECES.entries()) {
         response.write(dataLine({ choices: [{ delta: { content: piece } }] }));
         // The next piece leaves only once the page shows this one: the answer grows while it arrives.
@@ -98,8 +81,10 @@ describe("a streamed answer in Chromium", () => {
     await page.waitForSelector("#answer[data-done]");
 
     expect(await shownPieces(page)).toEqual(PIECES);
-    const post = provider.requests.find(({ method }) => method === "POST");
-    expect(JSON.parse(post?.body.toString() ?? "")).toMatchObject({
+    // The host sent the one request; the page itself asked the provider nothing.
+    expect(provider.requests.map(({ method }) => method)).toEqual(["POST"]);
+    expect(session.requests.filter((url) => url.startsWith(provider.origin))).toEqual([]);
+    expect(JSON.parse(provider.onlyRequest.body.toString())).toMatchObject({
       model: "m",
       messages: [{ role: "user", content: "Say hello" }],
       stream: true,
@@ -107,15 +92,14 @@ describe("a streamed answer in Chromium", () => {
     await page.close();
   });
 
-  it("fails as a network error when the provider sends no CORS headers", async () => {
+  it("shows a provider that cannot be reached as a network error", async () => {
     const { page } = await session.open("main", "/");
-    provider.reply(({ method }, response) => {
-      if (method === "OPTIONS") return response.writeHead(204).end();
-      return response.writeHead(200).end(dataLine({ choices: [{ delta: { content: "never" } }] }));
-    });
-    await startStream(page);
+    const gone = await LoopbackProvider.start();
+    const { origin } = gone;
+    await gone.close();
+    await startStream(page, loopbackChatRequest(origin));
     await page.waitForSelector("#answer[data-done]");
-    expect(await shownPieces(page)).toEqual(["Network error during API request: Failed to fetch"]);
+    expect(await shownPieces(page)).toEqual([expect.stringMatching(/^Network error during API request: ./)]);
     await page.close();
   });
 });

@@ -16,3 +16,9 @@ export interface ChatRequest {
   imagesBase64?: string[];
   signal?: AbortSignal;
 }
+
+/**
+ * How the pieces of an answer ended: "failed" when the last piece is a failure text (a network, provider or
+ * hosted-service failure) rather than the model's words.
+ */
+export type ChatOutcome = "answered" | "failed" | "cancelled";

@@ -1,4 +1,4 @@
-import type { ChatRequest } from "@/ai/chat/chatRequest";
+import type { ChatOutcome, ChatRequest } from "@/ai/chat/chatRequest";
 import { HostedChatStream } from "@/ai/chat/hostedChatStream";
 import { providerChatStream } from "@/ai/chat/providerChatStream";
 import { assembleSystemPrompt } from "@/ai/chat/systemPrompt";
@@ -12,20 +12,24 @@ import { isHostedModeEnabled } from "@/ai/hostedMode";
  * request ends it without a further piece.
  */
 export async function* fetchAIResponse(request: ChatRequest): AsyncGenerator<string, void, undefined> {
+  yield* answerPieces(request);
+}
+
+/** The pieces of `fetchAIResponse`, returning at the end whether the last of them is a failure text. */
+export async function* answerPieces(request: ChatRequest): AsyncGenerator<string, ChatOutcome, undefined> {
   try {
-    if (request.signal?.aborted) return;
+    if (request.signal?.aborted) return "cancelled";
     const systemPrompt = assembleSystemPrompt(request.systemPrompt);
     if (isHostedModeEnabled()) {
-      yield* HostedChatStream(
+      return yield* HostedChatStream(
         systemPrompt,
         request.userMessage,
         request.imagesBase64,
         request.history,
         request.signal,
       );
-      return;
     }
-    yield* providerChatStream(request, systemPrompt);
+    return yield* providerChatStream(request, systemPrompt);
   } catch (failure) {
     throw new Error(`Error in fetchAIResponse: ${errorText(failure) || "Unknown error"}`, { cause: failure });
   }

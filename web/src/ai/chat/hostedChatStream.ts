@@ -1,4 +1,4 @@
-import type { ChatHistoryEntry } from "@/ai/chat/chatRequest";
+import type { ChatHistoryEntry, ChatOutcome } from "@/ai/chat/chatRequest";
 import { createRequestId } from "@/ai/chat/identifiers";
 import { errorText } from "@/ai/errorText";
 import { listen, type UnlistenFn } from "@/platform/event";
@@ -13,7 +13,8 @@ type Outcome = { answered: true; answer: unknown } | { answered: false; failure:
  * The hosted service's answer as pieces. The request carries its own id, and only the events named with that
  * id are heard, so overlapping requests never take each other's pieces. The stream ends when the completion
  * arrives or the command settles, whichever comes first; cancelling stops the passing on (the host still
- * finishes its stream). Failures arrive as one last piece "API Error: " and the host's text.
+ * finishes its stream). Failures arrive as one last piece "API Error: " and the host's text. Returns how the
+ * answer ended.
  */
 export async function* HostedChatStream(
   systemPrompt: string,
@@ -21,8 +22,8 @@ export async function* HostedChatStream(
   images: readonly string[] = [],
   history: readonly ChatHistoryEntry[] = [],
   signal?: AbortSignal,
-): AsyncGenerator<string, void, undefined> {
-  if (signal?.aborted) return;
+): AsyncGenerator<string, ChatOutcome, undefined> {
+  if (signal?.aborted) return "cancelled";
   const requestId = createRequestId();
   const received: string[] = [];
   let passed = 0;
@@ -43,7 +44,7 @@ export async function* HostedChatStream(
         completed = true;
       }),
     );
-    if (signal?.aborted) return;
+    if (signal?.aborted) return "cancelled";
 
     invoke<string>(
       "chat_stream_response",
@@ -54,24 +55,26 @@ export async function* HostedChatStream(
     );
     while (!completed && !outcome) {
       await sleep(HOSTED_POLL_INTERVAL_MS);
-      if (signal?.aborted) return;
+      if (signal?.aborted) return "cancelled";
       yield* newPieces();
     }
-    if (signal?.aborted) return;
+    if (signal?.aborted) return "cancelled";
     yield* newPieces();
-    if (completed) return;
+    if (completed) return "answered";
     const settled = outcome as Outcome;
     if (!settled.answered) {
       yield `API Error: ${errorText(settled.failure)}`;
-      return;
+      return "failed";
     }
     // The command answers with the whole text: whatever of it the events have not brought still belongs here.
     const heard = received.join("");
     if (typeof settled.answer === "string" && settled.answer.startsWith(heard) && settled.answer !== heard) {
       yield settled.answer.slice(heard.length);
     }
+    return "answered";
   } catch (failure) {
     yield `API Error: ${errorText(failure)}`;
+    return "failed";
   } finally {
     unlisteners.forEach((unlisten) => unlisten());
   }

@@ -1,21 +1,27 @@
 // @vitest-environment node
-// Node's own fetch, streams and encoders against a loopback provider: the same set the web view has.
+// Node's own streams and encoders against a loopback provider that sends no CORS headers: the same set the web
+// view has. Requests go through the host's HTTP plugin, played by the fake host.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { ChatRequest } from "@/ai/chat/chatRequest";
 import { fetchAIResponse } from "@/ai/chat/fetchAIResponse";
 import { assembleSystemPrompt } from "@/ai/chat/systemPrompt";
+import { successfulAnswer } from "@/ai/modelAnswer";
 import { AiProviderCatalog } from "@/ai/providers/aiProviderCatalog";
 import type { ProviderTemplate } from "@/ai/providers/providerTemplate";
+import { fakeHostPerTest } from "@test/fakeHostPerTest";
+import { answerHttpPlugin, type HttpPluginLog } from "@test/hostHttpPlugin";
 import {
   dataLine,
   LoopbackProvider,
   replyJson,
-  routeFetchTo,
   templateHeaders,
+  toLoopback,
   writePieces,
 } from "@test/loopbackProvider";
 
+const host = fakeHostPerTest();
+let plugin: HttpPluginLog;
 let provider: LoopbackProvider;
 beforeAll(async () => {
   provider = await LoopbackProvider.start();
@@ -24,6 +30,8 @@ afterAll(() => provider.close());
 beforeEach(() => {
   provider.requests.length = 0;
   provider.closed.length = 0;
+  plugin = answerHttpPlugin(host());
+  vi.stubGlobal("fetch", () => Promise.reject(new Error("the page's own fetch was used")));
 });
 afterEach(() => vi.unstubAllGlobals());
 
@@ -154,8 +162,7 @@ describe("built-in chat templates", () => {
     ["openrouter", "https://openrouter.ai/api/v1/chat/completions", bearer, standard],
     ["ollama", "http://localhost:11434/v1/chat/completions", bearer, standard],
   ])("%s sends POST %s with its headers and body", async (id, url, headers, body) => {
-    const asked: string[] = [];
-    vi.stubGlobal("fetch", routeFetchTo(provider, asked));
+    const { asked } = answerHttpPlugin(host(), toLoopback(provider));
     provider.reply((_request, response) =>
       writePieces(response, [dataLine({ choices: [{ delta: { content: "ok" } }] })]),
     );
@@ -229,7 +236,7 @@ describe("streamed answers", () => {
     expect(pieces).toEqual(["one", "two"]);
   });
 
-  it("ends without a further piece when cancelled mid-stream, and drops the connection", async () => {
+  it("ends without a further piece when cancelled mid-stream, and cancels the host's request", async () => {
     provider.reply((_request, response) => {
       response.writeHead(200, { "Content-Type": "text/event-stream" });
       response.write(dataLine({ choices: [{ delta: { content: "one" } }] }));
@@ -241,13 +248,14 @@ describe("streamed answers", () => {
       controller.abort();
     }
     expect(pieces).toEqual(["one"]);
+    expect(plugin.cancelled).toEqual([host().callsOf("plugin:http|fetch_send")[0]?.args.rid]);
     await provider.closed[0];
   });
 
   it("ends quietly when cancelled while waiting for the reply, and sends nothing when cancelled before", async () => {
-    provider.reply(() => undefined);
     const controller = new AbortController();
-    setTimeout(() => controller.abort(), 50);
+    // Cancelled once the provider has the request and before it answers.
+    provider.reply(() => controller.abort());
     await expect(collect(ask(loopbackTemplate(), { signal: controller.signal }))).resolves.toEqual([]);
     await provider.closed[0];
 
@@ -307,6 +315,23 @@ describe("replies that are no stream of pieces", () => {
     const pieces = await collect(ask(template));
     expect(pieces).toHaveLength(1);
     expect(pieces[0]).toMatch(/^Network error during API request: ./);
+  });
+});
+
+describe("answers that are kept", () => {
+  it("take a failure for a failure, not for the answer", async () => {
+    provider.reply((_request, response) => response.writeHead(503).end("busy"));
+    await expect(successfulAnswer(ask(loopbackTemplate()))).rejects.toThrow(
+      new Error("API request failed: 503 Service Unavailable - busy"),
+    );
+
+    provider.reply((_request, response) =>
+      writePieces(response, [
+        dataLine({ choices: [{ delta: { content: "The buyer " } }] }),
+        dataLine({ choices: [{ delta: { content: "agreed." } }] }),
+      ]),
+    );
+    await expect(successfulAnswer(ask(loopbackTemplate()))).resolves.toBe("The buyer agreed.");
   });
 });
 

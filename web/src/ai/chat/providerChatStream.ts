@@ -1,4 +1,4 @@
-import type { ChatRequest } from "@/ai/chat/chatRequest";
+import type { ChatOutcome, ChatRequest } from "@/ai/chat/chatRequest";
 import { serverSentData } from "@/ai/chat/serverSentData";
 import { isJsonObject, type JsonObject, type JsonValue } from "@/ai/curl/json";
 import type { ParsedCurl } from "@/ai/curl/parseCurlCommand";
@@ -9,21 +9,21 @@ import { extractTemplateVariables } from "@/ai/curl/templateVariables";
 import { spliceHistory } from "@/ai/curl/userMessage";
 import { getValueByPath } from "@/ai/curl/valueByPath";
 import { errorText, isCancellation } from "@/ai/errorText";
-import { providerFetch } from "@/ai/providerFetch";
 import { fillHeaders, readTemplate, requireProvider, upperCaseVariables } from "@/ai/providerRequest";
 import { type ProviderTemplate, supportsImages } from "@/ai/providers/providerTemplate";
+import { fetch as hostFetch } from "@/platform/http";
 
 // Body members that may hold a template's message list, in no particular order: the first in the body wins.
 const MESSAGE_LISTS = ["messages", "contents", "conversation", "history"];
 
 /**
  * The chosen provider's answer as pieces. Unmet preconditions throw; failures of the network or the provider
- * arrive as one last piece; cancelling ends the sequence without one.
+ * arrive as one last piece; cancelling ends the sequence without one. Returns how the answer ended.
  */
 export async function* providerChatStream(
   request: ChatRequest,
   systemPrompt: string,
-): AsyncGenerator<string, void, undefined> {
+): AsyncGenerator<string, ChatOutcome, undefined> {
   const { signal } = request;
   const { provider, parsed, userVariables } = checkRequest(request);
   const variables = { ...userVariables, SYSTEM_PROMPT: systemPrompt };
@@ -33,23 +33,26 @@ export async function* providerChatStream(
 
   let response: Response;
   try {
-    response = await providerFetch(url, {
+    // Sent by the host, not the web view: providers and local model servers that send no CORS headers
+    // would answer the page's own fetch with nothing but "Load failed".
+    response = await hostFetch(url, {
       method,
       headers: chatHeaders(parsed, variables),
       body: method === "GET" ? undefined : JSON.stringify(body),
       signal,
     });
   } catch (failure) {
-    if (!isCancellation(failure, signal)) {
-      yield `Network error during API request: ${errorText(failure) || "Unknown error"}`;
-    }
-    return;
+    if (isCancellation(failure, signal)) return "cancelled";
+    yield `Network error during API request: ${errorText(failure) || "Unknown error"}`;
+    return "failed";
   }
 
   try {
-    yield* readReply(response, provider, signal);
+    return yield* readReply(response, provider, signal);
   } catch (failure) {
-    if (!isCancellation(failure, signal)) yield `Error reading stream: ${errorText(failure)}`;
+    if (isCancellation(failure, signal)) return "cancelled";
+    yield `Error reading stream: ${errorText(failure)}`;
+    return "failed";
   }
 }
 
@@ -110,29 +113,29 @@ async function* readReply(
   response: Response,
   provider: ProviderTemplate,
   signal: AbortSignal | undefined,
-): AsyncGenerator<string, void, undefined> {
+): AsyncGenerator<string, ChatOutcome, undefined> {
   if (!response.ok) {
     const text = await response.text().catch(() => "");
-    if (signal?.aborted) return;
+    if (signal?.aborted) return "cancelled";
     yield `API request failed: ${response.status} ${response.statusText}${text ? ` - ${text}` : ""}`;
-    return;
+    return "failed";
   }
   if (!provider.streaming) {
     const text = await response.text();
-    if (signal?.aborted) return;
+    if (signal?.aborted) return "cancelled";
     let answer: unknown;
     try {
       answer = JSON.parse(text);
     } catch (failure) {
       yield `Failed to parse non-streaming response: ${errorText(failure)}`;
-      return;
+      return "failed";
     }
     yield answerText(getValueByPath(answer, provider.responseContentPath));
-    return;
+    return "answered";
   }
   if (!response.body) {
     yield "Streaming not supported or response body missing";
-    return;
+    return "failed";
   }
   for await (const data of serverSentData(response.body, signal)) {
     let event: unknown;
@@ -144,6 +147,7 @@ async function* readReply(
     const piece = getStreamContent(event, provider.responseContentPath);
     if (piece) yield piece;
   }
+  return signal?.aborted ? "cancelled" : "answered";
 }
 
 function answerText(value: unknown): string {

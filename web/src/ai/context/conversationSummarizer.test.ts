@@ -74,8 +74,18 @@ describe("summarizeConversation", () => {
     expect(model.requests).toHaveLength(1);
   });
 
-  it("keeps the last six messages without a summary when the request fails", async () => {
-    model.failOutright();
+  // A failure text taken for the summary would be cached and sent with every later turn.
+  it.each([
+    ["is refused before it is sent", () => model.failOutright()],
+    [
+      "comes back as a failure text",
+      () =>
+        model.answer(() => {
+          throw new Error("Service unavailable");
+        }),
+    ],
+  ])("keeps the last six messages without a summary when the request %s", async (_case, fail) => {
+    fail();
     const messages = conversation(12);
     await expect(summarize(messages, "cached text", 3)).resolves.toEqual({
       history: messages.slice(6),

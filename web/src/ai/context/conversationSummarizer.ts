@@ -1,5 +1,5 @@
 import type { ChatHistoryEntry } from "@/ai/chat/chatRequest";
-import { wholeAnswer } from "@/ai/modelAnswer";
+import { successfulAnswer } from "@/ai/modelAnswer";
 import type { ProviderTemplate, SelectedProvider } from "@/ai/providers/providerTemplate";
 import { isConversational, transcriptOf } from "@/ai/transcript";
 
@@ -54,7 +54,7 @@ export async function summarizeConversation(
   }
   try {
     const older = messages.slice(0, splitIndex).filter(isConversational);
-    const answer = await wholeAnswer({
+    const answer = await successfulAnswer({
       provider,
       selectedProvider,
       systemPrompt: SummarizerPrompt,

@@ -1,3 +1,5 @@
+// Web pages come from a loopback site that sends no CORS headers, through the host's HTTP plugin, played by
+// the fake host.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { buildKnowledgeSection, fetchUrlText, KNOWLEDGE_URL_TIMEOUT_MS } from "@/ai/context/knowledgeFetcher";
@@ -5,19 +7,25 @@ import type { KnowledgeSource } from "@/data/knowledgeSourceStore";
 import { recordConsole } from "@test/consoleLog";
 import type { CommandArgs } from "@test/fakeHost";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
+import { answerHttpPlugin, type HttpPluginLog } from "@test/hostHttpPlugin";
 import { LoopbackProvider } from "@test/loopbackProvider";
 
 const host = fakeHostPerTest();
 const logged = recordConsole();
 
 let site: LoopbackProvider;
+let plugin: HttpPluginLog;
 beforeAll(async () => {
   site = await LoopbackProvider.start();
 });
 afterAll(() => site.close());
 beforeEach(() => {
   site.requests.length = 0;
+  site.closed.length = 0;
+  plugin = answerHttpPlugin(host());
+  vi.stubGlobal("fetch", () => Promise.reject(new Error("the page's own fetch was used")));
 });
+afterEach(() => vi.unstubAllGlobals());
 
 /** Serves each path with its content type and body; other paths answer 404. */
 function serve(pages: Record<string, [type: string, body: string]>): void {
@@ -85,10 +93,14 @@ describe("buildKnowledgeSection", () => {
       `${"x".repeat(2999)}😀 more`,
       `${"x".repeat(2999)}\n[Content truncated]`,
     ],
-  ])("keeps %s", async (_case, content, kept) => {
+  ])("keeps %s, of a file and of a web page alike", async (_case, content, kept) => {
     files({ "/doc.txt": content });
-    await expect(buildKnowledgeSection([source("Doc", "file", "/doc.txt")])).resolves.toBe(
-      `## Retrieved Knowledge\n\n## Knowledge Source: Doc\n(local file)\n\n${kept}\n`,
+    serve({ "/doc": ["text/plain", content] });
+    await expect(
+      buildKnowledgeSection([source("Doc", "file", "/doc.txt"), source("Page", "url", `${site.origin}/doc`)]),
+    ).resolves.toBe(
+      `## Retrieved Knowledge\n\n## Knowledge Source: Doc\n(local file)\n\n${kept}\n\n` +
+        `## Knowledge Source: Page\n(${site.origin}/doc)\n\n${kept}\n`,
     );
   });
 
@@ -141,5 +153,7 @@ describe("fetchUrlText", () => {
     expect(settled).toBe(false);
     await vi.advanceTimersByTimeAsync(1);
     await expect(text).rejects.toThrow("No answer within 8000 ms");
+    expect(plugin.cancelled).toHaveLength(1);
+    await site.closed[0];
   });
 });

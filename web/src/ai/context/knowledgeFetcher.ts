@@ -2,6 +2,7 @@ import { htmlToText } from "@/ai/context/htmlToText";
 import { cutToUtf16Length } from "@/data/cutText";
 import type { KnowledgeSource } from "@/data/knowledgeSourceStore";
 import { readTextFile } from "@/platform/fs";
+import { fetch as hostFetch } from "@/platform/http";
 
 export const KNOWLEDGE_CHAR_LIMIT = 3000;
 export const KNOWLEDGE_URL_TIMEOUT_MS = 8000;
@@ -41,7 +42,10 @@ export async function fetchKnowledgeSource(source: KnowledgeSource): Promise<str
   }
 }
 
-/** The text of a web page (HTML reduced to its words) or of any other reply, trimmed; 8 s at most. */
+/**
+ * The text of a web page (HTML reduced to its words) or of any other reply, trimmed; 8 s at most. The page is
+ * fetched by the host: most sites send no CORS headers, and the web view's own fetch could not read them.
+ */
 export async function fetchUrlText(url: string): Promise<string> {
   // A timer of the page's own rather than AbortSignal.timeout, so that a test can run the deadline on a fake
   // clock. It covers reading the body as well.
@@ -51,10 +55,13 @@ export async function fetchUrlText(url: string): Promise<string> {
     KNOWLEDGE_URL_TIMEOUT_MS,
   );
   try {
-    const response = await fetch(url, { headers: URL_HEADERS, signal: deadline.signal });
+    const response = await hostFetch(url, { headers: URL_HEADERS, signal: deadline.signal });
     if (!response.ok) throw new Error(`HTTP ${response.status}: ${response.statusText}`);
     const body = await response.text();
     return response.headers.get("content-type")?.includes("text/html") ? htmlToText(body) : body.trim();
+  } catch (failure) {
+    // The host only says the request was cancelled; the log should say why.
+    throw deadline.signal.aborted ? deadline.signal.reason : failure;
   } finally {
     clearTimeout(timer);
   }

@@ -1,25 +1,33 @@
 // @vitest-environment node
-// Node's own fetch, Blob and FormData against a loopback provider: the same set the web view has.
+// Node's own Blob and FormData against a loopback provider that sends no CORS headers: the same set the web
+// view has. Requests go through the host's HTTP plugin, played by the fake host.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { ProviderTemplate } from "@/ai/providers/providerTemplate";
 import { SttProviderCatalog } from "@/ai/providers/sttProviderCatalog";
 import { fetchTranscription } from "@/ai/speech/fetchTranscription";
 import type { TranscriptionRequest } from "@/ai/speech/transcriptionRequest";
+import { fakeHostPerTest } from "@test/fakeHostPerTest";
+import { answerHttpPlugin } from "@test/hostHttpPlugin";
 import {
   LoopbackProvider,
   type ReceivedRequest,
   replyJson,
-  routeFetchTo,
   templateHeaders,
+  toLoopback,
 } from "@test/loopbackProvider";
 
+const host = fakeHostPerTest();
 let provider: LoopbackProvider;
 beforeAll(async () => {
   provider = await LoopbackProvider.start();
 });
 afterAll(() => provider.close());
-beforeEach(() => (provider.requests.length = 0));
+beforeEach(() => {
+  provider.requests.length = 0;
+  answerHttpPlugin(host());
+  vi.stubGlobal("fetch", () => Promise.reject(new Error("the page's own fetch was used")));
+});
 afterEach(() => vi.unstubAllGlobals());
 
 const AUDIO_BYTES = Buffer.from("RIFF\x24\x00\x00\x00WAVEfmt \xff\xfe", "latin1");
@@ -172,8 +180,7 @@ describe("built-in speech templates", () => {
       "watson",
     ],
   ])("%s sends POST %s and finds the text in its answer", async (id, url, headers, body, reply, text) => {
-    const asked: string[] = [];
-    vi.stubGlobal("fetch", routeFetchTo(provider, asked));
+    const { asked } = answerHttpPlugin(host(), toLoopback(provider));
     provider.reply((_request, response) =>
       typeof reply === "string" ? response.writeHead(200).end(reply) : replyJson(response, 200, reply),
     );

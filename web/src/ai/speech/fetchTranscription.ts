@@ -3,18 +3,17 @@ import { fillText, type PlaceholderValues } from "@/ai/curl/placeholders";
 import { getValueByPath } from "@/ai/curl/valueByPath";
 import { errorText } from "@/ai/errorText";
 import { isHostedModeEnabled } from "@/ai/hostedMode";
-import { providerFetch } from "@/ai/providerFetch";
 import { fillHeaders, readTemplate, requireProvider, upperCaseVariables } from "@/ai/providerRequest";
 import { speechRequestBody } from "@/ai/speech/speechRequestBody";
 import type { AudioResponse, TranscriptionRequest } from "@/ai/speech/transcriptionRequest";
+import { fetch as hostFetch } from "@/platform/http";
 import { invoke } from "@/platform/invoke";
 
 const HOSTED_FAILURE_PREFIX = "Talvero ";
 
 /**
  * The text of a piece of audio: from the hosted service when it is switched on, else from the chosen speech
- * provider. Failures of either road reject with a message, never resolve as text: a caller would otherwise
- * take the failure for the speaker's words.
+ * provider. Failures of either road reject with the message to show.
  */
 export async function fetchTranscription(request: TranscriptionRequest): Promise<string> {
   if (isHostedModeEnabled()) return hostedTranscription(request.audio);
@@ -39,7 +38,9 @@ export async function fetchTranscription(request: TranscriptionRequest): Promise
 
   let response: Response;
   try {
-    response = await providerFetch(url, {
+    // Sent by the host, as the chat client's requests are: a speech service that sends no CORS headers
+    // cannot be read by the page's own fetch.
+    response = await hostFetch(url, {
       method,
       headers: sentHeaders,
       body: method === "GET" ? undefined : body,
@@ -98,6 +99,10 @@ function readTranscript(body: string, responseContentPath: string): string {
   return text || "No transcription found";
 }
 
+/**
+ * The hosted service's text. Every other outcome rejects with the text that says why, so that no caller can
+ * take a failure for what was said.
+ */
 async function hostedTranscription(audio: Blob | undefined): Promise<string> {
   let reply: AudioResponse;
   try {

@@ -1,0 +1,112 @@
+import type { CommandArgs, FakeHost } from "@test/fakeHost";
+
+// The host sends with its own HTTP client, which no page-side stub reaches: kept before any test stubs fetch.
+const sendFromHost = globalThis.fetch.bind(globalThis);
+
+const CANCELLED = "Request cancelled";
+
+interface ClientConfig {
+  method: string;
+  url: string;
+  headers: [string, string][];
+  data: string | null;
+}
+
+interface HostRequest {
+  config: ClientConfig;
+  controller: AbortController;
+  body?: ReadableStreamDefaultReader<Uint8Array>;
+}
+
+/** What the fake plugin saw, for tests that check a request really went away. */
+export interface HttpPluginLog {
+  /** Every address the page asked for, in order, before any routing. */
+  readonly asked: string[];
+  /** The ids of the requests the page cancelled, in order. */
+  readonly cancelled: number[];
+}
+
+/**
+ * The host's HTTP plugin in the fake host, speaking its commands (`fetch`, `fetch_send`, `fetch_read_body`,
+ * `fetch_cancel`, `fetch_cancel_body`) and sending from this process with Node's fetch, which, like the host,
+ * knows no CORS. Only http and https addresses are allowed, as the program's capability grants. `route` may
+ * send a request for a real provider's address somewhere else (to a loopback server).
+ */
+export function answerHttpPlugin(
+  host: FakeHost,
+  route: (address: string) => string = (address) => address,
+): HttpPluginLog {
+  const requests = new Map<number, HostRequest>();
+  const log: HttpPluginLog = { asked: [], cancelled: [] };
+  let nextRid = 1;
+
+  const find = (args: CommandArgs): HostRequest => {
+    const request = requests.get(Number(args.rid));
+    if (!request) throw new Error(`resource id ${String(args.rid)} is invalid`);
+    return request;
+  };
+  const cancelledOr = (request: HostRequest, failure: unknown): Error => {
+    if (request.controller.signal.aborted) return new Error(CANCELLED);
+    const cause = failure instanceof Error && failure.cause instanceof Error ? failure.cause : failure;
+    return cause instanceof Error ? cause : new Error(String(cause));
+  };
+
+  host
+    .answer("plugin:http|fetch", ({ clientConfig }: CommandArgs) => {
+      const config = clientConfig as ClientConfig;
+      if (!/^https?:\/\//.test(config.url)) {
+        throw new Error(`url not allowed on the configured scope: ${config.url}`);
+      }
+      log.asked.push(config.url);
+      const rid = nextRid++;
+      requests.set(rid, { config: { ...config, url: route(config.url) }, controller: new AbortController() });
+      return rid;
+    })
+    .answer("plugin:http|fetch_send", async (args: CommandArgs) => {
+      const request = find(args);
+      const { method, url, headers, data } = request.config;
+      try {
+        const response = await sendFromHost(url, {
+          method,
+          headers,
+          body: data === null ? undefined : Buffer.from(data, "base64"),
+          signal: request.controller.signal,
+        });
+        request.body = response.body?.getReader();
+        return {
+          status: response.status,
+          statusText: response.statusText,
+          url: response.url,
+          headers: [...response.headers],
+          rid: args.rid,
+        };
+      } catch (failure) {
+        requests.delete(Number(args.rid));
+        throw cancelledOr(request, failure);
+      }
+    })
+    .answer("plugin:http|fetch_read_body", async (args: CommandArgs) => {
+      const request = find(args);
+      try {
+        const chunk = await request.body?.read();
+        if (!chunk || chunk.done) {
+          requests.delete(Number(args.rid));
+          return { data: "", done: true };
+        }
+        return { data: Buffer.from(chunk.value).toString("base64"), done: false };
+      } catch (failure) {
+        requests.delete(Number(args.rid));
+        throw cancelledOr(request, failure);
+      }
+    })
+    .answer("plugin:http|fetch_cancel", (args: CommandArgs) => {
+      log.cancelled.push(Number(args.rid));
+      find(args).controller.abort();
+    })
+    .answer("plugin:http|fetch_cancel_body", (args: CommandArgs) => {
+      const request = requests.get(Number(args.rid));
+      requests.delete(Number(args.rid));
+      request?.controller.abort();
+    });
+  return log;
+}
