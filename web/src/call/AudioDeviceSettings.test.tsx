@@ -36,7 +36,10 @@ beforeEach(() => {
 
 /** The view under a context that keeps the choice as the app's provider does; returns the latest choice. */
 async function renderSettings(initial: SelectedAudioDevices) {
-  const current = { devices: initial, choose: (_devices: SelectedAudioDevices) => {} };
+  const current: { devices: SelectedAudioDevices; choose: (devices: SelectedAudioDevices) => void } = {
+    devices: initial,
+    choose: () => {},
+  };
   function Context() {
     const [selectedAudioDevices, setSelectedAudioDevices] = useState(initial);
     current.devices = selectedAudioDevices;
@@ -141,9 +144,13 @@ describe("AudioDeviceSettings", () => {
         "✓ Microphone changed successfully!Using: Built-in Microphone",
       );
       expect(within(section("System Audio")).queryByRole("status")).not.toBeInTheDocument();
-      act(() => vi.advanceTimersByTime(2999));
+      act(() => {
+        vi.advanceTimersByTime(2999);
+      });
       expect(microphone.getByRole("status")).toBeInTheDocument();
-      act(() => vi.advanceTimersByTime(1));
+      act(() => {
+        vi.advanceTimersByTime(1);
+      });
       expect(microphone.queryByRole("status")).not.toBeInTheDocument();
     } finally {
       vi.useRealTimers();
