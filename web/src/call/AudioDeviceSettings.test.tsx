@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
@@ -168,7 +168,9 @@ describe("AudioDeviceSettings", () => {
     fireEvent.click(
       within(section("System Audio")).getByRole("button", { name: "Refresh output device list" }),
     );
-    expect(await within(section("Microphone")).findByRole("combobox")).toHaveTextContent("USB Headset");
+    await waitFor(() =>
+      expect(within(section("Microphone")).getByRole("combobox")).toHaveTextContent("USB Headset"),
+    );
     expect(host().callsOf("get_input_devices")).toHaveLength(2);
   });
 
