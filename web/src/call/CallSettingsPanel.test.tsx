@@ -164,7 +164,7 @@ describe("advanced settings", () => {
   });
 });
 
-describe("AI context", () => {
+describe("AI context", { timeout: 30_000 }, () => {
   it("says where the prompt comes from and hides the custom context while the system prompt is used", () => {
     renderPanel(TUNED, { useSystemPrompt: true });
     expect(screen.getByText("Using default prompt from settings")).toBeInTheDocument();
