@@ -1,0 +1,72 @@
+import { CheckIcon, EllipsisVerticalIcon, PencilIcon, Trash2Icon } from "lucide-react";
+
+import type { SystemPrompt } from "@/data/systemPromptStore";
+import { Button } from "@/ui/Button";
+import { Card } from "@/ui/Card";
+import { cn } from "@/ui/cn";
+import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "@/ui/DropdownMenu";
+
+export interface SystemPromptCardProps {
+  prompt: SystemPrompt;
+  selected: boolean;
+  onSelect: () => void;
+  onEdit: () => void;
+  onDelete: () => void;
+}
+
+/** One saved prompt; a click selects it, its menu edits or deletes it. */
+export function SystemPromptCard({ prompt, selected, onSelect, onEdit, onDelete }: SystemPromptCardProps) {
+  return (
+    <Card
+      role="button"
+      tabIndex={0}
+      aria-pressed={selected}
+      data-selected={selected}
+      onClick={onSelect}
+      onKeyDown={(event) => {
+        if (event.target === event.currentTarget && (event.key === "Enter" || event.key === " ")) {
+          event.preventDefault();
+          onSelect();
+        }
+      }}
+      className={cn(
+        "relative cursor-pointer gap-2 px-4 py-4 transition-colors hover:border-primary/50",
+        selected && "border-primary bg-primary/5",
+      )}
+    >
+      <div className="flex items-start justify-between gap-2">
+        <div className="flex min-w-0 items-center gap-2">
+          {selected && <CheckIcon aria-label="Selected" className="size-4 shrink-0 text-primary" />}
+          <p className="line-clamp-1 text-sm font-semibold">{prompt.name}</p>
+        </div>
+        {/* The menu's own clicks must not select the card. */}
+        <div onClick={(event) => event.stopPropagation()} onKeyDown={(event) => event.stopPropagation()}>
+          <DropdownMenu>
+            <DropdownMenuTrigger asChild>
+              <Button
+                variant="ghost"
+                size="icon"
+                className="size-7"
+                aria-label={`Actions for ${prompt.name}`}
+              >
+                <EllipsisVerticalIcon />
+              </Button>
+            </DropdownMenuTrigger>
+            <DropdownMenuContent align="end">
+              <DropdownMenuItem onSelect={onEdit}>
+                <PencilIcon />
+                Edit
+              </DropdownMenuItem>
+              <DropdownMenuItem variant="destructive" onSelect={onDelete}>
+                <Trash2Icon />
+                Delete
+              </DropdownMenuItem>
+            </DropdownMenuContent>
+          </DropdownMenu>
+        </div>
+      </div>
+      <p className="line-clamp-3 text-xs whitespace-pre-wrap text-muted-foreground">{prompt.prompt}</p>
+      <p className="text-[10px] text-muted-foreground">{prompt.created_at}</p>
+    </Card>
+  );
+}
