@@ -21,13 +21,26 @@ const AudioSettingsPage = lazy(() =>
   import("@/dashboard/settings/AudioSettingsPage").then((module) => ({ default: module.AudioSettingsPage })),
 );
 
+const SystemPromptsPage = lazy(() =>
+  import("@/ai/settings/SystemPromptsPage").then((module) => ({ default: module.SystemPromptsPage })),
+);
+const DevSpacePage = lazy(() =>
+  import("@/ai/settings/DevSpacePage").then((module) => ({ default: module.DevSpacePage })),
+);
+const ResponseSettingsPage = lazy(() =>
+  import("@/ai/settings/ResponseSettingsPage").then((module) => ({ default: module.ResponseSettingsPage })),
+);
+const UsagePage = lazy(() =>
+  import("@/ai/settings/UsagePage").then((module) => ({ default: module.UsagePage })),
+);
+
 const transcriptPage = <PendingRoutePage name="CallTranscriptPage" title="Call Transcript" />;
 
 /** The dashboard's pages, each inside the dashboard layout. */
 const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = [
-  ["/dashboard", <PendingPage name="UsagePage" title="Usage" />],
+  ["/dashboard", <UsagePage />],
   ["/chats", <PendingPage name="CallSessionsPage" title="Call Sessions" />],
-  ["/system-prompts", <PendingPage name="SystemPromptsPage" title="System Prompts" />],
+  ["/system-prompts", <SystemPromptsPage />],
   ["/chats/view/:conversationId", transcriptPage],
   ["/calls/view/:conversationId", transcriptPage],
   ["/shortcuts", <ShortcutsSettingsPage />],
@@ -35,9 +48,9 @@ const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = 
   ["/business-settings", <PendingPage name="BusinessSettingsPage" title="Business Settings" />],
   ["/settings", <AppSettingsPage />],
   ["/audio", <AudioSettingsPage />],
-  ["/responses", <PendingPage name="ResponseSettingsPage" title="Response Settings" />],
+  ["/responses", <ResponseSettingsPage />],
   ["/playbook", <PendingPage name="PlaybookPage" title="Playbook" />],
-  ["/dev-space", <PendingPage name="DevSpacePage" title="Dev Space" />],
+  ["/dev-space", <DevSpacePage />],
   ["/ai-employee", <PendingPage name="SalesCompanionPage" title="Sales Companion" />],
 ];
 
