@@ -2,13 +2,14 @@ import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
 
+import { PAGE_TEST } from "@test/pageTest";
 import { ResponseSettingsPage } from "@/ai/settings/ResponseSettingsPage";
 
 const stored = () => JSON.parse(localStorage.getItem("response_settings") ?? "null") as unknown;
 
 beforeEach(() => localStorage.clear());
 
-describe("ResponseSettingsPage", () => {
+describe("ResponseSettingsPage", PAGE_TEST, () => {
   it("starts from the defaults and stores each change at once, keeping the other settings", async () => {
     render(<ResponseSettingsPage />);
     expect(screen.getByRole("radio", { name: /^Auto/ })).toHaveAttribute("aria-checked", "true");

@@ -7,6 +7,7 @@ import { DefaultSalesCoachPrompt } from "@/ai/chat/salesPrompts";
 import { SystemPromptsPage } from "@/ai/settings/SystemPromptsPage";
 import { AppContext } from "@/core/appContext";
 import { appContextValue } from "@test/appContextValue";
+import { PAGE_TEST } from "@test/pageTest";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
 const host = fakeHostPerTest();
@@ -58,7 +59,7 @@ async function openMenuItem(name: string, item: "Edit" | "Delete") {
   await userEvent.click(await screen.findByRole("menuitem", { name: item }));
 }
 
-describe("SystemPromptsPage", () => {
+describe("SystemPromptsPage", PAGE_TEST, () => {
   it("lists the oldest prompt first and searches name and text without regard to case", async () => {
     seed();
     renderPage();
@@ -146,7 +147,7 @@ describe("SystemPromptsPage", () => {
   });
 });
 
-describe("stored selection", () => {
+describe("stored selection", PAGE_TEST, () => {
   it.each([
     [
       "a deleted prompt's id is removed; the default becomes active while none is stored",
@@ -186,7 +187,7 @@ describe("stored selection", () => {
   });
 });
 
-describe("SystemPromptGenerator", () => {
+describe("SystemPromptGenerator", PAGE_TEST, () => {
   async function openGenerator() {
     renderPage();
     await screen.findByText("No prompts found");

@@ -7,6 +7,7 @@ import { UsagePage } from "@/ai/settings/UsagePage";
 import { formatCompactNumber, providerNames, usageDay } from "@/ai/settings/usageFigures";
 import { AppContext, type AppContextValue } from "@/core/appContext";
 import { appContextValue } from "@test/appContextValue";
+import { PAGE_TEST } from "@test/pageTest";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
 const host = fakeHostPerTest();
@@ -52,7 +53,7 @@ function figure(caption: string) {
   return screen.getByText(caption).nextElementSibling?.textContent;
 }
 
-describe("usage figures", () => {
+describe("usage figures", PAGE_TEST, () => {
   it.each([
     [999, "999"],
     [1_000, "1K"],
@@ -79,7 +80,7 @@ describe("usage figures", () => {
   });
 });
 
-describe("UsagePage usage card", () => {
+describe("UsagePage usage card", PAGE_TEST, () => {
   it("sums the requests and shows the tokens, asking again on refresh", async () => {
     host().answer("get_activity", {
       success: true,
@@ -121,7 +122,7 @@ describe("UsagePage usage card", () => {
   });
 });
 
-describe("UsagePage hosted section", () => {
+describe("UsagePage hosted section", PAGE_TEST, () => {
   async function openPicker() {
     await userEvent.click(await screen.findByRole("combobox", { name: "Hosted model" }));
     return screen.findByPlaceholderText("Select model...");
