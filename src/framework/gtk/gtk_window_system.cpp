@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/fatal.hpp"
 #include "common/log.hpp"
@@ -12,6 +13,7 @@
 #include "framework/gtk/bridge_script.hpp"
 #include "framework/gtk/command_message.hpp"
 #include "framework/gtk/navigation_policy.hpp"
+#include "framework/gtk/permission_policy.hpp"
 #include "framework/gtk/x11_monitors.hpp"
 
 namespace talvero::framework::gtk {
@@ -83,6 +85,16 @@ void apply_window_functions(GtkWidget* window, const WindowConfig& config) {
     if (!config.minimizable) disabled |= GDK_FUNC_MINIMIZE;
     if (!config.closable) disabled |= GDK_FUNC_CLOSE;
     gdk_window_set_functions(gtk_widget_get_window(window), static_cast<GdkWMFunction>(disabled));
+}
+
+// The lowest-numbered mouse button held in this state.
+std::optional<int> pressed_button(GdkModifierType state) {
+    constexpr GdkModifierType buttons[] = {GDK_BUTTON1_MASK, GDK_BUTTON2_MASK, GDK_BUTTON3_MASK,
+                                           GDK_BUTTON4_MASK, GDK_BUTTON5_MASK};
+    for (int index = 0; index < 5; ++index) {
+        if (state & buttons[index]) return index + 1;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -181,6 +193,10 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
 
     g_signal_connect(record->view, "decide-policy", G_CALLBACK(&GtkWindowSystem::on_decide_policy),
                      record.get());
+    // The pages record the microphone for dictation; what they may capture is decided per request.
+    webkit_settings_set_enable_media_stream(webkit_web_view_get_settings(record->view), TRUE);
+    g_signal_connect(record->view, "permission-request", G_CALLBACK(&GtkWindowSystem::on_permission_request),
+                     nullptr);
     g_signal_connect(window, "delete-event", G_CALLBACK(&GtkWindowSystem::on_delete_event), record.get());
     g_signal_connect(window, "destroy", G_CALLBACK(&GtkWindowSystem::on_destroy), record.get());
     g_signal_connect(window, "focus-in-event", G_CALLBACK(&GtkWindowSystem::on_focus_event), record.get());
@@ -387,6 +403,25 @@ Result<void> GtkWindowSystem::make_panel(std::string_view label) {
     });
 }
 
+Result<void> GtkWindowSystem::start_dragging(std::string_view label) {
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        GdkWindow* native = gtk_widget_get_window(record.window);
+        if (!native || !gtk_widget_get_mapped(record.window))
+            return error("Window " + record.config.label + " is not shown");
+        GdkDevice* pointer =
+            gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(native)));
+        GdkModifierType state{};
+        gdk_device_get_state(pointer, native, nullptr, &state);
+        const auto button = pressed_button(state);
+        if (!button) return error("No mouse button is pressed");
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        // Without a window manager that moves windows itself, GDK moves the window by grabbing the pointer.
+        gtk_window_begin_move_drag(GTK_WINDOW(record.window), *button, x, y, GDK_CURRENT_TIME);
+        return {};
+    });
+}
+
 Result<void> GtkWindowSystem::set_focus_change_handler(std::string_view label, FocusChangeHandler handler) {
     return with_window(label, [&](WindowRecord& record) -> Result<void> {
         record.on_focus_change = std::move(handler);
@@ -507,6 +542,16 @@ gboolean GtkWindowSystem::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
     webkit_policy_decision_ignore(decision);
     if (verdict == NavigationVerdict::open_externally)
         record->system->open_externally(record->config.label, uri);
+    return TRUE;
+}
+
+gboolean GtkWindowSystem::on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                                                gpointer) {
+    if (grants_permission(view, request)) {
+        webkit_permission_request_allow(request);
+    } else {
+        webkit_permission_request_deny(request);
+    }
     return TRUE;
 }
 

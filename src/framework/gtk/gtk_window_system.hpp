@@ -45,6 +45,7 @@ public:
     Result<void> set_always_on_top(std::string_view label, bool always_on_top) override;
     Result<void> set_skip_taskbar(std::string_view label, bool skip) override;
     Result<void> make_panel(std::string_view label) override;
+    Result<void> start_dragging(std::string_view label) override;
     Result<void> set_focus_change_handler(std::string_view label, FocusChangeHandler handler) override;
     Result<std::vector<Monitor>> monitors() const override;
     Result<std::optional<Monitor>> current_monitor(std::string_view label) const override;
@@ -88,6 +89,8 @@ private:
                                        WebKitScriptMessageReply* reply, gpointer record);
     static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer record);
+    static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                                          gpointer unused);
     static gboolean on_delete_event(GtkWidget* window, GdkEvent* event, gpointer record);
     static void on_destroy(GtkWidget* window, gpointer record);
     static gboolean on_focus_event(GtkWidget* window, GdkEventFocus* event, gpointer record);

@@ -1,7 +1,7 @@
 import { lazy, type ReactNode, Suspense } from "react";
 import { BrowserRouter, Route, Routes } from "react-router";
 
-import { PendingPage, PendingRoutePage } from "@/core/PendingPage";
+import { PendingPage } from "@/core/PendingPage";
 import { DashboardLayout } from "@/dashboard/DashboardLayout";
 
 const overlayBar = <PendingPage name="OverlayBar" title="Overlay" />;
@@ -20,6 +20,17 @@ const AppSettingsPage = lazy(() =>
 const AudioSettingsPage = lazy(() =>
   import("@/dashboard/settings/AudioSettingsPage").then((module) => ({ default: module.AudioSettingsPage })),
 );
+const BusinessSettingsPage = lazy(() =>
+  import("@/dashboard/business/BusinessSettingsPage").then((module) => ({
+    default: module.BusinessSettingsPage,
+  })),
+);
+const PlaybookPage = lazy(() =>
+  import("@/dashboard/playbook/PlaybookPage").then((module) => ({ default: module.PlaybookPage })),
+);
+const SalesCompanionPage = lazy(() =>
+  import("@/dashboard/SalesCompanionPage").then((module) => ({ default: module.SalesCompanionPage })),
+);
 
 const SystemPromptsPage = lazy(() =>
   import("@/ai/settings/SystemPromptsPage").then((module) => ({ default: module.SystemPromptsPage })),
@@ -34,24 +45,31 @@ const UsagePage = lazy(() =>
   import("@/ai/settings/UsagePage").then((module) => ({ default: module.UsagePage })),
 );
 
-const transcriptPage = <PendingRoutePage name="CallTranscriptPage" title="Call Transcript" />;
+const CallSessionsPage = lazy(() =>
+  import("@/dashboard/calls/CallSessionsPage").then((module) => ({ default: module.CallSessionsPage })),
+);
+const CallTranscriptPage = lazy(() =>
+  import("@/dashboard/calls/CallTranscriptPage").then((module) => ({ default: module.CallTranscriptPage })),
+);
+
+const transcriptPage = <CallTranscriptPage />;
 
 /** The dashboard's pages, each inside the dashboard layout. */
 const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = [
   ["/dashboard", <UsagePage />],
-  ["/chats", <PendingPage name="CallSessionsPage" title="Call Sessions" />],
+  ["/chats", <CallSessionsPage />],
   ["/system-prompts", <SystemPromptsPage />],
   ["/chats/view/:conversationId", transcriptPage],
   ["/calls/view/:conversationId", transcriptPage],
   ["/shortcuts", <ShortcutsSettingsPage />],
   ["/screenshot", <PendingPage name="ScreenshotSettingsPage" title="Screenshot" />],
-  ["/business-settings", <PendingPage name="BusinessSettingsPage" title="Business Settings" />],
+  ["/business-settings", <BusinessSettingsPage />],
   ["/settings", <AppSettingsPage />],
   ["/audio", <AudioSettingsPage />],
   ["/responses", <ResponseSettingsPage />],
-  ["/playbook", <PendingPage name="PlaybookPage" title="Playbook" />],
+  ["/playbook", <PlaybookPage />],
   ["/dev-space", <DevSpacePage />],
-  ["/ai-employee", <PendingPage name="SalesCompanionPage" title="Sales Companion" />],
+  ["/ai-employee", <SalesCompanionPage />],
 ];
 
 /**
