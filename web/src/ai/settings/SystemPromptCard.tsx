@@ -1,10 +1,9 @@
-import { CheckIcon, EllipsisVerticalIcon, PencilIcon, Trash2Icon } from "lucide-react";
+import { CheckIcon } from "lucide-react";
 
+import { CardMenu } from "@/dashboard/CardMenu";
 import type { SystemPrompt } from "@/data/systemPromptStore";
-import { Button } from "@/ui/Button";
 import { Card } from "@/ui/Card";
 import { cn } from "@/ui/cn";
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "@/ui/DropdownMenu";
 
 export interface SystemPromptCardProps {
   prompt: SystemPrompt;
@@ -41,28 +40,7 @@ export function SystemPromptCard({ prompt, selected, onSelect, onEdit, onDelete 
         </div>
         {/* The menu's own clicks must not select the card. */}
         <div onClick={(event) => event.stopPropagation()} onKeyDown={(event) => event.stopPropagation()}>
-          <DropdownMenu>
-            <DropdownMenuTrigger asChild>
-              <Button
-                variant="ghost"
-                size="icon"
-                className="size-7"
-                aria-label={`Actions for ${prompt.name}`}
-              >
-                <EllipsisVerticalIcon />
-              </Button>
-            </DropdownMenuTrigger>
-            <DropdownMenuContent align="end">
-              <DropdownMenuItem onSelect={onEdit}>
-                <PencilIcon />
-                Edit
-              </DropdownMenuItem>
-              <DropdownMenuItem variant="destructive" onSelect={onDelete}>
-                <Trash2Icon />
-                Delete
-              </DropdownMenuItem>
-            </DropdownMenuContent>
-          </DropdownMenu>
+          <CardMenu label={`Actions for ${prompt.name}`} onEdit={onEdit} onDelete={onDelete} />
         </div>
       </div>
       <p className="line-clamp-3 text-xs whitespace-pre-wrap text-muted-foreground">{prompt.prompt}</p>

@@ -3,8 +3,9 @@ import { PlusIcon, ScrollTextIcon, SearchIcon } from "lucide-react";
 
 import { SystemPromptCard } from "@/ai/settings/SystemPromptCard";
 import { EMPTY_FORM, type PromptForm } from "@/ai/settings/promptForm";
-import { DeletePromptDialog, SystemPromptEditor } from "@/ai/settings/SystemPromptDialogs";
+import { SystemPromptEditor } from "@/ai/settings/SystemPromptEditor";
 import { useSystemPrompts } from "@/ai/settings/useSystemPrompts";
+import { ConfirmDeleteDialog } from "@/dashboard/ConfirmDeleteDialog";
 import { PageLayout } from "@/dashboard/PageLayout";
 import type { SystemPrompt } from "@/data/systemPromptStore";
 import { Button } from "@/ui/Button";
@@ -23,7 +24,6 @@ export function SystemPromptsPage() {
   const [editorOpen, setEditorOpen] = useState(false);
   const [deleteOpen, setDeleteOpen] = useState(false);
   const [isSaving, setIsSaving] = useState(false);
-  const [isDeleting, setIsDeleting] = useState(false);
 
   // The store lists newest first; the page shows the oldest first.
   const shown = prompts.prompts.filter((prompt) => matches(prompt, search)).reverse();
@@ -54,16 +54,8 @@ export function SystemPromptsPage() {
 
   const remove = async () => {
     if (form.id === undefined) return;
-    setIsDeleting(true);
-    try {
-      await prompts.deletePrompt(form.id);
-      setForm(EMPTY_FORM);
-      setDeleteOpen(false);
-    } catch (failure) {
-      console.error("Failed to delete system prompt:", failure);
-    } finally {
-      setIsDeleting(false);
-    }
+    await prompts.deletePrompt(form.id);
+    setForm(EMPTY_FORM);
   };
 
   return (
@@ -125,12 +117,14 @@ export function SystemPromptsPage() {
         onClose={() => setEditorOpen(false)}
         onSave={() => void save()}
       />
-      <DeletePromptDialog
+      <ConfirmDeleteDialog
         open={deleteOpen}
-        name={form.name}
-        isDeleting={isDeleting}
-        onClose={() => setDeleteOpen(false)}
-        onDelete={() => void remove()}
+        onOpenChange={setDeleteOpen}
+        title="Delete System Prompt"
+        question={`Are you sure you want to delete "${form.name}"?`}
+        note="This action cannot be undone. This will permanently delete the system prompt from the database."
+        onDelete={remove}
+        onFailure={(failure) => console.error("Failed to delete system prompt:", failure)}
       />
     </PageLayout>
   );

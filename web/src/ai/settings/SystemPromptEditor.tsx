@@ -90,35 +90,3 @@ export function SystemPromptEditor({
     </Dialog>
   );
 }
-
-export interface DeletePromptDialogProps {
-  open: boolean;
-  name: string;
-  isDeleting: boolean;
-  onClose: () => void;
-  onDelete: () => void;
-}
-
-export function DeletePromptDialog({ open, name, isDeleting, onClose, onDelete }: DeletePromptDialogProps) {
-  return (
-    <Dialog open={open} onOpenChange={(next) => !next && !isDeleting && onClose()}>
-      <DialogContent>
-        <DialogHeader>
-          <DialogTitle>Delete System Prompt</DialogTitle>
-          <DialogDescription>Are you sure you want to delete &quot;{name}&quot;?</DialogDescription>
-        </DialogHeader>
-        <p className="text-sm text-muted-foreground">
-          This action cannot be undone. This will permanently delete the system prompt from the database.
-        </p>
-        <DialogFooter>
-          <Button variant="outline" disabled={isDeleting} onClick={onClose}>
-            Cancel
-          </Button>
-          <Button variant="destructive" disabled={isDeleting} onClick={onDelete}>
-            {isDeleting ? "Deleting..." : "Delete"}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
-  );
-}
