@@ -51,6 +51,12 @@ async function choose(sectionId: string, option: string) {
   await userEvent.click(await screen.findByRole("option", { name: option }));
 }
 
+/** One change event with the whole text, as a paste gives: key by key would store every prefix. */
+async function typeInto(field: HTMLElement, text: string) {
+  field.focus();
+  await userEvent.paste(text);
+}
+
 const storedSelection = (key: string) => JSON.parse(localStorage.getItem(key) ?? "null") as unknown;
 const storedCustom = () =>
   JSON.parse(localStorage.getItem("curl_custom_speech_providers") ?? "[]") as unknown[];
@@ -71,8 +77,8 @@ describe("provider settings", PAGE_TEST, () => {
     expect(chat.getByText(/stays in that command/)).toBeInTheDocument();
     expect(chat.getByRole("button", { name: "Submit API Key" })).toBeDisabled();
 
-    await userEvent.type(chat.getByLabelText("AI API Key"), "sk-1");
-    await userEvent.type(chat.getByPlaceholderText("Enter openai model"), "gpt-x");
+    await typeInto(chat.getByLabelText("AI API Key"), "sk-1");
+    await typeInto(chat.getByPlaceholderText("Enter openai model"), "gpt-x");
     await waitFor(() => expect(keychain.get("curl_selected_ai_provider.api_key")).toBe("sk-1"));
     await waitFor(() =>
       expect(storedSelection("curl_selected_ai_provider")).toEqual({
@@ -96,7 +102,7 @@ describe("provider settings", PAGE_TEST, () => {
     await renderPage();
     await choose("stt-providers", "openai-whisper");
     const speech = section("stt-providers");
-    await userEvent.type(speech.getByLabelText("STT API Key"), "sk-2");
+    await typeInto(speech.getByLabelText("STT API Key"), "sk-2");
     await waitFor(() => expect(keychain.get("curl_selected_stt_provider.api_key")).toBe("sk-2"));
     await userEvent.click(speech.getByRole("button", { name: "Remove API Key" }));
     expect(speech.getByLabelText("STT API Key")).toHaveValue("");
@@ -129,13 +135,10 @@ describe("custom speech providers", PAGE_TEST, () => {
   async function fill(curl: string, path: string) {
     const field = screen.getByLabelText("Curl Command");
     await userEvent.clear(field);
-    if (curl) {
-      field.focus();
-      await userEvent.paste(curl);
-    }
+    if (curl) await typeInto(field, curl);
     const pathField = screen.getByPlaceholderText("text");
     await userEvent.clear(pathField);
-    if (path) await userEvent.type(pathField, path);
+    if (path) await typeInto(pathField, path);
   }
 
   it.each([
