@@ -3,7 +3,7 @@ import { describe, expect, it } from "vitest";
 import { StorageKeys } from "@/core/storageKeys";
 
 describe("StorageKeys", () => {
-  it("names the nineteen keys in their order, with the two irregular spellings", () => {
+  it("names the twenty keys in their order, with the two irregular spellings", () => {
     expect(Object.entries(StorageKeys)).toEqual([
       ["THEME", "theme"],
       ["TRANSPARENCY", "transparency"],
@@ -16,6 +16,7 @@ describe("StorageKeys", () => {
       ["SELECTED_STT_PROVIDER", "curl_selected_stt_provider"],
       ["SYSTEM_AUDIO_CONTEXT", "system_audio_context"],
       ["SYSTEM_AUDIO_QUICK_ACTIONS", "system_audio_quick_actions"],
+      ["VAD_CONFIG", "vad_config"],
       ["CUSTOMIZABLE", "customizable"],
       ["Talvero_API_ENABLED", "Talvero_api_enabled"],
       ["SHORTCUTS", "shortcuts"],

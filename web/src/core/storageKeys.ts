@@ -15,6 +15,7 @@ export const StorageKeys = {
   SELECTED_STT_PROVIDER: "curl_selected_stt_provider",
   SYSTEM_AUDIO_CONTEXT: "system_audio_context",
   SYSTEM_AUDIO_QUICK_ACTIONS: "system_audio_quick_actions",
+  VAD_CONFIG: "vad_config",
   CUSTOMIZABLE: "customizable",
   Talvero_API_ENABLED: "Talvero_api_enabled",
   SHORTCUTS: "shortcuts",

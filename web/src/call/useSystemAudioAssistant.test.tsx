@@ -1,0 +1,821 @@
+import { act, renderHook, waitFor } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { SummarizerPrompt } from "@/ai/context/conversationSummarizer";
+import { MemoryExtractionSystemPrompt } from "@/ai/memory/memoryExtractor";
+import type { ProviderTemplate } from "@/ai/providers/providerTemplate";
+import { DEFAULT_VAD_CONFIG, type VadConfig } from "@/call/callSettings";
+import {
+  CAPTURE_LOST_ERROR,
+  type SystemAudioAssistant,
+  useSystemAudioAssistant,
+} from "@/call/useSystemAudioAssistant";
+import { AppContext, type AppContextValue } from "@/core/appContext";
+import { StorageKeys } from "@/core/storageKeys";
+import type { Conversation } from "@/data/conversation";
+import { createConversation, getConversation } from "@/data/conversationStore";
+import { base64ToBytes, bytesToBase64 } from "@/platform/base64";
+import { appContextValue } from "@test/appContextValue";
+import { recordConsole } from "@test/consoleLog";
+import type { CommandArgs } from "@test/fakeHost";
+import { fakeHostPerTest } from "@test/fakeHostPerTest";
+import { type ModelRequest, scriptedModelPerTest } from "@test/scriptedModel";
+
+const host = fakeHostPerTest("main");
+const model = scriptedModelPerTest(host);
+const logged = recordConsole();
+
+/** An utterance as the host sends it; the fake speech service hears the bytes as the spoken text. */
+function speech(text: string): string {
+  return bytesToBase64(new TextEncoder().encode(text));
+}
+
+function heard(audioBase64: unknown): string {
+  return new TextDecoder().decode(base64ToBytes(String(audioBase64)));
+}
+
+/** The model as a sales assistant: every question answered in the sales format, other requests plainly. */
+function salesModel({ systemPrompt, userMessage }: ModelRequest): string {
+  if (systemPrompt.startsWith(MemoryExtractionSystemPrompt)) return "[]";
+  if (systemPrompt.startsWith(SummarizerPrompt)) return `Summary: ${userMessage.split("\n").at(-1) ?? ""}`;
+  return JSON.stringify({
+    signals: { objection: { detected: true, type: "price" } },
+    response: `On ${userMessage}`,
+  });
+}
+
+beforeEach(() => {
+  vi.spyOn(console, "debug").mockImplementation(() => {});
+  host()
+    .answer("check_system_audio_access", true)
+    // Like the host, a stop ends with "capture-stopped" whether or not anything ran.
+    .answer("stop_system_audio_capture", () => void host().emit("capture-stopped"))
+    .answer("start_system_audio_capture", null)
+    .answer("manual_stop_continuous", null)
+    .answer("update_vad_config", null)
+    .answer("set_window_height", null)
+    .answer("transcribe_audio", ({ audioBase64 }: CommandArgs) => ({
+      success: true,
+      transcription: heard(audioBase64),
+      error: null,
+    }));
+  model.answer(salesModel);
+});
+
+function renderAssistant(changes: Partial<AppContextValue> = {}) {
+  const value = appContextValue(changes);
+  return renderHook(() => useSystemAudioAssistant(), {
+    wrapper: ({ children }: { children: ReactNode }) => (
+      <AppContext.Provider value={value}>{children}</AppContext.Provider>
+    ),
+  });
+}
+
+type Rendered = { current: SystemAudioAssistant };
+
+async function startCall(result: Rendered) {
+  await act(() => result.current.startCapture());
+}
+
+function settled(result: Rendered): boolean {
+  return !result.current.isProcessing && !result.current.isAIProcessing;
+}
+
+/** The other side says something; resolves once its answer turn is over. */
+async function say(result: Rendered, text: string) {
+  act(() => host().emit("speech-detected", speech(text)));
+  await waitFor(() => expect(result.current.lastTranscription).toBe(text));
+  await waitFor(() => expect(settled(result)).toBe(true));
+}
+
+/** The answer turns' requests, without the background ones (memory extraction, summaries). */
+function chatRequests() {
+  return host()
+    .callsOf("chat_stream_response")
+    .filter(({ args }) => !isBackgroundRequest(String(args.systemPrompt)));
+}
+
+function isBackgroundRequest(systemPrompt: string): boolean {
+  return systemPrompt.startsWith(MemoryExtractionSystemPrompt) || systemPrompt.startsWith(SummarizerPrompt);
+}
+
+function historySent(call: { args: CommandArgs }): string[] {
+  const history = JSON.parse(typeof call.args.history === "string" ? call.args.history : "[]") as {
+    role: string;
+    content: { text: string }[];
+  }[];
+  return history.map(({ role, content }) => `${role}: ${content[0]?.text ?? ""}`);
+}
+
+async function stored(id: string): Promise<Conversation | null> {
+  let found: Conversation | null = null;
+  await waitFor(async () => {
+    found = await getConversation(id);
+    expect(found).not.toBeNull();
+  });
+  return found;
+}
+
+describe("a call in auto-detect mode", () => {
+  it("turns utterances into answered exchanges, newest first in memory and saved in time order", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    expect(
+      host()
+        .calls.map(({ cmd }) => cmd)
+        .filter((cmd) => cmd.includes("capture")),
+    ).toEqual(["stop_system_audio_capture", "start_system_audio_capture"]);
+    expect(host().callsOf("start_system_audio_capture")[0]?.args).toEqual({
+      vadConfig: DEFAULT_VAD_CONFIG,
+      deviceId: null,
+    });
+    expect(result.current).toMatchObject({ capturing: true, isPopoverOpen: true, isContinuousMode: false });
+
+    await say(result, "  What does it cost?  ");
+    expect(result.current.lastAIResponse).toContain('"response":"On   What does it cost?  "');
+    await say(result, "Too expensive.");
+    await say(result, "Send me a quote.");
+
+    const { conversation } = result.current;
+    expect(conversation.id).toMatch(/^sysaudio_conv_\d+_[0-9a-z]{1,9}$/);
+    expect(conversation.title).toBe("What does it cost?");
+    expect(conversation.messages.map(({ role, content }) => `${role}: ${content}`)).toEqual([
+      "user: Send me a quote.",
+      "assistant: On Send me a quote.",
+      "user: Too expensive.",
+      "assistant: On Too expensive.",
+      "user:   What does it cost?  ",
+      "assistant: On   What does it cost?  ",
+    ]);
+    for (const [index, message] of conversation.messages.entries()) {
+      const pairTime = conversation.messages[index - (index % 2)]?.timestamp ?? 0;
+      expect(message.timestamp).toBe(pairTime + (index % 2));
+      expect(message.id).toBe(`msg_${message.timestamp}_${message.role}`);
+    }
+    expect(conversation.updatedAt).toBe(conversation.messages[0]?.timestamp);
+
+    // The context builder and memory extraction read the earlier messages in time order.
+    expect(historySent(chatRequests()[2] as { args: CommandArgs })).toEqual([
+      "user:   What does it cost?  ",
+      "assistant: On   What does it cost?  ",
+      "user: Too expensive.",
+      "assistant: On Too expensive.",
+    ]);
+    const extraction = model.requests.filter(({ systemPrompt }) =>
+      systemPrompt.startsWith(MemoryExtractionSystemPrompt),
+    );
+    expect(extraction.at(-1)?.userMessage).toMatch(
+      /User: {3}What does it cost\?[\s\S]*User: Too expensive\.[\s\S]*User: Send me a quote\.\n\nAssistant: On Send me a quote\.$/,
+    );
+
+    const saved = await stored(conversation.id);
+    await waitFor(async () => expect((await getConversation(conversation.id))?.messages).toHaveLength(6));
+    expect(saved?.title).toBe("What does it cost?");
+    expect((await getConversation(conversation.id))?.messages.map(({ id }) => id)).toEqual(
+      [...conversation.messages]
+        .sort((first, second) => first.timestamp - second.timestamp)
+        .map(({ id }) => id),
+    );
+  });
+
+  it("sends the chosen output device, and none for the default one", async () => {
+    for (const [chosen, sent] of [
+      ["default", null],
+      ["", ""],
+      ["alsa_output.usb", "alsa_output.usb"],
+    ] as const) {
+      const { result, unmount } = renderAssistant({
+        selectedAudioDevices: { input: { id: "", name: "" }, output: { id: chosen, name: "" } },
+      });
+      await startCall(result);
+      expect(host().callsOf("start_system_audio_capture").at(-1)?.args.deviceId).toBe(sent);
+      unmount();
+    }
+  });
+
+  it("asks for set-up and sends no capture command when system audio cannot be reached", async () => {
+    host().answer("check_system_audio_access", false);
+    const { result } = renderAssistant();
+    await startCall(result);
+    expect(result.current).toMatchObject({ setupRequired: true, isPopoverOpen: true, capturing: false });
+    expect(host().callsOf("start_system_audio_capture")).toEqual([]);
+    expect(host().callsOf("set_window_height").at(-1)?.args).toEqual({ height: 600 });
+
+    // Access granted meanwhile (the permission view then starts the call): set-up is over.
+    host().answer("check_system_audio_access", true);
+    await startCall(result);
+    expect(result.current).toMatchObject({ setupRequired: false, capturing: true });
+  });
+
+  it("ignores utterances while no call runs", async () => {
+    const { result } = renderAssistant();
+    act(() => host().emit("speech-detected", speech("Hello?")));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(host().callsOf("transcribe_audio")).toEqual([]);
+    expect(result.current.lastTranscription).toBe("");
+  });
+
+  it("hears each utterance exactly once while the call's state changes under it", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    act(() => {
+      host().emit("speech-detected", speech("one"));
+      host().emit("speech-detected", speech("two"));
+    });
+    await waitFor(() => expect(settled(result)).toBe(true));
+    await say(result, "three");
+    expect(
+      host()
+        .callsOf("transcribe_audio")
+        .map(({ args }) => heard(args.audioBase64)),
+    ).toEqual(["one", "two", "three"]);
+  });
+
+  it("keeps only the exchange of the turn started last when utterances overlap", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    act(() => {
+      host().emit("speech-detected", speech("first"));
+      host().emit("speech-detected", speech("second"));
+    });
+    await waitFor(() => expect(result.current.conversation.messages).toHaveLength(2));
+    await waitFor(() => expect(settled(result)).toBe(true));
+    expect(result.current.conversation.messages.map(({ content }) => content)).toEqual([
+      "second",
+      "On second",
+    ]);
+  });
+
+  it("cancels the streaming answer when the call stops, storing nothing", async () => {
+    let release = () => {};
+    host().answer(
+      "chat_stream_response",
+      ({ requestId }: CommandArgs) =>
+        new Promise((resolve) => {
+          host().emit(`chat_stream_chunk:${String(requestId)}`, '{"response": "Let me');
+          release = () => resolve('{"response": "Let me check"}');
+        }),
+    );
+    const { result } = renderAssistant();
+    await startCall(result);
+    act(() => host().emit("speech-detected", speech("Any discount?")));
+    await waitFor(() => expect(result.current.lastAIResponse).toBe('{"response": "Let me'));
+    await act(() => result.current.stopCapture());
+    release();
+    await new Promise((resolve) => setTimeout(resolve, 120));
+    expect(result.current).toMatchObject({
+      capturing: false,
+      isAIProcessing: false,
+      lastAIResponse: "",
+      lastTranscription: "",
+      isPopoverOpen: false,
+    });
+    expect(result.current.conversation.messages).toEqual([]);
+    expect(host().callsOf("set_window_height").at(-1)?.args).toEqual({ height: 54 });
+  });
+
+  it.each([
+    ["valid JSON without response", '{"signals":{}}', ""],
+    ["JSON in a code fence", '```json\n{"response":"Hi"}\n```', '```json\n{"response":"Hi"}\n```'],
+    ["plain text", "Just say yes.", "Just say yes."],
+    ["JSON that is no object", "null", "null"],
+    ["a list", '["a"]', '["a"]'],
+  ])("stores %s as %j", async (_kind, answer, kept) => {
+    model.answer(({ systemPrompt }) =>
+      systemPrompt.startsWith(MemoryExtractionSystemPrompt) ? "[]" : answer,
+    );
+    const { result } = renderAssistant();
+    await startCall(result);
+    await say(result, "Tell me more.");
+    expect(result.current.lastAIResponse).toBe(answer);
+    expect(result.current.conversation.messages[1]?.content).toBe(kept);
+  });
+
+  it("takes the failure of a hosted transcription as a failure, never as the prospect's words", async () => {
+    host().fail("transcribe_audio", "Quota used up");
+    const { result } = renderAssistant();
+    await startCall(result);
+    act(() => host().emit("speech-detected", speech("Hello")));
+    await waitFor(() => expect(result.current.error).toBe("Talvero STT Error: Quota used up"));
+    await waitFor(() => expect(result.current.isProcessing).toBe(false));
+    expect(chatRequests()).toEqual([]);
+    expect(result.current.conversation.messages).toEqual([]);
+    expect(result.current.isPopoverOpen).toBe(true);
+  });
+
+  it("shows an error and stays stoppable when the capture ends by itself", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    expect(result.current.error).toBe("");
+    act(() => host().emit("capture-stopped"));
+    expect(result.current).toMatchObject({ error: CAPTURE_LOST_ERROR, capturing: true, isPopoverOpen: true });
+    await act(() => result.current.stopCapture());
+    expect(result.current).toMatchObject({ error: "", capturing: false });
+  });
+});
+
+describe("the 30 s transcription limit", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("gives up on a transcription slower than 30 s and drops its late transcript", async () => {
+    let late: (reply: unknown) => void = () => {};
+    host().answer("transcribe_audio", () => new Promise((resolve) => (late = resolve)));
+    const { result } = renderAssistant();
+    await startCall(result);
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    act(() => host().emit("speech-detected", speech("Slow")));
+    await act(() => vi.advanceTimersByTimeAsync(29_999));
+    expect(result.current).toMatchObject({ isProcessing: true, error: "" });
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(result.current).toMatchObject({
+      isProcessing: false,
+      error: "Speech transcription timed out (30s)",
+    });
+    vi.useRealTimers();
+    late({ success: true, transcription: "Slow", error: null });
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(result.current.lastTranscription).toBe("");
+    expect(chatRequests()).toEqual([]);
+  });
+});
+
+const WHISPER: ProviderTemplate = {
+  id: "custom-stt-1",
+  curl: "curl https://stt.invalid -F file={{AUDIO}}",
+  responseContentPath: "text",
+  streaming: false,
+};
+
+describe("the texts shown to the user", () => {
+  const unsetProviders = () => localStorage.removeItem("Talvero_api_enabled");
+
+  it.each([
+    ["no speech provider chosen", "No speech provider selected.", {}],
+    [
+      "a chosen speech provider that is gone",
+      "Speech provider config not found.",
+      { selectedSttProvider: { provider: "custom-stt-9", variables: {} }, allSttProviders: [WHISPER] },
+    ],
+  ])("with %s an utterance gives %j and no request", async (_case, message, app) => {
+    unsetProviders();
+    const { result } = renderAssistant(app);
+    await startCall(result);
+    act(() => host().emit("speech-detected", speech("Hello")));
+    await waitFor(() => expect(result.current.error).toBe(message));
+    expect(result.current.isProcessing).toBe(false);
+    expect(host().callsOf("transcribe_audio")).toEqual([]);
+  });
+
+  it.each([
+    ["no chat provider chosen", "No AI provider selected.", {}],
+    [
+      "a chosen chat provider that is gone",
+      "AI provider config not found.",
+      { selectedAIProvider: { provider: "gone", variables: {} } },
+    ],
+  ])("with %s an answer turn gives %j after building its context", async (_case, message, app) => {
+    unsetProviders();
+    const { result } = renderAssistant(app);
+    await act(() => result.current.processWithAI("Hello", "Base"));
+    expect(result.current).toMatchObject({ error: message, isAIProcessing: false });
+    expect(host().calls.some(({ cmd }) => cmd.startsWith("plugin:sql|"))).toBe(true);
+  });
+
+  it.each([
+    [
+      "a blank transcript",
+      "Received empty transcription",
+      () => host().answer("transcribe_audio", { success: true, transcription: " ", error: null }),
+      speech("x"),
+    ],
+    ["a payload that is no Base64", "Failed to process speech", () => {}, "%%% not base64"],
+    [
+      "a turn whose context cannot be built",
+      "Failed to get AI response",
+      () => host().fail("plugin:sql|select", ""),
+      speech("Hello"),
+    ],
+  ])("%s gives %j", async (_case, message, arrange, payload) => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    arrange();
+    act(() => host().emit("speech-detected", payload));
+    await waitFor(() => expect(result.current.error).toBe(message));
+    await waitFor(() => expect(settled(result)).toBe(true));
+    expect(chatRequests()).toEqual([]);
+  });
+
+  it("shows the host's refusals of the call's commands", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+
+    host().fail("stop_system_audio_capture", "Failed to acquire task lock: poisoned");
+    await act(() => result.current.stopCapture());
+    expect(result.current).toMatchObject({
+      error: "Failed to stop capture: Failed to acquire task lock: poisoned",
+      capturing: true,
+    });
+
+    act(() => host().emit("audio-encoding-error", "No audio recorded"));
+    expect(result.current.error).toBe("Failed to process audio: No audio recorded");
+
+    localStorage.setItem("vad_config", JSON.stringify({ ...DEFAULT_VAD_CONFIG, enabled: false }));
+    const manual = renderAssistant();
+    await startCall(manual.result);
+    host().fail("start_system_audio_capture", "Capture already running");
+    await act(() => manual.result.current.startContinuousRecording());
+    expect(manual.result.current.error).toBe("Failed to start recording: Capture already running");
+    host().fail("manual_stop_continuous", "boom");
+    await act(() => manual.result.current.manualStopAndSend());
+    expect(manual.result.current).toMatchObject({
+      error: "Failed to manually stop: boom",
+      isProcessing: false,
+    });
+    act(() => host().emit("continuous-recording-start", 180));
+    await act(() => manual.result.current.ignoreContinuousRecording());
+    expect(manual.result.current.error).toBe(
+      "Failed to ignore recording: Failed to acquire task lock: poisoned",
+    );
+  });
+
+  it("passes on a start the host refuses, keeping the call stoppable", async () => {
+    const incomplete: Partial<VadConfig> = { ...DEFAULT_VAD_CONFIG };
+    delete incomplete.hop_size;
+    localStorage.setItem("vad_config", JSON.stringify(incomplete));
+    host().fail(
+      "start_system_audio_capture",
+      "invalid args `vadConfig` for command: missing field `hop_size`",
+    );
+    const { result } = renderAssistant();
+    await startCall(result);
+    expect(host().callsOf("start_system_audio_capture")[0]?.args.vadConfig).toEqual(incomplete);
+    expect(result.current).toMatchObject({
+      error: "invalid args `vadConfig` for command: missing field `hop_size`",
+      capturing: true,
+      isPopoverOpen: true,
+    });
+  });
+
+  it("says when access was not granted or could not be asked for", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout"] });
+    try {
+      host().answer("check_system_audio_access", false);
+      const { result } = renderAssistant();
+      const setup = act(() => result.current.handleSetup());
+      await act(() => vi.advanceTimersByTimeAsync(3_000));
+      await setup;
+      expect(result.current).toMatchObject({
+        setupRequired: true,
+        error: "Permission not granted. Please try the manual steps.",
+      });
+
+      host().fail("check_system_audio_access", "gone");
+      const failing = act(() => result.current.handleSetup());
+      await act(() => vi.advanceTimersByTimeAsync(3_000));
+      await failing;
+      expect(result.current).toMatchObject({
+        setupRequired: true,
+        error: "Failed to request access. Please try the manual steps below.",
+      });
+
+      host().answer("check_system_audio_access", true);
+      const granted = act(() => result.current.handleSetup());
+      await act(() => vi.advanceTimersByTimeAsync(3_000));
+      await granted;
+      expect(result.current).toMatchObject({ setupRequired: false, error: "", capturing: true });
+      // Linux has no permission to ask for: access is only checked.
+      expect(host().callsOf("request_system_audio_access")).toEqual([]);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
+describe("manual mode", () => {
+  beforeEach(() =>
+    localStorage.setItem("vad_config", JSON.stringify({ ...DEFAULT_VAD_CONFIG, enabled: false })),
+  );
+
+  const press = (key: string, init: KeyboardEventInit = {}, target: EventTarget = window) => {
+    const event = new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true, ...init });
+    act(() => void target.dispatchEvent(event));
+    return event;
+  };
+
+  it("records on Enter or Space and sends or discards with Enter or Escape", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    expect(result.current).toMatchObject({ isContinuousMode: true, isRecordingInContinuousMode: false });
+    expect(host().callsOf("start_system_audio_capture")).toEqual([]);
+
+    expect(press("Escape").defaultPrevented).toBe(false);
+    expect(press("Enter").defaultPrevented).toBe(true);
+    await waitFor(() => expect(host().callsOf("start_system_audio_capture")).toHaveLength(1));
+    act(() => host().emit("continuous-recording-start", 180));
+    act(() => host().emit("recording-progress", 90));
+    expect(result.current).toMatchObject({ isRecordingInContinuousMode: true, recordingProgress: 90 });
+
+    expect(press(" ").defaultPrevented).toBe(false);
+    press("Enter");
+    await waitFor(() => expect(host().callsOf("manual_stop_continuous")).toHaveLength(1));
+    expect(result.current.isProcessing).toBe(true);
+    act(() => {
+      host().emit("speech-detected", speech("Recorded question"));
+      host().emit("continuous-recording-stopped");
+    });
+    await waitFor(() => expect(result.current.conversation.messages).toHaveLength(2));
+    await waitFor(() => expect(settled(result)).toBe(true));
+    expect(result.current).toMatchObject({ isRecordingInContinuousMode: false, recordingProgress: 0 });
+
+    const input = document.body.appendChild(document.createElement("input"));
+    expect(press(" ", {}, input).defaultPrevented).toBe(false);
+    expect(press(" ").defaultPrevented).toBe(true);
+    await waitFor(() => expect(host().callsOf("start_system_audio_capture")).toHaveLength(2));
+    act(() => host().emit("continuous-recording-start", 180));
+    const stops = host().callsOf("stop_system_audio_capture").length;
+    press("Escape");
+    await waitFor(() => expect(host().callsOf("stop_system_audio_capture")).toHaveLength(stops + 1));
+    await waitFor(() => expect(result.current.isRecordingInContinuousMode).toBe(false));
+    // A discarded recording's "capture-stopped" is the call's own doing.
+    expect(result.current.error).toBe("");
+    input.remove();
+  });
+
+  it("leaves keys alone while the popover is closed", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    act(() => result.current.setIsPopoverOpen(false));
+    expect(press("Enter").defaultPrevented).toBe(false);
+    expect(press("ArrowDown").defaultPrevented).toBe(false);
+    expect(host().callsOf("start_system_audio_capture")).toEqual([]);
+  });
+
+  it("follows a switch of mode during the call", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    await act(() => result.current.updateVadConfiguration({ ...result.current.vadConfig, enabled: true }));
+    expect(result.current.isContinuousMode).toBe(false);
+    expect(host().callsOf("update_vad_config").at(-1)?.args).toEqual({ config: { ...DEFAULT_VAD_CONFIG } });
+    expect(JSON.parse(localStorage.getItem("vad_config") ?? "null")).toEqual(DEFAULT_VAD_CONFIG);
+    await act(() => result.current.updateVadConfiguration({ ...DEFAULT_VAD_CONFIG, enabled: false }));
+    expect(result.current).toMatchObject({ isContinuousMode: true, isRecordingInContinuousMode: false });
+  });
+
+  it("warns instead of stopping outside manual mode", async () => {
+    localStorage.removeItem("vad_config");
+    const { result } = renderAssistant();
+    await startCall(result);
+    await act(() => result.current.manualStopAndSend());
+    expect(logged("warn")).toContain("Not in continuous mode");
+    expect(host().callsOf("manual_stop_continuous")).toEqual([]);
+  });
+});
+
+describe("the scroll keys", () => {
+  it("scroll the popover's viewport while it is open", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    const area = document.createElement("div");
+    const viewport = area.appendChild(document.createElement("div"));
+    viewport.setAttribute("data-radix-scroll-area-viewport", "");
+    const scrollBy = vi.fn();
+    viewport.scrollBy = scrollBy as typeof viewport.scrollBy;
+    result.current.scrollAreaRef.current = area;
+    for (const key of ["ArrowDown", "ArrowUp"]) {
+      act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key, cancelable: true })));
+    }
+    expect(scrollBy.mock.calls).toEqual([
+      [{ top: 100, behavior: "smooth" }],
+      [{ top: -100, behavior: "smooth" }],
+    ]);
+  });
+});
+
+describe("quick actions", () => {
+  it("adds the last transcript once, comparing with the newest user message", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    await say(result, "Who else do you work with?");
+    await act(() => result.current.handleQuickActionClick("Recap"));
+    expect(result.current.conversation.messages.map(({ content }) => content)).toEqual([
+      "Recap",
+      "On Recap",
+      "Who else do you work with?",
+      "On Who else do you work with?",
+    ]);
+
+    // A transcript that no exchange holds yet is put in front before the quick action's own turn.
+    act(() => result.current.startNewConversation());
+    await say(result, "Is there a trial?");
+    act(() => result.current.setConversation({ ...result.current.conversation, messages: [] }));
+    await act(() => result.current.handleQuickActionClick("Fact-check"));
+    expect(result.current.conversation.messages.map(({ content }) => content)).toEqual([
+      "Fact-check",
+      "On Fact-check",
+      "Is there a trial?",
+    ]);
+  });
+
+  it("keeps the list stored, without blanks or repeats", () => {
+    localStorage.setItem("system_audio_quick_actions", "not json");
+    const { result } = renderAssistant();
+    expect(result.current.quickActions).toEqual([
+      "What should I say?",
+      "Follow-up questions",
+      "Fact-check",
+      "Recap",
+    ]);
+    expect(logged("error")).toContain("Failed to load quick actions:");
+    act(() => result.current.addQuickAction("  "));
+    act(() => result.current.addQuickAction("Recap"));
+    act(() => result.current.addQuickAction("Pricing"));
+    act(() => result.current.removeQuickAction("Fact-check"));
+    expect(JSON.parse(localStorage.getItem("system_audio_quick_actions") ?? "[]")).toEqual([
+      "What should I say?",
+      "Follow-up questions",
+      "Recap",
+      "Pricing",
+    ]);
+  });
+});
+
+describe("stored call settings", () => {
+  it("reads the context with defaults for missing members and stores it whole", () => {
+    localStorage.setItem("system_audio_context", JSON.stringify({ contextContent: "Renewal call" }));
+    const { result } = renderAssistant();
+    expect(result.current).toMatchObject({ useSystemPrompt: true, contextContent: "Renewal call" });
+    act(() => result.current.setUseSystemPrompt(false));
+    expect(JSON.parse(localStorage.getItem("system_audio_context") ?? "null")).toEqual({
+      useSystemPrompt: false,
+      contextContent: "Renewal call",
+    });
+  });
+
+  it.each([
+    ["not JSON", "{"],
+    ["JSON that is no record", "null"],
+  ])("keeps the default VAD settings for a stored value that is %s", (_case, text) => {
+    localStorage.setItem("vad_config", text);
+    const { result } = renderAssistant();
+    expect(result.current.vadConfig).toEqual(DEFAULT_VAD_CONFIG);
+    expect(logged("error")).toContain("Failed to load VAD config:");
+  });
+});
+
+describe("the conversation", () => {
+  it("is saved after an exchange, and not while the call's conversation is still empty", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    const { id } = result.current.conversation;
+    await new Promise((resolve) => setTimeout(resolve, 600));
+    expect(await getConversation(id)).toBeNull();
+    await say(result, "Hello there.");
+    const saved = await stored(id);
+    expect(saved?.messages.map(({ content }) => content)).toEqual(["Hello there.", "On Hello there."]);
+  });
+
+  it("writes a save that came due while the previous one ran, once that one ends", async () => {
+    const handle = host().sql.handle.bind(host().sql);
+    let open = () => {};
+    const gate = new Promise<void>((resolve) => (open = resolve));
+    let held = 0;
+    host().sql.handle = (command, args) => {
+      if (command !== "batch") return handle(command, args);
+      held++;
+      return gate.then(() => handle(command, args));
+    };
+    const { result } = renderAssistant();
+    await startCall(result);
+    await say(result, "First question.");
+    await waitFor(() => expect(held).toBe(1));
+    await say(result, "Second question.");
+    await new Promise((resolve) => setTimeout(resolve, 600));
+    expect(held).toBe(1);
+    open();
+    const { id } = result.current.conversation;
+    await waitFor(async () => expect((await getConversation(id))?.messages).toHaveLength(4));
+  });
+
+  it("loads a conversation handed over by the dashboard, in the store's order, with its own summary", async () => {
+    const handedOver: Conversation = {
+      id: "conv_1_handed",
+      title: "Earlier call",
+      createdAt: 1,
+      updatedAt: 20,
+      messages: Array.from({ length: 10 }, (_, index) => ({
+        id: `msg_${index + 1}_${index % 2 ? "assistant" : "user"}`,
+        role: index % 2 ? ("assistant" as const) : ("user" as const),
+        content: `handed ${index + 1}`,
+        timestamp: index + 1,
+      })),
+    };
+    await createConversation(handedOver);
+
+    const { result } = renderAssistant();
+    await startCall(result);
+    for (const question of ["q1", "q2", "q3", "q4", "q5", "q6"]) {
+      await act(() => result.current.processWithAI(question, "Base"));
+    }
+    const ownSummary = chatRequests().at(-1)?.args.history as string;
+    expect(ownSummary).toContain("Summary: ");
+
+    act(() => {
+      window.dispatchEvent(
+        new StorageEvent("storage", { key: StorageKeys.CONVERSATION_SELECTED, newValue: "{" }),
+      );
+      window.dispatchEvent(
+        new StorageEvent("storage", {
+          key: StorageKeys.CONVERSATION_SELECTED,
+          newValue: JSON.stringify({ id: handedOver.id, timestamp: 5 }),
+        }),
+      );
+    });
+    expect(logged("error")).toContain("Failed to parse conversation selection:");
+    await waitFor(() => expect(result.current.conversation.id).toBe(handedOver.id));
+    expect(result.current.conversation.messages.map(({ content }) => content)).toEqual(
+      handedOver.messages.map(({ content }) => content),
+    );
+    expect(result.current).toMatchObject({ lastTranscription: "", lastAIResponse: "", error: "" });
+
+    await act(() => result.current.processWithAI("After the hand-off", "Base"));
+    const history = historySent(chatRequests().at(-1) as { args: CommandArgs });
+    expect(history[0]).toBe("system: ## Earlier Conversation Summary\nSummary: Assistant: handed 4");
+    expect(history.slice(1)).toEqual([
+      "user: handed 5",
+      "assistant: handed 6",
+      "user: handed 7",
+      "assistant: handed 8",
+      "user: handed 9",
+      "assistant: handed 10",
+    ]);
+    expect(result.current.conversation.messages[0]?.content).toBe("After the hand-off");
+  });
+
+  it("starts a new conversation, keeping the call", async () => {
+    localStorage.setItem(
+      "system_audio_context",
+      JSON.stringify({ useSystemPrompt: false, contextContent: "" }),
+    );
+    const { result } = renderAssistant();
+    await startCall(result);
+    await say(result, "Hello.");
+    const first = result.current.conversation.id;
+    act(() => result.current.startNewConversation());
+    expect(result.current.conversation).toMatchObject({
+      title: "",
+      messages: [],
+      createdAt: 0,
+      updatedAt: 0,
+    });
+    expect(result.current.conversation.id).not.toBe(first);
+    expect(result.current).toMatchObject({
+      capturing: true,
+      isPopoverOpen: true,
+      lastTranscription: "",
+      useSystemPrompt: true,
+    });
+    expect(JSON.parse(localStorage.getItem("system_audio_context") ?? "null")).toMatchObject({
+      useSystemPrompt: false,
+    });
+  });
+});
+
+describe("the call's screenshot", () => {
+  it("goes with the next answer turn when the chat model takes images, then is dropped", async () => {
+    host().answer("capture_to_base64", "iVBORw0KGgo=");
+    const { result } = renderAssistant({ supportsImages: true });
+    await startCall(result);
+    await act(() => result.current.captureScreenshot());
+    expect(result.current.heldScreenshot).toBe("iVBORw0KGgo=");
+    await say(result, "Look at this.");
+    expect(chatRequests()[0]?.args.imageBase64).toBe("iVBORw0KGgo=");
+    expect(result.current.heldScreenshot).toBeNull();
+    await say(result, "And now?");
+    expect(chatRequests()[1]?.args.imageBase64).toBeUndefined();
+  });
+
+  it("is only logged when it cannot be taken", async () => {
+    host().fail("capture_to_base64", "No monitor");
+    const { result } = renderAssistant({ supportsImages: true });
+    await act(() => result.current.captureScreenshot());
+    expect(result.current.heldScreenshot).toBeNull();
+    expect(logged("error")).toContain("Failed to capture screenshot:");
+  });
+});
+
+describe("the shortcut and the end of the hook", () => {
+  it("toggles the call by the state at the moment it fires, and stops everything at the end", async () => {
+    const { result, unmount } = renderAssistant();
+    act(() => host().emit("toggle-system-audio"));
+    await waitFor(() => expect(result.current.capturing).toBe(true));
+    act(() => host().emit("toggle-system-audio"));
+    await waitFor(() => expect(result.current.capturing).toBe(false));
+    const stops = host().callsOf("stop_system_audio_capture").length;
+    unmount();
+    expect(host().callsOf("stop_system_audio_capture")).toHaveLength(stops + 1);
+    act(() => host().emit("toggle-system-audio"));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(host().callsOf("check_system_audio_access")).toHaveLength(1);
+  });
+});

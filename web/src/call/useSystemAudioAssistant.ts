@@ -1,0 +1,761 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+
+import type { ChatHistoryEntry } from "@/ai/chat/chatRequest";
+import { fetchAIResponse } from "@/ai/chat/fetchAIResponse";
+import { createConversationId, createMessageId, createRequestId } from "@/ai/chat/identifiers";
+import { SalesAssistantPrompt } from "@/ai/chat/salesPrompts";
+import { buildTurnContext } from "@/ai/context/contextBuilder";
+import { ConversationSummaryCache } from "@/ai/context/conversationSummaryCache";
+import { errorText } from "@/ai/errorText";
+import { isHostedModeEnabled } from "@/ai/hostedMode";
+import { extractMemories } from "@/ai/memory/memoryExtractor";
+import type { ProviderTemplate } from "@/ai/providers/providerTemplate";
+import { fetchTranscription } from "@/ai/speech/fetchTranscription";
+import {
+  loadQuickActions,
+  loadSystemAudioContext,
+  loadVadConfig,
+  storeQuickActions,
+  storeSystemAudioContext,
+  storeVadConfig,
+  type SystemAudioContext,
+  type VadConfig,
+} from "@/call/callSettings";
+import { recordingKeyAction, scrollKeyStep } from "@/call/callKeys";
+import { ConversationAutosave } from "@/call/conversationAutosave";
+import { storedAnswerText } from "@/call/storedAnswerText";
+import { getPlatform, isMacOS } from "@/core/getPlatform";
+import { useApp } from "@/core/useApp";
+import { useShortcutBridge } from "@/core/useShortcutBridge";
+import type { Conversation, Message } from "@/data/conversation";
+import { getConversation, titleFromText } from "@/data/conversationStore";
+import { handedOverConversationId } from "@/overlay/conversationHandoff";
+import { useWindowResize } from "@/overlay/useWindowResize";
+import { base64ToBytes } from "@/platform/base64";
+import { listen, type UnlistenFn } from "@/platform/event";
+import { invoke } from "@/platform/invoke";
+import { checkScreenRecordingPermission, requestScreenRecordingPermission } from "@/platform/permissions";
+
+export const TRANSCRIPTION_TIMEOUT_MS = 30_000;
+export const AUTOSAVE_DELAY_MS = 500;
+/** How long the system settings get to record the user's grant before access is checked again. */
+export const ACCESS_GRANT_WAIT_MS = 3_000;
+
+/** Shown when the host's capture ends under a running call: the device or the sound server went away. */
+export const CAPTURE_LOST_ERROR =
+  "System audio capture stopped unexpectedly. Stop the call and start it again.";
+
+const EMPTY_CONVERSATION: Conversation = { id: "", title: "", messages: [], createdAt: 0, updatedAt: 0 };
+
+function newConversation(): Conversation {
+  return { ...EMPTY_CONVERSATION, id: createConversationId("sysaudio") };
+}
+
+/** The messages as the context builder and memory extraction read them: in time order, roles and texts only. */
+function inTimeOrder(messages: readonly Message[]): ChatHistoryEntry[] {
+  return [...messages]
+    .sort((first, second) => first.timestamp - second.timestamp)
+    .map(({ role, content }) => ({ role, content }));
+}
+
+function message(role: Message["role"], content: string, time: number): Message {
+  return { id: createMessageId(role, time), role, content, timestamp: time };
+}
+
+/** The conversation with new messages in front, changed at `time`; its first user text titles an untitled one. */
+function withInFront(conversation: Conversation, messages: Message[], time: number): Conversation {
+  const firstText = messages.find(({ role }) => role === "user")?.content ?? "";
+  return {
+    ...conversation,
+    title: conversation.title || titleFromText(firstText),
+    updatedAt: time,
+    messages: [...messages, ...conversation.messages],
+  };
+}
+
+function newestUserMessage(messages: readonly Message[]): Message | undefined {
+  return messages.reduce<Message | undefined>(
+    (newest, candidate) =>
+      candidate.role === "user" && (!newest || candidate.timestamp > newest.timestamp) ? candidate : newest,
+    undefined,
+  );
+}
+
+function withTimeout<T>(work: Promise<T>, milliseconds: number, message: string): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const timeout = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new Error(message)), milliseconds);
+  });
+  return Promise.race([work, timeout]).finally(() => clearTimeout(timer));
+}
+
+function sleep(milliseconds: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, milliseconds));
+}
+
+/**
+ * State whose current value the host's events and the running turns read between renders: the setter
+ * updates the reference at once, so two changes in one tick never build on a stale value.
+ */
+function useCurrentState<T>(initial: T | (() => T)) {
+  const [value, setValue] = useState(initial);
+  const current = useRef(value);
+  const set = useCallback((next: T) => {
+    current.current = next;
+    setValue(next);
+  }, []);
+  return [value, set, current] as const;
+}
+
+/**
+ * The controller of a sales call in the overlay: starts and stops the host's system-audio capture, turns each
+ * utterance into a transcript and a streamed sales answer, keeps the call's conversation newest exchange first
+ * and saves it shortly after every change.
+ */
+export function useSystemAudioAssistant() {
+  const app = useApp();
+  const { resizeWindow } = useWindowResize();
+  const { registerSystemAudioCallback } = useShortcutBridge();
+
+  const [capturing, setCapturing, capturingRef] = useCurrentState(false);
+  const [isProcessing, setIsProcessing] = useState(false);
+  const [isAIProcessing, setIsAIProcessing] = useState(false);
+  const [lastTranscription, setLastTranscription, lastTranscriptionRef] = useCurrentState("");
+  const [lastAIResponse, setLastAIResponse] = useState("");
+  const [error, setError] = useState("");
+  const [setupRequired, setSetupRequired] = useState(false);
+  const [isPopoverOpen, setIsPopoverOpen] = useState(false);
+  const [conversation, setConversation, conversationRef] = useCurrentState<Conversation>(EMPTY_CONVERSATION);
+  const [systemAudioContext, setSystemAudioContext, systemAudioContextRef] =
+    useCurrentState<SystemAudioContext>(loadSystemAudioContext);
+  const [quickActions, setQuickActions, quickActionsRef] = useCurrentState<string[]>(loadQuickActions);
+  const [isManagingQuickActions, setIsManagingQuickActions] = useState(false);
+  const [showQuickActions, setShowQuickActions] = useState(true);
+  const [vadConfig, setVadConfig, vadConfigRef] = useCurrentState<VadConfig>(loadVadConfig);
+  const [isContinuousMode, setIsContinuousMode, isContinuousModeRef] = useCurrentState(false);
+  const [isRecordingInContinuousMode, setIsRecordingInContinuousMode, isRecordingRef] =
+    useCurrentState(false);
+  const [recordingProgress, setRecordingProgress] = useState(0);
+  const [heldScreenshot, setHeldScreenshot, heldScreenshotRef] = useCurrentState<string | null>(null);
+  const scrollAreaRef = useRef<HTMLDivElement | null>(null);
+
+  const appRef = useRef(app);
+  const resizeRef = useRef(resizeWindow);
+  useEffect(() => {
+    appRef.current = app;
+    resizeRef.current = resizeWindow;
+  }, [app, resizeWindow]);
+
+  const [summaryCache] = useState(() => new ConversationSummaryCache());
+  const currentRequest = useRef<string | null>(null);
+  const answerInFlight = useRef<AbortController | null>(null);
+  // Whether a host capture we started should still be running; the host's "capture-stopped" for our own
+  // stops arrives while this is false, so only a capture that ended under us is reported.
+  const hostCaptureRunning = useRef(false);
+
+  const cancelAnswer = useCallback(() => {
+    answerInFlight.current?.abort();
+    answerInFlight.current = null;
+  }, []);
+
+  const deviceId = useCallback((): string | null => {
+    const { id } = appRef.current.selectedAudioDevices.output;
+    return id === "default" ? null : id;
+  }, []);
+
+  const startHostCapture = useCallback(async () => {
+    await invoke("start_system_audio_capture", { vadConfig: vadConfigRef.current, deviceId: deviceId() });
+    hostCaptureRunning.current = true;
+  }, [deviceId, vadConfigRef]);
+
+  const stopHostCapture = useCallback(async () => {
+    hostCaptureRunning.current = false;
+    await invoke("stop_system_audio_capture");
+  }, []);
+
+  /** The held screenshot, given up to the turn that sends it; nothing when the chat model takes no images. */
+  const takeHeldScreenshot = useCallback((): string[] => {
+    const screenshot = heldScreenshotRef.current;
+    if (screenshot === null) return [];
+    setHeldScreenshot(null);
+    return appRef.current.supportsImages ? [screenshot] : [];
+  }, [heldScreenshotRef, setHeldScreenshot]);
+
+  const runAnswerTurn = useCallback(
+    async (text: string, baseSystemPrompt: string, imagesBase64: string[]) => {
+      const requestId = createRequestId();
+      currentRequest.current = requestId;
+      cancelAnswer();
+      const cancel = new AbortController();
+      answerInFlight.current = cancel;
+      const isCurrent = () => currentRequest.current === requestId && !cancel.signal.aborted;
+
+      setIsAIProcessing(true);
+      setLastAIResponse("");
+      setError("");
+      try {
+        const { allAiProviders, selectedAIProvider } = appRef.current;
+        const provider: ProviderTemplate | undefined = allAiProviders.find(
+          (template) => template.id === selectedAIProvider.provider,
+        );
+        const asked = conversationRef.current;
+        const cached = summaryCache.cachedFor(asked.id);
+        const context = await buildTurnContext({
+          userInput: text,
+          conversationMessages: inTimeOrder(asked.messages),
+          baseSystemPrompt,
+          provider,
+          selectedProvider: selectedAIProvider,
+          ...cached,
+          sessionProductId: null,
+        });
+        const hosted = isHostedModeEnabled();
+        if (!hosted && !selectedAIProvider.provider) {
+          if (isCurrent()) setError("No AI provider selected.");
+          return;
+        }
+        if (!hosted && !provider) {
+          if (isCurrent()) setError("AI provider config not found.");
+          return;
+        }
+
+        let answer = "";
+        try {
+          const pieces = fetchAIResponse({
+            provider: hosted ? undefined : provider,
+            selectedProvider: selectedAIProvider,
+            systemPrompt: context.systemPrompt,
+            history: context.history,
+            userMessage: text,
+            imagesBase64,
+            signal: cancel.signal,
+          });
+          for await (const piece of pieces) {
+            if (!isCurrent()) return;
+            answer += piece;
+            setLastAIResponse(answer);
+          }
+        } catch (failure) {
+          if (isCurrent()) setError(errorText(failure) || "Failed to get AI response");
+          return;
+        }
+        if (!isCurrent() || answer === "") return;
+
+        const stored = storedAnswerText(answer);
+        if (context.newSummaryText !== cached.cachedSummary) summaryCache.keep(asked.id, context);
+
+        // The exchange lands in the conversation of this moment, which New may have replaced meanwhile.
+        const earlier = conversationRef.current;
+        const time = Date.now();
+        setConversation(
+          withInFront(earlier, [message("user", text, time), message("assistant", stored, time + 1)], time),
+        );
+        const exchange: ChatHistoryEntry[] = [
+          ...inTimeOrder(earlier.messages),
+          { role: "user", content: text },
+          { role: "assistant", content: stored },
+        ];
+        extractMemories(exchange, earlier.id || "temp", provider, selectedAIProvider).catch(
+          (failure: unknown) => console.error("Memory extraction failed:", failure),
+        );
+      } catch (failure) {
+        if (isCurrent()) setError(errorText(failure) || "Failed to get AI response");
+      } finally {
+        if (currentRequest.current === requestId) setIsAIProcessing(false);
+      }
+    },
+    [cancelAnswer, conversationRef, setConversation, summaryCache],
+  );
+
+  const processWithAI = useCallback(
+    (text: string, baseSystemPrompt: string) => runAnswerTurn(text, baseSystemPrompt, takeHeldScreenshot()),
+    [runAnswerTurn, takeHeldScreenshot],
+  );
+
+  const handleUtterance = useCallback(
+    async (payload: unknown) => {
+      if (!capturingRef.current) return;
+      try {
+        if (typeof payload !== "string") throw new Error("The utterance is no Base64 text");
+        const audio = new Blob([base64ToBytes(payload)], { type: "audio/wav" });
+
+        const { allSttProviders, selectedSttProvider } = appRef.current;
+        let provider: ProviderTemplate | undefined;
+        if (!isHostedModeEnabled()) {
+          if (!selectedSttProvider.provider) {
+            setError("No speech provider selected.");
+            return;
+          }
+          provider = allSttProviders.find((template) => template.id === selectedSttProvider.provider);
+          if (!provider) {
+            setError("Speech provider config not found.");
+            return;
+          }
+        }
+
+        setIsProcessing(true);
+        const images = takeHeldScreenshot();
+        let transcript: string;
+        try {
+          transcript = await withTimeout(
+            fetchTranscription({ provider, selectedProvider: selectedSttProvider, audio }),
+            TRANSCRIPTION_TIMEOUT_MS,
+            "Speech transcription timed out (30s)",
+          );
+        } catch (failure) {
+          setError(errorText(failure) || "Failed to transcribe audio");
+          setIsPopoverOpen(true);
+          return;
+        }
+        if (transcript.trim() === "") {
+          setError("Received empty transcription");
+          return;
+        }
+        setLastTranscription(transcript);
+        setError("");
+        await runAnswerTurn(transcript, SalesAssistantPrompt, images);
+      } catch (failure) {
+        console.error("Failed to process speech:", failure);
+        setError("Failed to process speech");
+      } finally {
+        setIsProcessing(false);
+      }
+    },
+    [capturingRef, runAnswerTurn, setLastTranscription, takeHeldScreenshot],
+  );
+
+  const startCapture = useCallback(async () => {
+    setError("");
+    try {
+      if (!(await invoke<boolean>("check_system_audio_access"))) {
+        setSetupRequired(true);
+        setIsPopoverOpen(true);
+        return;
+      }
+      // Access works now (the permission view starts the call once it is granted), so set-up is over.
+      setSetupRequired(false);
+      const manual = !vadConfigRef.current.enabled;
+      if (!conversationRef.current.id) setConversation(newConversation());
+      setCapturing(true);
+      setIsPopoverOpen(true);
+      setIsContinuousMode(manual);
+      setRecordingProgress(0);
+      if (manual) {
+        setIsRecordingInContinuousMode(false);
+        return;
+      }
+      await stopHostCapture();
+      await startHostCapture();
+    } catch (failure) {
+      setError(errorText(failure) || String(failure));
+      setIsPopoverOpen(true);
+    }
+  }, [
+    conversationRef,
+    setCapturing,
+    setConversation,
+    setIsContinuousMode,
+    setIsRecordingInContinuousMode,
+    startHostCapture,
+    stopHostCapture,
+    vadConfigRef,
+  ]);
+
+  const stopCapture = useCallback(async () => {
+    cancelAnswer();
+    try {
+      await stopHostCapture();
+    } catch (failure) {
+      setError(`Failed to stop capture: ${errorText(failure)}`);
+      return;
+    }
+    setCapturing(false);
+    setIsProcessing(false);
+    setIsAIProcessing(false);
+    setIsContinuousMode(false);
+    setIsRecordingInContinuousMode(false);
+    setRecordingProgress(0);
+    setLastTranscription("");
+    setLastAIResponse("");
+    setError("");
+    setIsPopoverOpen(false);
+  }, [
+    cancelAnswer,
+    setCapturing,
+    setIsContinuousMode,
+    setIsRecordingInContinuousMode,
+    setLastTranscription,
+    stopHostCapture,
+  ]);
+
+  const handleSetup = useCallback(async () => {
+    try {
+      const platform = getPlatform();
+      if (platform === "macos" || platform === "windows") await invoke("request_system_audio_access");
+      await sleep(ACCESS_GRANT_WAIT_MS);
+      if (await invoke<boolean>("check_system_audio_access")) {
+        setSetupRequired(false);
+        await startCapture();
+      } else {
+        setSetupRequired(true);
+        setError("Permission not granted. Please try the manual steps.");
+      }
+    } catch (failure) {
+      console.error("Failed to request system audio access:", failure);
+      setError("Failed to request access. Please try the manual steps below.");
+      setSetupRequired(true);
+    }
+  }, [startCapture]);
+
+  const startContinuousRecording = useCallback(async () => {
+    setRecordingProgress(0);
+    setError("");
+    try {
+      await startHostCapture();
+    } catch (failure) {
+      setError(`Failed to start recording: ${errorText(failure)}`);
+    }
+  }, [startHostCapture]);
+
+  const manualStopAndSend = useCallback(async () => {
+    if (!isContinuousModeRef.current) {
+      console.warn("Not in continuous mode");
+      return;
+    }
+    setIsProcessing(true);
+    try {
+      await invoke("manual_stop_continuous");
+    } catch (failure) {
+      setError(`Failed to manually stop: ${errorText(failure)}`);
+      setIsProcessing(false);
+    }
+  }, [isContinuousModeRef]);
+
+  const ignoreContinuousRecording = useCallback(async () => {
+    if (!isContinuousModeRef.current || !isRecordingRef.current) return;
+    try {
+      await stopHostCapture();
+      setRecordingProgress(0);
+      setIsProcessing(false);
+      setIsRecordingInContinuousMode(false);
+    } catch (failure) {
+      setError(`Failed to ignore recording: ${errorText(failure)}`);
+    }
+  }, [isContinuousModeRef, isRecordingRef, setIsRecordingInContinuousMode, stopHostCapture]);
+
+  const startNewConversation = useCallback(() => {
+    summaryCache.clear();
+    setConversation(newConversation());
+    setLastTranscription("");
+    setLastAIResponse("");
+    setError("");
+    setSetupRequired(false);
+    setIsProcessing(false);
+    setIsAIProcessing(false);
+    // The popover closes, and opens again at once while a call runs.
+    setIsPopoverOpen(capturingRef.current);
+    setSystemAudioContext({ ...systemAudioContextRef.current, useSystemPrompt: true });
+  }, [
+    capturingRef,
+    setConversation,
+    setLastTranscription,
+    setSystemAudioContext,
+    summaryCache,
+    systemAudioContextRef,
+  ]);
+
+  const changeSystemAudioContext = useCallback(
+    (change: Partial<SystemAudioContext>) => {
+      const next = { ...systemAudioContextRef.current, ...change };
+      setSystemAudioContext(next);
+      storeSystemAudioContext(next);
+    },
+    [setSystemAudioContext, systemAudioContextRef],
+  );
+  const setUseSystemPrompt = useCallback(
+    (useSystemPrompt: boolean) => changeSystemAudioContext({ useSystemPrompt }),
+    [changeSystemAudioContext],
+  );
+  const setContextContent = useCallback(
+    (contextContent: string) => changeSystemAudioContext({ contextContent }),
+    [changeSystemAudioContext],
+  );
+
+  const changeQuickActions = useCallback(
+    (actions: string[]) => {
+      setQuickActions(actions);
+      storeQuickActions(actions);
+    },
+    [setQuickActions],
+  );
+  const addQuickAction = useCallback(
+    (text: string) => {
+      const actions = quickActionsRef.current;
+      if (text.trim() === "" || actions.includes(text)) return;
+      changeQuickActions([...actions, text]);
+    },
+    [changeQuickActions, quickActionsRef],
+  );
+  const removeQuickAction = useCallback(
+    (text: string) => changeQuickActions(quickActionsRef.current.filter((action) => action !== text)),
+    [changeQuickActions, quickActionsRef],
+  );
+
+  const handleQuickActionClick = useCallback(
+    async (text: string) => {
+      setError("");
+      const transcript = lastTranscriptionRef.current;
+      const current = conversationRef.current;
+      if (transcript.trim() !== "" && newestUserMessage(current.messages)?.content !== transcript) {
+        const time = Date.now();
+        setConversation(withInFront(current, [message("user", transcript, time)], time));
+      }
+      await processWithAI(text, SalesAssistantPrompt);
+    },
+    [conversationRef, lastTranscriptionRef, processWithAI, setConversation],
+  );
+
+  const updateVadConfiguration = useCallback(
+    async (config: VadConfig) => {
+      setVadConfig(config);
+      storeVadConfig(config);
+      try {
+        await invoke("update_vad_config", { config });
+      } catch (failure) {
+        console.error("Failed to update VAD config:", failure);
+      }
+    },
+    [setVadConfig],
+  );
+
+  const captureScreenshot = useCallback(async () => {
+    try {
+      if (isMacOS() && !(await checkScreenRecordingPermission())) {
+        // The user presses again once the system has recorded the grant.
+        await requestScreenRecordingPermission();
+        return;
+      }
+      setHeldScreenshot(await invoke<string>("capture_to_base64"));
+    } catch (failure) {
+      console.error("Failed to capture screenshot:", failure);
+    }
+  }, [setHeldScreenshot]);
+  const dropHeldScreenshot = useCallback(() => setHeldScreenshot(null), [setHeldScreenshot]);
+
+  // One utterance listener for the hook's whole life: it reads the call's current state through references,
+  // so no utterance arrives between a removed listener and its replacement, and none is heard twice.
+  const utteranceHandler = useRef(handleUtterance);
+  useEffect(() => {
+    utteranceHandler.current = handleUtterance;
+  }, [handleUtterance]);
+
+  useEffect(() => {
+    let ended = false;
+    const unlisteners: UnlistenFn[] = [];
+    const keep = (unlisten: UnlistenFn) => (ended ? unlisten() : unlisteners.push(unlisten));
+
+    listen<unknown>("speech-detected", ({ payload }) => void utteranceHandler.current(payload)).then(
+      keep,
+      (failure: unknown) => {
+        console.error("Failed to setup speech listener:", failure);
+        setError("Failed to setup speech listener");
+      },
+    );
+
+    const events: [string, (payload: unknown) => void][] = [
+      [
+        "continuous-recording-start",
+        () => {
+          setRecordingProgress(0);
+          setIsRecordingInContinuousMode(true);
+        },
+      ],
+      ["recording-progress", (payload) => setRecordingProgress(Number(payload) || 0)],
+      [
+        "continuous-recording-stopped",
+        () => {
+          setRecordingProgress(0);
+          setIsRecordingInContinuousMode(false);
+        },
+      ],
+      [
+        "audio-encoding-error",
+        (payload) => {
+          setError(`Failed to process audio: ${String(payload)}`);
+          setIsProcessing(false);
+          setIsAIProcessing(false);
+          setIsRecordingInContinuousMode(false);
+        },
+      ],
+      ["speech-discarded", (payload) => console.log("Speech discarded:", payload)],
+      [
+        "capture-stopped",
+        () => {
+          if (!capturingRef.current || !hostCaptureRunning.current) return;
+          hostCaptureRunning.current = false;
+          // The call stays on, so its button offers to stop it, and the user sees why nothing is heard.
+          setError(CAPTURE_LOST_ERROR);
+          setRecordingProgress(0);
+          setIsRecordingInContinuousMode(false);
+        },
+      ],
+    ];
+    Promise.all(events.map(([event, handle]) => listen<unknown>(event, ({ payload }) => handle(payload))))
+      .then((added) => added.forEach(keep))
+      .catch((failure: unknown) => console.error("Failed to setup continuous recording listeners:", failure));
+
+    return () => {
+      ended = true;
+      unlisteners.forEach((unlisten) => unlisten());
+    };
+  }, [capturingRef, setIsRecordingInContinuousMode]);
+
+  // The popover and the overlay's height follow the call.
+  useEffect(() => {
+    const open = capturing || setupRequired || isAIProcessing || lastAIResponse !== "" || error !== "";
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the popover may also be opened and closed by hand
+    setIsPopoverOpen(open);
+    resizeRef.current(open);
+  }, [capturing, setupRequired, isAIProcessing, lastAIResponse, error]);
+
+  // A switch of mode during a call changes how the next recording is made; the running capture keeps its own.
+  useEffect(() => {
+    if (!capturingRef.current) return;
+    setIsContinuousMode(!vadConfig.enabled);
+    if (!vadConfig.enabled) setIsRecordingInContinuousMode(false);
+  }, [vadConfig.enabled, capturingRef, setIsContinuousMode, setIsRecordingInContinuousMode]);
+
+  const [autosave] = useState(() => new ConversationAutosave(AUTOSAVE_DELAY_MS));
+  useEffect(() => {
+    autosave.drop();
+    const snapshot = conversationRef.current;
+    // Not dropped when the hook ends: the last exchange of a closing overlay is still written.
+    if (snapshot.id !== "" && snapshot.updatedAt !== 0 && snapshot.messages.length > 0)
+      autosave.schedule(snapshot);
+  }, [
+    conversation.messages.length,
+    conversation.title,
+    conversation.id,
+    conversation.updatedAt,
+    conversationRef,
+    autosave,
+  ]);
+
+  // Keys of the manual recording and of the popover's scroll area; handled keys do not reach the page.
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      const action = recordingKeyAction(event, {
+        isPopoverOpen,
+        isContinuousMode,
+        isProcessing,
+        isAIProcessing,
+        isRecordingInContinuousMode,
+      });
+      const step = isPopoverOpen ? scrollKeyStep(event.key) : 0;
+      if (action === null && step === 0) return;
+      if (step !== 0) {
+        const viewport = scrollAreaRef.current?.querySelector("[data-radix-scroll-area-viewport]");
+        if (!viewport) return;
+        viewport.scrollBy({ top: step, behavior: "smooth" });
+      }
+      event.preventDefault();
+      event.stopPropagation();
+      if (action === "start") void startContinuousRecording();
+      else if (action === "stopAndSend") void manualStopAndSend();
+      else if (action === "discard") void ignoreContinuousRecording();
+    };
+    window.addEventListener("keydown", onKeyDown, true);
+    return () => window.removeEventListener("keydown", onKeyDown, true);
+  }, [
+    isPopoverOpen,
+    isContinuousMode,
+    isProcessing,
+    isAIProcessing,
+    isRecordingInContinuousMode,
+    startContinuousRecording,
+    manualStopAndSend,
+    ignoreContinuousRecording,
+  ]);
+
+  // The dashboard hands a conversation over through the shared local storage.
+  useEffect(() => {
+    const onStorage = (event: StorageEvent) => {
+      const id = handedOverConversationId(event);
+      if (!id) return;
+      getConversation(id).then(
+        (loaded) => {
+          if (!loaded) return;
+          summaryCache.clear();
+          setConversation(loaded);
+          setLastTranscription("");
+          setLastAIResponse("");
+          setError("");
+        },
+        (failure: unknown) => console.error("Failed to load the selected conversation:", failure),
+      );
+    };
+    window.addEventListener("storage", onStorage);
+    return () => window.removeEventListener("storage", onStorage);
+  }, [setConversation, setLastTranscription, summaryCache]);
+
+  // The global shortcut toggles the call, judged by the state at the moment it fires.
+  useEffect(() => {
+    registerSystemAudioCallback(() => (capturingRef.current ? stopCapture() : startCapture()));
+    return () => registerSystemAudioCallback(null);
+  }, [registerSystemAudioCallback, capturingRef, startCapture, stopCapture]);
+
+  // The overlay goes away: nothing may go on answering or capturing behind it.
+  useEffect(
+    () => () => {
+      cancelAnswer();
+      invoke("stop_system_audio_capture").catch(() => {});
+    },
+    [cancelAnswer],
+  );
+
+  return {
+    capturing,
+    isProcessing,
+    isAIProcessing,
+    lastTranscription,
+    lastAIResponse,
+    error,
+    setupRequired,
+    isPopoverOpen,
+    conversation,
+    useSystemPrompt: systemAudioContext.useSystemPrompt,
+    contextContent: systemAudioContext.contextContent,
+    quickActions,
+    isManagingQuickActions,
+    showQuickActions,
+    vadConfig,
+    isContinuousMode,
+    isRecordingInContinuousMode,
+    recordingProgress,
+    scrollAreaRef,
+    heldScreenshot,
+    startCapture,
+    stopCapture,
+    handleSetup,
+    setIsPopoverOpen,
+    setConversation,
+    processWithAI,
+    setUseSystemPrompt,
+    setContextContent,
+    startNewConversation,
+    resizeWindow,
+    addQuickAction,
+    removeQuickAction,
+    setIsManagingQuickActions,
+    setShowQuickActions,
+    handleQuickActionClick,
+    updateVadConfiguration,
+    startContinuousRecording,
+    manualStopAndSend,
+    ignoreContinuousRecording,
+    captureScreenshot,
+    dropHeldScreenshot,
+  };
+}
+
+export type SystemAudioAssistant = ReturnType<typeof useSystemAudioAssistant>;
