@@ -212,6 +212,10 @@ Result<void> MemoryWindowSystem::make_panel(std::string_view label) {
     });
 }
 
+Result<void> MemoryWindowSystem::start_dragging(std::string_view label) {
+    return change("start_dragging", label, [](WindowState& window) { ++window.drags; });
+}
+
 Result<void> MemoryWindowSystem::set_focus_change_handler(std::string_view label,
                                                           FocusChangeHandler handler) {
     std::lock_guard lock(mutex_);

@@ -57,6 +57,8 @@ Result<void> Window::set_skip_taskbar(bool skip) const {
 
 Result<void> Window::make_panel() const { return on_main(&WindowSystem::make_panel); }
 
+Result<void> Window::start_dragging() const { return on_main(&WindowSystem::start_dragging); }
+
 Result<void> Window::on_focus_changed(FocusChangeHandler handler) const {
     return on_main(&WindowSystem::set_focus_change_handler, std::move(handler));
 }

@@ -38,6 +38,7 @@ public:
     Result<void> set_always_on_top(bool always_on_top) const;
     Result<void> set_skip_taskbar(bool skip) const;
     Result<void> make_panel() const;
+    Result<void> start_dragging() const;
     Result<void> on_focus_changed(FocusChangeHandler handler) const;
 
     Result<std::optional<Monitor>> current_monitor() const;

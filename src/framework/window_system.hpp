@@ -74,6 +74,9 @@ public:
     // entry, that takes the keyboard focus when clicked or focused but not merely by being shown. Whether it
     // stays above other windows is still set_always_on_top's to say.
     virtual Result<void> make_panel(std::string_view label) = 0;
+    // Starts moving the window with the pointer, from where the pointer is, for as long as the button that is
+    // down now stays down. Fails when no button is down or the window is not shown.
+    virtual Result<void> start_dragging(std::string_view label) = 0;
     // Replaces the window's handler.
     virtual Result<void> set_focus_change_handler(std::string_view label, FocusChangeHandler handler) = 0;
 

@@ -43,6 +43,7 @@ TEST(StartupSequence, RegistersTheDatabaseStatePluginsRouterAndSetUpInOrder) {
     register_application(builder);
     EXPECT_EQ(builder.steps, (std::vector<std::string>{
                                  "plugin path",
+                                 "plugin window",
                                  "plugin sql",
                                  "state talvero::speaker::AudioState",
                                  "state talvero::capture::CaptureState",

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/fatal.hpp"
 #include "common/log.hpp"
@@ -77,6 +78,16 @@ void apply_window_functions(GtkWidget* window, const WindowConfig& config) {
     if (!config.minimizable) disabled |= GDK_FUNC_MINIMIZE;
     if (!config.closable) disabled |= GDK_FUNC_CLOSE;
     gdk_window_set_functions(gtk_widget_get_window(window), static_cast<GdkWMFunction>(disabled));
+}
+
+// The lowest-numbered mouse button held in this state.
+std::optional<int> pressed_button(GdkModifierType state) {
+    constexpr GdkModifierType buttons[] = {GDK_BUTTON1_MASK, GDK_BUTTON2_MASK, GDK_BUTTON3_MASK,
+                                           GDK_BUTTON4_MASK, GDK_BUTTON5_MASK};
+    for (int index = 0; index < 5; ++index) {
+        if (state & buttons[index]) return index + 1;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -377,6 +388,25 @@ Result<void> GtkWindowSystem::make_panel(std::string_view label) {
         gtk_window_stick(window);
         gtk_window_set_accept_focus(window, TRUE);
         gtk_window_set_focus_on_map(window, FALSE);
+        return {};
+    });
+}
+
+Result<void> GtkWindowSystem::start_dragging(std::string_view label) {
+    return with_window(label, [&](WindowRecord& record) -> Result<void> {
+        GdkWindow* native = gtk_widget_get_window(record.window);
+        if (!native || !gtk_widget_get_mapped(record.window))
+            return error("Window " + record.config.label + " is not shown");
+        GdkDevice* pointer =
+            gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(native)));
+        GdkModifierType state{};
+        gdk_device_get_state(pointer, native, nullptr, &state);
+        const auto button = pressed_button(state);
+        if (!button) return error("No mouse button is pressed");
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        // Without a window manager that moves windows itself, GDK moves the window by grabbing the pointer.
+        gtk_window_begin_move_drag(GTK_WINDOW(record.window), *button, x, y, GDK_CURRENT_TIME);
         return {};
     });
 }

@@ -45,6 +45,7 @@ public:
     Result<void> set_always_on_top(std::string_view label, bool always_on_top) override;
     Result<void> set_skip_taskbar(std::string_view label, bool skip) override;
     Result<void> make_panel(std::string_view label) override;
+    Result<void> start_dragging(std::string_view label) override;
     Result<void> set_focus_change_handler(std::string_view label, FocusChangeHandler handler) override;
     Result<std::vector<Monitor>> monitors() const override;
     Result<std::optional<Monitor>> current_monitor(std::string_view label) const override;

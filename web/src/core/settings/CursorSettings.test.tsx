@@ -42,7 +42,9 @@ describe("CursorSettings", () => {
     const options = await openCursorMenu();
     fireEvent.click(options[1]!);
     await waitFor(() =>
-      expect(JSON.parse(localStorage.getItem(StorageKeys.CUSTOMIZABLE) ?? "{}").cursor).toEqual({
+      expect(
+        (JSON.parse(localStorage.getItem(StorageKeys.CUSTOMIZABLE) ?? "{}") as { cursor?: unknown }).cursor,
+      ).toEqual({
         type: "default",
       }),
     );

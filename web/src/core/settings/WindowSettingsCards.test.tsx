@@ -55,7 +55,7 @@ function callsSince(from: number) {
   return host()
     .calls.slice(from)
     .filter((call) => watched.has(call.cmd))
-    .map((call) => [call.cmd, call.args]);
+    .map((call): [string, unknown] => [call.cmd, call.args]);
 }
 
 describe("WindowSettingsCards", () => {
@@ -126,7 +126,7 @@ describe("WindowSettingsCards", () => {
     const from = host().calls.length;
     fireEvent.click(within(card("autostart")).getByRole("switch"));
     await waitFor(() =>
-      expect(callsSince(from).filter(([cmd]) => String(cmd).startsWith("plugin:autostart"))).toEqual([
+      expect(callsSince(from).filter(([cmd]) => cmd.startsWith("plugin:autostart"))).toEqual([
         ["plugin:autostart|disable", {}],
       ]),
     );
@@ -146,10 +146,11 @@ describe("WindowSettingsCards", () => {
 
   it("chooses the theme from the menu; System shows the dark theme's note", async () => {
     await renderCards();
-    for (const [item, label, note] of [
+    const choices: [item: string, label: string, note: string][] = [
       ["Light", "Light Mode", "Using light theme for better visibility in bright environments"],
       ["System", "System", "Using dark theme for comfortable viewing in low light"],
-    ]) {
+    ];
+    for (const [item, label, note] of choices) {
       fireEvent.pointerDown(within(card("theme")).getByRole("button", { name: "Choose theme" }), {
         button: 0,
         ctrlKey: false,

@@ -91,7 +91,7 @@ describe("checkRecording", () => {
   });
 
   it("asks the host's grammar and names what it refuses or fails at", async () => {
-    host().answer("validate_shortcut_key", ({ key }) => key === "ctrl+shift+k");
+    host().answer("validate_shortcut_key", ({ key }: { key?: unknown }) => key === "ctrl+shift+k");
     expect(await checkRecording(["ctrl", "shift", "k"], "screenshot")).toEqual({ key: "ctrl+shift+k" });
     expect(await checkRecording(["cmd", "shift"], "screenshot")).toEqual({
       message: "This shortcut combination is not supported",
