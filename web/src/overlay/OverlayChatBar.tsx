@@ -77,7 +77,7 @@ export function OverlayChatBar(props: OverlayChatBarProps) {
         onOpenAutoFocus={(event) => event.preventDefault()}
         // The field takes the focus back after each answer; only a click outside or Escape dismisses it.
         onFocusOutside={(event) => event.preventDefault()}
-        className="flex w-[calc(100vw-1rem)] flex-col gap-2 p-3"
+        className="flex w-[calc(100vw-1rem)] flex-col gap-1 p-2"
       >
         <div className="flex items-center justify-between">
           <span className="text-sm font-semibold">Sales Coach</span>
