@@ -185,7 +185,7 @@ TEST_F(ApplicationContextTest, HttpCommandsAreScopedInTheirSetsOrderAndOtherPlug
     EXPECT_EQ(tables.global_scopes.at("opener").allow, web_and_mail);
     EXPECT_EQ(tables.global_scopes.at("shell").allow, web_and_mail);
     EXPECT_EQ(tables.global_scopes.at("fs").allow,
-              (std::vector<Json>{{{"path", "$APPDATA"}}, {{"path", "$APPDATA/**"}}}));
+              (std::vector<Json>{{{"path", "$APPDATA/documents"}}, {{"path", "$APPDATA/documents/**"}}}));
     for (const auto& [plugin, scope] : tables.global_scopes) EXPECT_TRUE(scope.deny.empty()) << plugin;
 }
 

@@ -155,6 +155,7 @@ TEST_F(PermissionGrantsTest, ScopedPluginsGetScopesThatAdmitOnlyTheirAddressesAn
     const auto climbing = app_data.string() + "/documents/../../x";
     EXPECT_EQ(framework::check_path(files, app_data, climbing).error(), "forbidden path: " + climbing);
     EXPECT_FALSE(framework::check_path(files, app_data, "/home/user/Desktop/notes.txt").ok());
+    EXPECT_FALSE(framework::check_path(files, app_data, (app_data / "Talvero.db").string()).ok());
 }
 
 TEST_F(PermissionGrantsTest, TheConfiguredWindowStartsHiddenUnfocusedAtItsSize) {

@@ -15,14 +15,14 @@ interface AssetInfo {
   source: string | Uint8Array;
 }
 
-type Bundle = Record<string, ChunkInfo | AssetInfo>;
+export type Bundle = Record<string, ChunkInfo | AssetInfo>;
 
-function gzipKilobytes(source: string | Uint8Array): number {
+export function gzipKilobytes(source: string | Uint8Array): number {
   return gzipSync(source).length / 1000;
 }
 
 /** The files a window fetches before its first render: the entry, its static imports and their styles. */
-function firstLoadFiles(bundle: Bundle): string[] {
+export function firstLoadFiles(bundle: Bundle): string[] {
   const files = new Set<string>();
   const visit = (name: string) => {
     const chunk = bundle[name];

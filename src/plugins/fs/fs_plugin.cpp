@@ -62,10 +62,15 @@ Result<std::filesystem::path> scoped_path(const framework::AppHandle& app,
 
 std::string system_reason() { return std::strerror(errno); }
 
-Result<void> write_all(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    // The checked path has no links left; O_NOFOLLOW keeps one planted since from being followed.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+// Creates the file and writes the bytes; an existing file (or link) of that name is never opened, so nothing
+// stored is ever replaced. A file left half written is removed again.
+Result<void> write_new(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return error("Failed to write file " + path.string() + ": " + system_reason());
+    const auto fail = [&path](std::string reason) -> Result<void> {
+        ::unlink(path.c_str());
+        return error("Failed to write file " + path.string() + ": " + reason);
+    };
     std::size_t written = 0;
     while (written < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -73,11 +78,11 @@ Result<void> write_all(const std::filesystem::path& path, const std::vector<std:
         if (n < 0) {
             std::string reason = system_reason();
             ::close(fd);
-            return error("Failed to write file " + path.string() + ": " + reason);
+            return fail(reason);
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0) return error("Failed to write file " + path.string() + ": " + system_reason());
+    if (::close(fd) != 0) return fail(system_reason());
     return {};
 }
 
@@ -136,7 +141,7 @@ void FsPlugin::write_file(framework::PluginCall& call) {
                 return error("invalid args for command `write_file`: `data` is not Base64: " + bytes.error());
             auto path = scoped_path(app, scopes, args.path);
             if (!path) return error(path.error());
-            return write_all(*path, *bytes);
+            return write_new(*path, *bytes);
         });
 }
 

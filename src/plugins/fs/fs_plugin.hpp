@@ -9,11 +9,12 @@
 
 namespace talvero::plugins::fs {
 
-// The file-access plugin ("fs") for the pages, confined to the plugin's path scope (the application data
-// directory and below): read_text_file {path} answers the file's text (UTF-8, ill-formed bytes replaced,
-// a leading byte-order mark dropped); mkdir {path, options?: {recursive?}} creates a folder; write_file
-// {path, data (Base64)} creates or replaces a file with the bytes. Paths may be file URLs. `..` and
-// symbolic links are resolved before the scope check, so neither leads out of the scope.
+// The file-access plugin ("fs") for the pages, confined to the plugin's path scope (the documents folder of
+// the application data directory): read_text_file {path} answers the file's text (UTF-8, ill-formed bytes
+// replaced, a leading byte-order mark dropped); mkdir {path, options?: {recursive?}} creates a folder;
+// write_file {path, data (Base64)} creates a new file with the bytes and fails when the name is taken. Paths
+// may be file URLs. `..` and symbolic links are resolved before the scope check, so neither leads out of the
+// scope.
 class FsPlugin final : public framework::Plugin {
 public:
     std::string_view name() const override { return "fs"; }

@@ -3,11 +3,17 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -81,6 +87,11 @@ protected:
     static void SetUpTestSuite() {
         data_dir_ =
             new fs::path(fs::temp_directory_path() / ("talvero-desktop-test-" + std::to_string(getpid())));
+        // The downloads folder comes from the XDG user directories, read when first asked for.
+        const auto config = *data_dir_ / "config";
+        fs::create_directories(config);
+        std::ofstream(config / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"" << downloads().string() << "\"\n";
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         auto platform = desktop_platform(*data_dir_);
         ASSERT_TRUE(platform) << platform.error();
         platform_ = new Platform(std::move(*platform));
@@ -102,6 +113,7 @@ protected:
     }
 
     static WindowSystem& windows() { return *platform_->window_system; }
+    static fs::path downloads() { return *data_dir_ / "my downloads"; }
     static EventLoop& loop() { return *platform_->event_loop; }
 
     static WindowConfig page_window(std::string label, double x) {
@@ -281,6 +293,52 @@ TEST_F(Desktop, ADocumentOffTheAppOriginIsRefusedEvenWithTheWindowsKey) {
     EXPECT_FALSE(host.dispatched("blank_call"));
 }
 
+// A microphone for the browser: a PulseAudio source that is no monitor (WebKit lists no monitors), fed by the
+// null sink of the test environment. Unloaded again at the end of the test.
+class TestMicrophone {
+public:
+    TestMicrophone() {
+        std::unique_ptr<FILE, int (*)(FILE*)> pactl(
+            popen("pactl load-module module-remap-source master=test_speakers.monitor source_name=test_mic "
+                  "source_properties=device.description=Test-Microphone",
+                  "r"),
+            &pclose);
+        std::array<char, 32> line{};
+        if (pactl && fgets(line.data(), line.size(), pactl.get())) module_ = std::atoi(line.data());
+    }
+    ~TestMicrophone() {
+        if (module_ > 0) (void)std::system(("pactl unload-module " + std::to_string(module_)).c_str());
+    }
+    TestMicrophone(const TestMicrophone&) = delete;
+    TestMicrophone& operator=(const TestMicrophone&) = delete;
+    bool loaded() const { return module_ > 0; }
+
+private:
+    int module_ = 0;
+};
+
+TEST_F(Desktop, TheAppsOwnPageGetsTheMicrophoneAndNothingElse) {
+    const TestMicrophone microphone;
+    ASSERT_TRUE(microphone.loaded());
+    auto config = page_window("one", 0);
+    config.url = "capture.html";
+    ASSERT_TRUE(windows().create(config));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    run("one", "askForCapture('microphone', {audio: true})");
+    run("one", "askForCapture('camera', {audio: true, video: true})");
+    run("one",
+        "Notification.requestPermission().then((answer) => invoke('report', {what: 'notify', detail: "
+        "answer}))");
+    ASSERT_TRUE(pump_until([&] {
+        return !host.reports("microphone").empty() && !host.reports("camera").empty() &&
+               !host.reports("notify").empty() && !host.reports("frame-capture").empty();
+    }));
+    EXPECT_EQ(host.reports("microphone")[0].args["detail"], "granted");
+    EXPECT_NE(host.reports("camera")[0].args["detail"], "granted");
+    EXPECT_EQ(host.reports("notify")[0].args["detail"], "denied");
+    EXPECT_EQ(host.reports("frame-capture")[0].args["detail"], "NotAllowedError");
+}
+
 TEST_F(Desktop, ALinkTheUserFollowsToAnotherOriginOpensThroughTheOpener) {
     ASSERT_TRUE(windows().create(page_window("one", 0)));
     ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
@@ -343,6 +401,34 @@ TEST_F(Desktop, AWindowTheUserCannotResizeGrowsAndShrinksOnTheXServer) {
     ASSERT_TRUE(windows().set_size("main", PhysicalSize{600, 54}));
     EXPECT_TRUE(pump_until(fixed_at(54), 3s));
     EXPECT_EQ(windows().inner_size("main").value(), (PhysicalSize{600, 54}));
+}
+
+TEST_F(Desktop, DownloadsLandWholeInTheDownloadsFolderAndNeverReplaceAFile) {
+    fs::create_directories(downloads());
+    std::ofstream(downloads() / "call.md") << "already here";
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+
+    const auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(downloads())) found.insert(entry.path().filename());
+        return found;
+    };
+    // One after the other, as a user clicks twice: the second starts once the first has landed.
+    run("one", "download('call.md', 'first')");
+    const std::set<std::string> after_first{"call.md", "call (1).md"};
+    ASSERT_TRUE(pump_until([&] { return names() == after_first; })) << testing::PrintToString(names());
+    run("one", "download('../call.md', 'second')");
+    const std::set<std::string> after_second{"call.md", "call (1).md", "call (2).md"};
+    ASSERT_TRUE(pump_until([&] { return names() == after_second; })) << testing::PrintToString(names());
+
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(downloads() / "call.md"), "already here");
+    EXPECT_EQ(read(downloads() / "call (1).md"), "first");
+    EXPECT_EQ(read(downloads() / "call (2).md"), "second");
 }
 
 TEST_F(Desktop, MonitorsComeFromXRandR) {

@@ -1,5 +1,5 @@
 // The file-access plugin as the pages reach it, with the program's own permission tables: reads, folders and
-// writes inside the application data directory, and every way out of it refused.
+// new files inside the documents folder of the application data directory, and every way out of it refused.
 #include "plugins/fs/fs_plugin.hpp"
 
 #include <gtest/gtest.h>
@@ -114,10 +114,62 @@ TEST_F(FsPluginApp, WritesBytesAndReadsThemBackAsText) {
               PluginApp::resolved(nullptr));
     EXPECT_EQ(testing::read_text(file), bytes);
     EXPECT_EQ(read(file), PluginApp::resolved("Gr\u00fc\u00dfe \uFFFD!"));
+}
 
-    EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", file}, {"data", base64_of("short")}}),
+TEST_F(FsPluginApp, NeverReplacesAFileThatExists) {
+    const std::string document = (documents / "rag_1700000000000_offer.pdf").string();
+    const std::string notes = (documents / "notes.txt").string();
+    ASSERT_EQ(app.call("plugin:fs|write_file", {{"path", document}, {"data", base64_of("first")}}),
               PluginApp::resolved(nullptr));
-    EXPECT_EQ(testing::read_text(file), "short");
+    for (const auto& path : {document, notes}) {
+        EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", path}, {"data", base64_of("second")}}),
+                  PluginApp::rejected("Failed to write file " + path + ": File exists"));
+    }
+    EXPECT_EQ(testing::read_text(document), "first");
+    EXPECT_EQ(testing::read_text(notes), "Pricing starts at 49 EUR.");
+
+    // A link planted under a new document's name is not followed either, even to a place inside the folder.
+    stdfs::create_symlink(documents / "notes.txt", documents / "rag_2_link.txt");
+    const std::string link = (documents / "rag_2_link.txt").string();
+    EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", link}, {"data", base64_of("x")}}),
+              PluginApp::rejected("Failed to write file " + notes + ": File exists"));
+    EXPECT_EQ(testing::read_text(notes), "Pricing starts at 49 EUR.");
+}
+
+TEST_F(FsPluginApp, KeepsPagesOutOfTheRestOfTheDataDirectory) {
+    // The database, the web view's local storage and the credential file sit beside the documents folder.
+    testing::write_text(data / "Talvero.db", "SQLite format 3");
+    stdfs::create_directories(data / "localstorage");
+    testing::write_text(data / "localstorage" / "talvero_localhost_0.localstorage", "settings");
+    testing::write_text(data / "secure_storage.json", "{}");
+
+    for (const auto& name : {"Talvero.db", "localstorage/talvero_localhost_0.localstorage",
+                             "secure_storage.json", "Talvero.db-journal", "localstorage/new"}) {
+        const std::string path = (data / name).string();
+        EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", path}, {"data", base64_of("x")}}),
+                  forbidden(path));
+    }
+    for (const auto& name : {"Talvero.db", "secure_storage.json"}) {
+        const std::string path = (data / name).string();
+        EXPECT_EQ(read(path), forbidden(path));
+    }
+    for (const auto& name : {"", "cache", "localstorage/sub"}) {
+        const std::string path = (data / name).string();
+        EXPECT_EQ(app.call("plugin:fs|mkdir", {{"path", path}, {"options", {{"recursive", true}}}}),
+                  forbidden(path));
+    }
+    const std::string climbing = (documents / ".." / "Talvero.db").string();
+    EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", climbing}, {"data", base64_of("x")}}),
+              forbidden(climbing));
+    stdfs::create_directory_symlink(data, documents / "up");
+    const std::string linked = (documents / "up" / "Talvero.db").string();
+    EXPECT_EQ(app.call("plugin:fs|write_file", {{"path", linked}, {"data", base64_of("x")}}),
+              forbidden(linked));
+
+    EXPECT_EQ(testing::read_text(data / "Talvero.db"), "SQLite format 3");
+    EXPECT_EQ(testing::read_text(data / "localstorage" / "talvero_localhost_0.localstorage"), "settings");
+    EXPECT_FALSE(stdfs::exists(data / "Talvero.db-journal"));
+    EXPECT_FALSE(stdfs::exists(data / "cache"));
 }
 
 TEST_F(FsPluginApp, RefusesWritesOutsideTheScopeAndBadData) {

@@ -1,7 +1,7 @@
 import { lazy, type ReactNode, Suspense } from "react";
 import { BrowserRouter, Route, Routes } from "react-router";
 
-import { PendingPage, PendingRoutePage } from "@/core/PendingPage";
+import { PendingPage } from "@/core/PendingPage";
 import { DashboardLayout } from "@/dashboard/DashboardLayout";
 import { OverlayBar } from "@/overlay/OverlayBar";
 
@@ -21,25 +21,43 @@ const AppSettingsPage = lazy(() =>
 const AudioSettingsPage = lazy(() =>
   import("@/dashboard/settings/AudioSettingsPage").then((module) => ({ default: module.AudioSettingsPage })),
 );
+const BusinessSettingsPage = lazy(() =>
+  import("@/dashboard/business/BusinessSettingsPage").then((module) => ({
+    default: module.BusinessSettingsPage,
+  })),
+);
+const PlaybookPage = lazy(() =>
+  import("@/dashboard/playbook/PlaybookPage").then((module) => ({ default: module.PlaybookPage })),
+);
+const SalesCompanionPage = lazy(() =>
+  import("@/dashboard/SalesCompanionPage").then((module) => ({ default: module.SalesCompanionPage })),
+);
 
-const transcriptPage = <PendingRoutePage name="CallTranscriptPage" title="Call Transcript" />;
+const CallSessionsPage = lazy(() =>
+  import("@/dashboard/calls/CallSessionsPage").then((module) => ({ default: module.CallSessionsPage })),
+);
+const CallTranscriptPage = lazy(() =>
+  import("@/dashboard/calls/CallTranscriptPage").then((module) => ({ default: module.CallTranscriptPage })),
+);
+
+const transcriptPage = <CallTranscriptPage />;
 
 /** The dashboard's pages, each inside the dashboard layout. */
 const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = [
   ["/dashboard", <PendingPage name="UsagePage" title="Usage" />],
-  ["/chats", <PendingPage name="CallSessionsPage" title="Call Sessions" />],
+  ["/chats", <CallSessionsPage />],
   ["/system-prompts", <PendingPage name="SystemPromptsPage" title="System Prompts" />],
   ["/chats/view/:conversationId", transcriptPage],
   ["/calls/view/:conversationId", transcriptPage],
   ["/shortcuts", <ShortcutsSettingsPage />],
   ["/screenshot", <PendingPage name="ScreenshotSettingsPage" title="Screenshot" />],
-  ["/business-settings", <PendingPage name="BusinessSettingsPage" title="Business Settings" />],
+  ["/business-settings", <BusinessSettingsPage />],
   ["/settings", <AppSettingsPage />],
   ["/audio", <AudioSettingsPage />],
   ["/responses", <PendingPage name="ResponseSettingsPage" title="Response Settings" />],
-  ["/playbook", <PendingPage name="PlaybookPage" title="Playbook" />],
+  ["/playbook", <PlaybookPage />],
   ["/dev-space", <PendingPage name="DevSpacePage" title="Dev Space" />],
-  ["/ai-employee", <PendingPage name="SalesCompanionPage" title="Sales Companion" />],
+  ["/ai-employee", <SalesCompanionPage />],
 ];
 
 /**

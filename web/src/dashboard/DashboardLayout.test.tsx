@@ -146,9 +146,9 @@ describe("frame", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     host().answer("get_app_version", "0.1.9");
     const router = renderDashboard("/broken");
-    expect(screen.getByText("Something went wrong")).toBeInTheDocument();
+    expect(screen.getByRole("heading", { name: "Oops!" })).toBeInTheDocument();
     await act(() => router.navigate("/settings"));
     expect(screen.getByText("settings")).toBeInTheDocument();
-    expect(screen.queryByText("Something went wrong")).toBeNull();
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 });

@@ -3,8 +3,14 @@ import { Outlet, useLocation } from "react-router";
 import { ErrorBoundary } from "@/core/ErrorBoundary";
 import { DashboardSidebar } from "@/dashboard/DashboardSidebar";
 import { dragRegionProps } from "@/platform/window";
+import { ErrorFallback } from "@/ui/ErrorFallback";
 
-const crashScreen = <p>Something went wrong</p>;
+// The window's own background behind it: the page underneath is transparent.
+const crashScreen = (
+  <div className="bg-background text-foreground">
+    <ErrorFallback form="full" />
+  </div>
+);
 
 /**
  * The frame of every dashboard route: the sidebar and the current page, under a 40-pixel strip that drags the

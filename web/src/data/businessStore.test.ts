@@ -190,4 +190,28 @@ describe("products", () => {
     await expect(getProduct(alpha!.id)).resolves.toMatchObject({ key_features: [] });
     expect(logged("error")).toEqual([`Failed to parse key_features for product ${alpha!.id}`]);
   });
+
+  it("deletes the product's own playbook cards with it and keeps every other card", async () => {
+    const [alpha, beta] = await products("Alpha", "Beta");
+    const cards = [
+      ["playbook_objections", "obj_a1", alpha!.id],
+      ["playbook_objections", "obj_a2", alpha!.id],
+      ["playbook_objections", "obj_all", null],
+      ["playbook_objections", "obj_b", beta!.id],
+      ["playbook_competitors", "comp_a", alpha!.id],
+      ["playbook_competitors", "comp_all", null],
+    ] as const;
+    for (const [table, id, product] of cards) {
+      host().sql.database.prepare(`INSERT INTO ${table} (id, product_id) VALUES (?, ?)`).run(id, product);
+    }
+    await deleteProduct(alpha!.id);
+    const left = (table: string) =>
+      host()
+        .sql.database.prepare(`SELECT id FROM ${table} ORDER BY id`)
+        .all()
+        .map((card) => (card as { id: string }).id);
+    expect(left("playbook_objections")).toEqual(["obj_all", "obj_b"]);
+    expect(left("playbook_competitors")).toEqual(["comp_all"]);
+    expect(await names()).toEqual(["Beta"]);
+  });
 });

@@ -244,11 +244,19 @@ export async function archiveProduct(id: string): Promise<void> {
   });
 }
 
-/** Deletes the product and its knowledge links; no other product is made the default. */
+/**
+ * Deletes the product with its knowledge links and the playbook cards made for it alone, in one transaction;
+ * cards for every product stay. No other product is made the default.
+ */
 export async function deleteProduct(id: string): Promise<void> {
   requireProductId(id);
   await logged(`Failed to delete product ${id}:`, async () => {
     const database = await getDatabase();
-    await database.execute("DELETE FROM products WHERE id = ?", [id]);
+    // The cards name their product without a foreign key, so nothing else removes them.
+    await database.batch([
+      { query: "DELETE FROM playbook_objections WHERE product_id = ?", values: [id] },
+      { query: "DELETE FROM playbook_competitors WHERE product_id = ?", values: [id] },
+      { query: "DELETE FROM products WHERE id = ?", values: [id] },
+    ]);
   });
 }

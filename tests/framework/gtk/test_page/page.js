@@ -46,3 +46,29 @@ document.addEventListener("DOMContentLoaded", () => {
     document.getElementById("reply").textContent = JSON.stringify(outcome);
   });
 });
+
+// Saves the text as a download the way the web UI exports a conversation.
+window.download = (name, text) => {
+  const address = URL.createObjectURL(new Blob([text], { type: "text/markdown" }));
+  const link = document.createElement("a");
+  link.href = address;
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  URL.revokeObjectURL(address);
+};
+
+// Asks for a capture and reports how it ended: "granted" or the error's name.
+window.askForCapture = async (what, constraints) => {
+  try {
+    const stream = await navigator.mediaDevices.getUserMedia(constraints);
+    stream.getTracks().forEach((track) => track.stop());
+    report(what, "granted");
+  } catch (failure) {
+    report(what, failure.name);
+  }
+};
+window.addEventListener("message", (event) => {
+  if (event.data && event.data.capture) report("frame-capture", event.data.capture);
+});

@@ -33,6 +33,7 @@ import { SectionHeader } from "@/ui/SectionHeader";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/ui/Select";
 import { Slider } from "@/ui/Slider";
 import { Switch } from "@/ui/Switch";
+import { Tabs, TabsContent, TabsList, TabsTrigger } from "@/ui/Tabs";
 import { Textarea } from "@/ui/Textarea";
 import { TextInput } from "@/ui/TextInput";
 
@@ -191,6 +192,26 @@ export function KitGallery() {
             <Slider aria-label="Range" />
           </div>
           <Slider orientation="vertical" defaultValue={[60]} aria-label="Vertical" />
+        </Section>
+
+        <Section name="tabs" title="Tabs">
+          <Tabs defaultValue="info" className="w-96">
+            <TabsList>
+              <TabsTrigger value="info">
+                <InboxIcon />
+                Inbox
+              </TabsTrigger>
+              <TabsTrigger value="settings">
+                <SettingsIcon />
+                Settings
+              </TabsTrigger>
+              <TabsTrigger value="later" disabled>
+                Disabled
+              </TabsTrigger>
+            </TabsList>
+            <TabsContent value="info">Only the selected tab's content is shown.</TabsContent>
+            <TabsContent value="settings">The second tab's content.</TabsContent>
+          </Tabs>
         </Section>
 
         <Section name="selects" title="Selects">

@@ -1,0 +1,94 @@
+// @vitest-environment node
+// The Markdown view in Chromium: the longest frame while a 10,000-piece answer streams in (goal: none over
+// 33 ms), and what the view costs a window's first load with its heavy parts lazy, and what they would add.
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+import { build } from "vite";
+import { afterAll, beforeAll, bench, describe } from "vitest";
+
+import { type AppWindow, BrowserSession } from "@test/browser/browserSession";
+import { type Bundle, firstLoadFiles, gzipKilobytes } from "../vite/firstLoadReport";
+
+const WEB_ROOT = join(import.meta.dirname, "..");
+const HARNESS = "/test/browser/markdownHarness.html";
+const PIECES = 10_000;
+// A fast model read in network-sized bursts: 40 pieces arrive between two tasks of the page.
+const PIECES_PER_TASK = 40;
+
+let harnessDir: string;
+let session: BrowserSession;
+let view: AppWindow;
+const longestFrames: number[] = [];
+const sizes: string[] = [];
+
+function sizeOf(bundle: Bundle, names: Iterable<string>): number {
+  let total = 0;
+  for (const name of names) {
+    const output = bundle[name];
+    if (output) total += gzipKilobytes(output.type === "chunk" ? output.code : output.source);
+  }
+  return total;
+}
+
+/** The harness's first load, then the renderer's chunks and everything else the view may load later. */
+function reportSizes(bundle: Bundle) {
+  const first = new Set(firstLoadFiles(bundle));
+  const code = Object.keys(bundle).filter((name) => /\.(js|css|wasm)$/.test(name));
+  const renderer = code.filter((name) => /MarkdownView|katex/i.test(name) && !first.has(name));
+  const later = code.filter((name) => !first.has(name) && !renderer.includes(name));
+  sizes.push(
+    `first load with the heavy parts lazy: ${sizeOf(bundle, first).toFixed(1)} kB gzip`,
+    `  + Markdown renderer and KaTeX, after first paint: ${sizeOf(bundle, renderer).toFixed(1)} kB gzip`,
+    `  + Mermaid, Shiki and the rest, on first diagram or code block: ${sizeOf(bundle, later).toFixed(1)} kB gzip`,
+  );
+}
+
+beforeAll(async () => {
+  harnessDir = await mkdtemp(join(tmpdir(), "talvero-markdown-bench-"));
+  const output = await build({
+    root: WEB_ROOT,
+    configFile: join(WEB_ROOT, "vite.config.ts"),
+    logLevel: "error",
+    build: {
+      outDir: harnessDir,
+      emptyOutDir: true,
+      rolldownOptions: { input: join(WEB_ROOT, HARNESS.slice(1)) },
+    },
+  });
+  const [result] = Array.isArray(output) ? output : [output];
+  if (result && "output" in result)
+    reportSizes(Object.fromEntries(result.output.map((file) => [file.fileName, file])));
+  session = await BrowserSession.start(harnessDir);
+  view = await session.open("main", HARNESS);
+  await view.page.waitForFunction(() => window.markdownProbe !== undefined);
+}, 120_000);
+
+afterAll(async () => {
+  await session.close();
+  await rm(harnessDir, { recursive: true, force: true });
+  const sorted = longestFrames.sort((a, b) => a - b);
+  console.log(
+    [
+      `Markdown view, ${PIECES.toLocaleString("en")}-piece answer streamed in Chromium: longest frame ` +
+        `${sorted.map((ms) => ms.toFixed(1)).join(", ")} ms over ${sorted.length} answers (goal: 33 ms)`,
+      ...sizes,
+    ].join("\n"),
+  );
+});
+
+describe("Markdown view", () => {
+  bench(
+    `stream a ${PIECES.toLocaleString("en")}-piece answer`,
+    async () => {
+      longestFrames.push(
+        await view.page.evaluate(([count, perTask]) => window.markdownProbe!.stream(count, perTask), [
+          PIECES,
+          PIECES_PER_TASK,
+        ] as const),
+      );
+    },
+    { iterations: 2, warmupIterations: 0, time: 0 },
+  );
+});

@@ -1,0 +1,118 @@
+import { type ComponentType, type ReactNode, useState } from "react";
+import { PlusIcon } from "lucide-react";
+
+import type { CardBase } from "@/data/playbookCards";
+import { countOf } from "@/dashboard/playbook/cardTexts";
+import { DeleteCardDialog } from "@/dashboard/playbook/DeleteCardDialog";
+import type { CardActions } from "@/dashboard/playbook/PlaybookCardFrame";
+import { Button } from "@/ui/Button";
+import { EmptyState } from "@/ui/EmptyState";
+
+/** What a tab of the playbook page gets: its list, the hook's marks and its actions. */
+export type PlaybookTabProps<Card, Form> = {
+  cards: Card[];
+  isLoading: boolean;
+  isSaving: boolean;
+  productId?: string | null;
+  onAdd: (form: Form) => Promise<unknown>;
+  onEdit: (id: string, form: Form) => Promise<unknown>;
+  onDelete: (id: string) => Promise<void>;
+  onToggle: (id: string, enabled: boolean) => Promise<void>;
+};
+
+export type CardsTabTexts = {
+  kind: "objection" | "competitor";
+  emptyHeader: string;
+  addLabel: string;
+  emptyTitle: string;
+  emptyDescription: string;
+};
+
+export type CardDialogProps<Card, Form> = {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  card: Card | null;
+  onSave: (form: Form) => Promise<unknown>;
+  isSaving: boolean;
+  productId?: string | null;
+};
+
+type CardsTabProps<Card, Form> = PlaybookTabProps<Card, Form> & {
+  texts: CardsTabTexts;
+  icon: ComponentType;
+  renderCard: (card: Card, actions: CardActions) => ReactNode;
+  renderDialog: (props: CardDialogProps<Card, Form>) => ReactNode;
+  displayName: (card: Card) => string;
+};
+
+// The hook logs a refused switch and puts the card back; nothing is left for the tab to do.
+const putBackByTheHook = () => {};
+
+/** One tab of the playbook: its header with the add button, then the grid of cards or the empty panel. */
+export function CardsTab<Card extends CardBase, Form>(props: CardsTabProps<Card, Form>) {
+  const { cards, isLoading, isSaving, productId, onAdd, onEdit, onDelete, onToggle, texts, icon } = props;
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const [editing, setEditing] = useState<Card | null>(null);
+  const [deleting, setDeleting] = useState<Card | null>(null);
+
+  const openDialog = (card: Card | null) => {
+    setEditing(card);
+    setDialogOpen(true);
+  };
+  const active = cards.filter((card) => card.is_enabled).length;
+
+  // The dialogs stay mounted while the lists are read again after a save.
+  return (
+    <div className="flex flex-col gap-4">
+      {isLoading ? (
+        <p className="py-12 text-center text-sm text-muted-foreground">Loading...</p>
+      ) : (
+        <>
+          <div className="flex items-center justify-between gap-4">
+            <p className="text-sm text-muted-foreground">
+              {cards.length === 0
+                ? texts.emptyHeader
+                : `${countOf(cards.length, texts.kind)} — ${active} active`}
+            </p>
+            <Button size="sm" onClick={() => openDialog(null)}>
+              <PlusIcon />
+              {texts.addLabel}
+            </Button>
+          </div>
+          {cards.length === 0 ? (
+            <EmptyState icon={icon} title={texts.emptyTitle} description={texts.emptyDescription} />
+          ) : (
+            <div className="grid grid-cols-1 gap-4 md:grid-cols-2 lg:grid-cols-3 2xl:grid-cols-4">
+              {cards.map((card) => (
+                <div key={card.id} className="contents">
+                  {props.renderCard(card, {
+                    onEdit: () => openDialog(card),
+                    onDelete: () => setDeleting(card),
+                    onToggle: (id, enabled) => void onToggle(id, enabled).catch(putBackByTheHook),
+                  })}
+                </div>
+              ))}
+            </div>
+          )}
+        </>
+      )}
+      {props.renderDialog({
+        open: dialogOpen,
+        onOpenChange: setDialogOpen,
+        card: editing,
+        onSave: (form) => (editing ? onEdit(editing.id, form) : onAdd(form)),
+        isSaving,
+        productId,
+      })}
+      <DeleteCardDialog
+        open={deleting !== null}
+        onOpenChange={(open) => !open && setDeleting(null)}
+        name={deleting ? props.displayName(deleting) : ""}
+        kind={texts.kind}
+        onDelete={async () => {
+          if (deleting) await onDelete(deleting.id);
+        }}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,64 @@
+// A page with the Markdown view and nothing else, which tests and the benchmark drive through `markdownProbe`.
+import "@/index.css";
+
+import { useEffect, useState } from "react";
+import { createRoot } from "react-dom/client";
+
+import { MarkdownMessage } from "@/ui/MarkdownMessage";
+import { HOSTILE_ANSWER, RICH_ANSWER, streamedPieces } from "./markdownFixtures";
+
+const FIXTURES = { rich: RICH_ANSWER, hostile: HOSTILE_ANSWER };
+
+export interface MarkdownProbe {
+  show(fixture: keyof typeof FIXTURES): void;
+  /** Streams pieces into the view, a few per task as a fast model would, and gives the longest frame in ms. */
+  stream(count: number, piecesPerTask: number): Promise<number>;
+}
+
+declare global {
+  interface Window {
+    markdownProbe?: MarkdownProbe;
+  }
+}
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+export function Harness() {
+  const [text, setText] = useState("");
+  useEffect(() => {
+    window.markdownProbe = {
+      show: (fixture) => setText(FIXTURES[fixture]),
+      async stream(count, piecesPerTask) {
+        const pieces = streamedPieces(count);
+        let longest = 0;
+        let last = performance.now();
+        let measuring = true;
+        const frame = (now: number) => {
+          longest = Math.max(longest, now - last);
+          last = now;
+          if (measuring) requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+        let answer = "";
+        for (let at = 0; at < pieces.length; at += piecesPerTask) {
+          answer += pieces.slice(at, at + piecesPerTask).join("");
+          setText(answer);
+          await nextTask();
+        }
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        measuring = false;
+        return longest;
+      },
+    };
+  }, []);
+  return (
+    // The app's pages do not scroll as a whole, so the harness scrolls its own box.
+    <div data-harness className="h-screen overflow-auto p-4">
+      <MarkdownMessage>{text}</MarkdownMessage>
+    </div>
+  );
+}
+
+const root = document.getElementById("root");
+if (!root) throw new Error("The harness page has no #root element");
+createRoot(root).render(<Harness />);
