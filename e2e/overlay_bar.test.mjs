@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 
+import { eventually, sleep } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
 import { findWindow, windowInfo } from "./support/x11.mjs";
 
@@ -18,18 +19,6 @@ const INPUT = 'input[placeholder^="I am your sales coach"]';
 const ANSWER = ["Ask what ", "they compare ", "it with."];
 const GAP_MS = 300;
 const KEYS = { enter: "\uE007", escape: "\uE00C" };
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function eventually(what, check, timeoutMs = 10000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${timeoutMs} ms`);
-    await sleep(50);
-  }
-}
 
 const dataLine = (content) => `data: ${JSON.stringify({ choices: [{ delta: { content } }] })}\n\n`;
 
