@@ -31,7 +31,7 @@ async function snap(name) {
   const folder = process.env.E2E_SCREENSHOTS;
   if (!folder) return;
   // The web view paints a moment after the page has changed.
-  await sleep(700);
+  await sleep(1500);
   await run("sh", [
     "-c",
     `xwd -root -silent | convert xwd:- ${JSON.stringify(join(folder, `${name}.png`))}`,

@@ -115,10 +115,10 @@ describe("the overlay bar", () => {
   it("gives the chat's place to the visualizer while a call captures, keeping the typed question", async () => {
     await renderBar();
     fireEvent.change(input(), { target: { value: "draft" } });
-    await act(async () => host().emit("toggle-system-audio"));
+    act(() => host().emit("toggle-system-audio"));
     await waitFor(() => expect(input().closest("[inert]")).not.toBeNull());
     expect(document.querySelector("canvas")).not.toBeNull();
-    await act(async () => host().emit("toggle-system-audio"));
+    act(() => host().emit("toggle-system-audio"));
     await waitFor(() => expect(input().closest("[inert]")).toBeNull());
     expect(document.querySelector("canvas")).toBeNull();
     expect(input()).toHaveValue("draft");
