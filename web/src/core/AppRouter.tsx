@@ -3,8 +3,9 @@ import { BrowserRouter, Route, Routes } from "react-router";
 
 import { PendingPage } from "@/core/PendingPage";
 import { DashboardLayout } from "@/dashboard/DashboardLayout";
+import { OverlayBar } from "@/overlay/OverlayBar";
 
-const overlayBar = <PendingPage name="OverlayBar" title="Overlay" />;
+const overlayBar = <OverlayBar />;
 
 const dashboardLayout = <DashboardLayout />;
 
