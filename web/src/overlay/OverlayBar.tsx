@@ -2,6 +2,7 @@ import { CallOverlayPopover } from "@/call/CallOverlayPopover";
 import { CallStatusIndicator } from "@/call/CallStatusIndicator";
 import { ErrorBoundary } from "@/core/ErrorBoundary";
 import { getPlatform } from "@/core/getPlatform";
+import { UpdaterPopover } from "@/core/UpdaterPopover";
 import { useApp } from "@/core/useApp";
 import { OverlayChatGroup } from "@/overlay/OverlayChatGroup";
 import { useOverlayRoot } from "@/overlay/useOverlayRoot";
@@ -55,6 +56,7 @@ function OverlayBarContent() {
         >
           <OverlayChatGroup isHidden={isHidden} />
         </div>
+        <UpdaterPopover />
         <DragHandle />
       </div>
       {drawsCursor && <CustomCursor />}
