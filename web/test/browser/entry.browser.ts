@@ -11,12 +11,12 @@ beforeAll(async () => {
 afterAll(() => session.close());
 
 /**
- * What the window shows once the entry has rendered: its pages (a placeholder by its name, a built page by its
- * title), and whether they sit in the dashboard layout.
+ * What the window shows once the entry has rendered: its pages (the overlay bar by its page name, a dashboard page
+ * by its title), and whether they sit in the dashboard layout.
  */
 async function shown({ page }: AppWindow) {
   const pages = "[data-page], [data-slot=page-layout]";
-  await page.waitForSelector(`${pages}, #root > p`);
+  await page.waitForSelector(`${pages}, [role=alert]`);
   return page.evaluate(
     (pages) => ({
       pages: [...document.querySelectorAll(pages)].map(
@@ -34,9 +34,9 @@ async function shown({ page }: AppWindow) {
 describe("routes", () => {
   it.each([
     ["/", "OverlayBar", false],
-    ["/dashboard", "UsagePage", true],
+    ["/dashboard", "Dashboard", true],
     ["/chats", "All Call Session", true],
-    ["/system-prompts", "SystemPromptsPage", true],
+    ["/system-prompts", "System Prompts", true],
     ["/chats/view/conv_1", "Call Transcript", true],
     ["/calls/view/conv_1", "Call Transcript", true],
     ["/shortcuts", "Cursor & Keyboard Shortcuts", true],
@@ -44,9 +44,9 @@ describe("routes", () => {
     ["/business-settings", "Business Settings", true],
     ["/settings", "Settings", true],
     ["/audio", "Audio Settings", true],
-    ["/responses", "ResponseSettingsPage", true],
+    ["/responses", "Response Settings", true],
     ["/playbook", "Playbook", true],
-    ["/dev-space", "DevSpacePage", true],
+    ["/dev-space", "Dev Space", true],
     ["/ai-employee", "Sales Companion", true],
   ])("%s renders %s (in the dashboard layout: %s)", async (path, page, inLayout) => {
     const window = await session.open(path === "/" ? "main" : "dashboard", path);
@@ -93,7 +93,7 @@ describe("window labels", () => {
 });
 
 describe("failures", () => {
-  it('shows only "Something went wrong" when rendering fails, and sends nothing anywhere', async () => {
+  it("shows only the crash bar when rendering fails, and sends nothing anywhere", async () => {
     session.requests.length = 0;
     const window = await session.open("main", "/", {
       beforeLoad: () => {
@@ -102,7 +102,10 @@ describe("failures", () => {
         };
       },
     });
-    expect(await shown(window)).toMatchObject({ pages: [], text: "Something went wrong" });
+    expect(await shown(window)).toMatchObject({
+      pages: [],
+      text: "Oops! Something went wrong. Click reload to restart the app.",
+    });
     expect(session.requests.every((url) => url.startsWith(session.origin))).toBe(true);
     expect(session.requests.some((url) => url.includes("sentryReporter"))).toBe(false);
     await window.page.close();
