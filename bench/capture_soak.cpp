@@ -45,6 +45,15 @@ int main(int argc, char** argv) {
 
     speaker::testing::EventLog log;
     int played = 0;
+    std::size_t detected = 0;
+    std::size_t discarded = 0;
+    // Counted and dropped as they come: the WAV payloads would otherwise be the memory that grows.
+    const auto count_events = [&] {
+        for (const auto& [name, payload] : log.take()) {
+            detected += name == "speech-detected" ? 1 : 0;
+            discarded += name == "speech-discarded" ? 1 : 0;
+        }
+    };
     speaker::testing::run_audio_app(
         std::make_shared<speaker::pulse::PulseAudioSource>(), log,
         [&](const framework::AppHandle& app, const framework::TaskScope& scope) {
@@ -59,9 +68,10 @@ int main(int argc, char** argv) {
             int next_report = 0;
             while (std::chrono::steady_clock::now() < end) {
                 const auto elapsed = std::chrono::steady_clock::now() - start;
+                count_events();
                 if (elapsed >= std::chrono::minutes(next_report)) {
                     std::printf("minute %d: resident %.1f MiB, utterances %zu\n", next_report, resident_mib(),
-                                log.payloads("speech-detected").size());
+                                detected);
                     std::fflush(stdout);
                     ++next_report;
                 }
@@ -71,9 +81,9 @@ int main(int argc, char** argv) {
             }
             std::this_thread::sleep_for(2s);
             (void)speaker::stop_system_audio_capture(app, scope);
+            count_events();
         });
-    const std::size_t detected = log.payloads("speech-detected").size();
     std::printf("sentence %.2f s; played %d utterances, detected %zu, discarded %zu; resident %.1f MiB\n",
-                sentence_seconds, played, detected, log.payloads("speech-discarded").size(), resident_mib());
+                sentence_seconds, played, detected, discarded, resident_mib());
     return detected == static_cast<std::size_t>(played) ? 0 : 1;
 }
