@@ -12,7 +12,8 @@ ERROR_REPORT_DSN ?=
 DEPLOYMENT := -DTALVERO_UPDATE_ENDPOINT="$(UPDATE_ENDPOINT)" -DTALVERO_UPDATE_PUBKEY="$(UPDATE_PUBKEY)" \
 	-DTALVERO_ANALYTICS_KEY="$(ANALYTICS_KEY)"
 
-.PHONY: all deps web build build-test run test test-web test-host test-desktop test-e2e bench format lint clean
+.PHONY: all deps web build build-test build-fuzz run test test-web test-host test-desktop test-e2e fuzz bench format lint \
+	clean
 
 all: build
 
@@ -32,10 +33,21 @@ build-test: web
 	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTALVERO_SANITIZE=ON -DTALVERO_TESTS=ON
 	cmake --build build-test -j $(JOBS)
 
+# The fuzz targets: clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, in build-fuzz/.
+build-fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVERO_TESTS=OFF \
+		-DTALVERO_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target talvero_fuzz
+
+# Each target for FUZZ_SECONDS (20 by default) from its seed corpus; any finding fails.
+FUZZ_SECONDS ?= 20
+fuzz: build-fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzz
+
 run: build
 	./build/talvero
 
-test: test-web test-host test-desktop test-e2e
+test: test-web test-host test-desktop test-e2e fuzz
 
 test-web: deps
 	cd web && npm run check && npm test
@@ -66,4 +78,4 @@ lint:
 	cd web && npm run check
 
 clean:
-	rm -rf build build-test build-bench web/dist
+	rm -rf build build-test build-bench build-fuzz web/dist

@@ -8,6 +8,8 @@
 namespace talvero::framework {
 
 struct Reply::State {
+    State(std::string command, ReplySink sink) : command(std::move(command)), sink(std::move(sink)) {}
+
     std::string command;
     ReplySink sink;
     std::atomic<bool> answered = false;

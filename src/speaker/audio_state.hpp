@@ -18,6 +18,8 @@ namespace talvero::speaker {
 struct CaptureSlot {
     std::uint64_t id = 0;
     std::optional<framework::TaskHandle> task;  // none while the start is still opening the device
+    // Set by a stop that met the start still opening: the start ends without capturing.
+    bool stop_requested = false;
 };
 
 // The managed state of system audio capture. Its three cells are each locked on their own, never two at

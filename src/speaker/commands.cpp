@@ -17,6 +17,9 @@ using framework::TaskScope;
 constexpr std::uint64_t kStopSettleMs = 300;
 constexpr std::uint64_t kStopReportMs = 200;
 constexpr std::uint64_t kManualStopMs = 20;
+// How often a stop looks whether a start it met while opening has ended.
+constexpr std::uint64_t kPendingStartPollMs = 5;
+constexpr const char* kStoppedBeforeStart = "Capture stopped before it started";
 
 // A start's claim on the task slot: given back on every way out of the start that does not spawn a task.
 class SlotReservation {
@@ -44,6 +47,35 @@ Result<std::unique_ptr<AudioStream>> open_capture(AudioState& state,
         return error("Failed to access system audio: " + stream.error());
     }
     return stream;
+}
+
+bool stop_requested(AudioState& state, std::uint64_t capture_id) {
+    // A poisoned slot is reported where the start stores its task.
+    auto slot = state.stream_task->lock();
+    const std::optional<CaptureSlot>& current = *slot.guard();
+    return current && current->id == capture_id && current->stop_requested;
+}
+
+// Ends the capture the task slot holds. A start still opening its device is asked to end and waited for
+// (the sound server's own timeouts bound the open), so that no capture outlives the stop.
+Result<void> end_current_capture(AudioState& state, const TaskScope& scope) {
+    std::optional<std::uint64_t> waiting_for;
+    for (;;) {
+        {
+            auto slot = state.stream_task->lock();
+            if (!slot) return error("Failed to acquire task lock: " + slot.error());
+            std::optional<CaptureSlot>& current = *slot.guard();
+            if (!current || (waiting_for && current->id != *waiting_for)) return {};
+            if (current->task) {
+                current->task->abort();
+                current.reset();
+                return {};
+            }
+            current->stop_requested = true;
+            waiting_for = current->id;
+        }
+        scope.sleep_ms(kPendingStartPollMs);
+    }
 }
 
 Result<std::vector<AudioDevice>> reported_list(Result<std::vector<AudioDevice>> devices,
@@ -84,6 +116,7 @@ Result<void> start_system_audio_capture(const AppHandle& app, const StartCapture
         log_line("Invalid sample rate: " + std::to_string(rate));
         return error("Invalid sample rate: " + std::to_string(rate) + ". Expected 8000-96000 Hz");
     }
+    if (stop_requested(state, capture_id)) return error(kStoppedBeforeStart);
 
     VadConfig config;
     {
@@ -112,22 +145,19 @@ Result<void> start_system_audio_capture(const AppHandle& app, const StartCapture
     }
     std::optional<CaptureSlot>& current = *slot.guard();
     // Otherwise the capture has already ended by itself and given its entry back.
-    if (current && current->id == capture_id) current->task = std::move(task);
+    if (!current || current->id != capture_id) return {};
+    if (current->stop_requested) {
+        task.abort();
+        current.reset();
+        return error(kStoppedBeforeStart);
+    }
+    current->task = std::move(task);
     return {};
 }
 
 Result<void> stop_system_audio_capture(const AppHandle& app, const TaskScope& scope) {
     AudioState& state = app.state<AudioState>();
-    {
-        auto slot = state.stream_task->lock();
-        if (!slot) return error("Failed to acquire task lock: " + slot.error());
-        std::optional<CaptureSlot>& current = *slot.guard();
-        // A start still opening its device keeps its reservation: it has no task to stop yet.
-        if (current && current->task) {
-            current->task->abort();
-            current.reset();
-        }
-    }
+    if (Result<void> ended = end_current_capture(state, scope); !ended) return ended;
     scope.sleep_ms(kStopSettleMs);
     {
         auto capturing = state.is_capturing->lock();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <stdexcept>
+#include <utility>
 
 #include "framework/runtime.hpp"
 #include "speaker/audio_app.hpp"
@@ -181,6 +182,44 @@ TEST_F(AudioCommandsTest, OverlappingStartsLeaveOneStoppableCapture) {
         EXPECT_EQ(source->open_count(), 1u);
         EXPECT_TRUE(source->capture(0)->closed->load());
         EXPECT_TRUE(slot_is_empty(app));
+    });
+}
+
+// A stop that arrives while a start is still opening its device (a slow sound server): once the stop has
+// answered, that start has ended without capturing and its stream is closed.
+TEST_F(AudioCommandsTest, StopDuringASlowOpenEndsTheStart) {
+    std::promise<void> opening;
+    std::promise<void> let_open_finish;
+    std::shared_future<void> released = let_open_finish.get_future().share();
+    source->before_open = [&, first = true]() mutable {
+        if (!std::exchange(first, false)) return;
+        opening.set_value();
+        released.wait();
+    };
+    run([&](const AppHandle& app, const TaskScope& scope) {
+        std::promise<std::string> start_outcome;
+        app.runtime().spawn(
+            [&, app](TaskScope&) { start_outcome.set_value(outcome(start_system_audio_capture(app, {}))); });
+        opening.get_future().wait();
+
+        std::promise<std::string> stop_outcome;
+        app.runtime().spawn([&, app](TaskScope& stop_scope) {
+            stop_outcome.set_value(outcome(stop_system_audio_capture(app, stop_scope)));
+        });
+        // The stop has met the start still opening; then the device opens.
+        scope.sleep_ms(100);
+        let_open_finish.set_value();
+
+        EXPECT_EQ(stop_outcome.get_future().get(), "ok");
+        EXPECT_TRUE(source->capture(0)->closed->load());
+        EXPECT_TRUE(slot_is_empty(app));
+        EXPECT_EQ(*get_capture_status(app), false);
+        EXPECT_EQ(start_outcome.get_future().get(), "Capture stopped before it started");
+        EXPECT_EQ(log.names(), std::vector<std::string>{"capture-stopped"});
+
+        // Nothing is left to refuse the next start.
+        ASSERT_EQ(outcome(start_system_audio_capture(app, {})), "ok");
+        ASSERT_EQ(outcome(stop_system_audio_capture(app, scope)), "ok");
     });
 }
 

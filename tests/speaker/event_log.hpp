@@ -36,6 +36,11 @@ public:
     }
     void record(std::string_view event, const Json& payload) { emitter()(event, payload); }
 
+    // The events so far, leaving the log empty (a long run keeps no payloads).
+    std::vector<std::pair<std::string, Json>> take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(events_, {});
+    }
     std::vector<std::pair<std::string, Json>> events() const {
         std::lock_guard lock(mutex_);
         return events_;

@@ -47,7 +47,8 @@ const FLAGS = new Set([
 
 // A quoted string (a backslash escapes the next character) or a run of characters that are not white space.
 // A quote that is never closed fails both quoted forms and so starts an ordinary run.
-const TOKEN = /"(?:\\[\s\S]|[^"\\])*"|'(?:\\[\s\S]|[^'\\])*'|\S+/g;
+// As in a shell, a backslash escapes nothing inside single quotes: 'C:\' is closed by its quote.
+const TOKEN = /"(?:\\[\s\S]|[^"\\])*"|'[^']*'|\S+/g;
 
 /** Cuts a command into tokens; matching outer quotes are removed and nothing else is unescaped. */
 export function tokenize(command: string): string[] {

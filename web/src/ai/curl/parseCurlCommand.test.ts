@@ -117,6 +117,12 @@ describe("parseCurlCommand", () => {
     });
   });
 
+  it("ends a single-quoted value at its quote even after a backslash, keeping the body after it", () => {
+    const parsed = parseCurlCommand(`curl https://a.example -H 'X-Path: C:\\' -d '{"a":1}'`);
+    expect(parsed.header).toEqual({ "X-Path": "C:\\" });
+    expect(parsed.data).toEqual({ a: 1 });
+  });
+
   it("reads an unclosed quote as an ordinary run of characters", () => {
     expect(parseCurlCommand(`curl https://a.example -H "X-A: 1`).header).toEqual({ '"X-A': "" });
   });
