@@ -32,4 +32,10 @@ NavigationVerdict navigation_verdict(std::string_view uri, bool user_gesture) {
     return NavigationVerdict::refuse;
 }
 
+bool download_allowed(std::string_view page_uri, std::string_view download_uri) {
+    constexpr std::string_view blob = "blob:";
+    if (download_uri.starts_with(blob)) download_uri.remove_prefix(blob.size());
+    return is_app_origin(page_uri) && is_app_origin(download_uri);
+}
+
 }  // namespace talvero::framework::gtk

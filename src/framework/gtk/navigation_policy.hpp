@@ -13,4 +13,8 @@ enum class NavigationVerdict { load, open_externally, refuse };
 // cannot open the browser by script.
 NavigationVerdict navigation_verdict(std::string_view uri, bool user_gesture);
 
+// Whether a download may be saved: it must come from a page on the app origin, of an address on that origin
+// or of a blob made there (a frame of another origin makes blobs of its own origin).
+bool download_allowed(std::string_view page_uri, std::string_view download_uri);
+
 }  // namespace talvero::framework::gtk

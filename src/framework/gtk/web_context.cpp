@@ -6,6 +6,7 @@
 
 #include "framework/assets/asset_response.hpp"
 #include "framework/gtk/app_origin.hpp"
+#include "framework/gtk/downloads.hpp"
 
 namespace talvero::framework::gtk {
 namespace {
@@ -54,6 +55,7 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const fs::path& data_dir,
     const std::string scheme(app_scheme);
     webkit_web_context_register_uri_scheme(web->context_.get(), scheme.c_str(), &WebContext::handle_request,
                                            web.get(), nullptr);
+    save_downloads(web->context_.get());
     if (web->automation_) {
         webkit_web_context_set_automation_allowed(web->context_.get(), TRUE);
         g_signal_connect(web->context_.get(), "automation-started",

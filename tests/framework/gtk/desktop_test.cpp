@@ -6,8 +6,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -81,6 +84,11 @@ protected:
     static void SetUpTestSuite() {
         data_dir_ =
             new fs::path(fs::temp_directory_path() / ("talvero-desktop-test-" + std::to_string(getpid())));
+        // The downloads folder comes from the XDG user directories, read when first asked for.
+        const auto config = *data_dir_ / "config";
+        fs::create_directories(config);
+        std::ofstream(config / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"" << downloads().string() << "\"\n";
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         auto platform = desktop_platform(*data_dir_);
         ASSERT_TRUE(platform) << platform.error();
         platform_ = new Platform(std::move(*platform));
@@ -102,6 +110,7 @@ protected:
     }
 
     static WindowSystem& windows() { return *platform_->window_system; }
+    static fs::path downloads() { return *data_dir_ / "my downloads"; }
     static EventLoop& loop() { return *platform_->event_loop; }
 
     static WindowConfig page_window(std::string label, double x) {
@@ -255,7 +264,7 @@ TEST_F(Desktop, APageCannotTakeItsWindowToAnotherOrigin) {
     run("one", "invoke('report', {what: 'still-here', detail: location.href})");
     ASSERT_TRUE(pump_until([&] { return !host.reports("still-here").empty(); }));
     EXPECT_EQ(host.reports("still-here")[0].args["detail"],
-              "talvero://localhost/index.html#navigate=https%3A%2F%2Fexample.com%2F");
+              "talvero://localhost/#navigate=https%3A%2F%2Fexample.com%2F");
     EXPECT_FALSE(host.dispatched("plugin:opener|open_url"))
         << "only an address the user follows opens outside";
 }
@@ -292,7 +301,7 @@ TEST_F(Desktop, ALinkTheUserFollowsToAnotherOriginOpensThroughTheOpener) {
     EXPECT_EQ(opened->window, "one");
     run("one", "invoke('report', {what: 'still-here', detail: location.href})");
     ASSERT_TRUE(pump_until([&] { return !host.reports("still-here").empty(); }));
-    EXPECT_EQ(host.reports("still-here")[0].args["detail"], "talvero://localhost/index.html");
+    EXPECT_EQ(host.reports("still-here")[0].args["detail"], "talvero://localhost/");
 }
 
 TEST_F(Desktop, AReplyToAWindowDestroyedMidCallIsDropped) {
@@ -343,6 +352,34 @@ TEST_F(Desktop, AWindowTheUserCannotResizeGrowsAndShrinksOnTheXServer) {
     ASSERT_TRUE(windows().set_size("main", PhysicalSize{600, 54}));
     EXPECT_TRUE(pump_until(fixed_at(54), 3s));
     EXPECT_EQ(windows().inner_size("main").value(), (PhysicalSize{600, 54}));
+}
+
+TEST_F(Desktop, DownloadsLandWholeInTheDownloadsFolderAndNeverReplaceAFile) {
+    fs::create_directories(downloads());
+    std::ofstream(downloads() / "call.md") << "already here";
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+
+    const auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(downloads())) found.insert(entry.path().filename());
+        return found;
+    };
+    // One after the other, as a user clicks twice: the second starts once the first has landed.
+    run("one", "download('call.md', 'first')");
+    const std::set<std::string> after_first{"call.md", "call (1).md"};
+    ASSERT_TRUE(pump_until([&] { return names() == after_first; })) << testing::PrintToString(names());
+    run("one", "download('../call.md', 'second')");
+    const std::set<std::string> after_second{"call.md", "call (1).md", "call (2).md"};
+    ASSERT_TRUE(pump_until([&] { return names() == after_second; })) << testing::PrintToString(names());
+
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(downloads() / "call.md"), "already here");
+    EXPECT_EQ(read(downloads() / "call (1).md"), "first");
+    EXPECT_EQ(read(downloads() / "call (2).md"), "second");
 }
 
 TEST_F(Desktop, MonitorsComeFromXRandR) {

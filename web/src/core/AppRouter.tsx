@@ -1,10 +1,11 @@
 import { lazy, type ReactNode, Suspense } from "react";
 import { BrowserRouter, Route, Routes } from "react-router";
 
-import { PendingPage, PendingRoutePage } from "@/core/PendingPage";
+import { PendingPage } from "@/core/PendingPage";
 import { DashboardLayout } from "@/dashboard/DashboardLayout";
+import { OverlayBar } from "@/overlay/OverlayBar";
 
-const overlayBar = <PendingPage name="OverlayBar" title="Overlay" />;
+const overlayBar = <OverlayBar />;
 
 const dashboardLayout = <DashboardLayout />;
 
@@ -29,12 +30,19 @@ const PlaybookPage = lazy(() =>
   import("@/dashboard/playbook/PlaybookPage").then((module) => ({ default: module.PlaybookPage })),
 );
 
-const transcriptPage = <PendingRoutePage name="CallTranscriptPage" title="Call Transcript" />;
+const CallSessionsPage = lazy(() =>
+  import("@/dashboard/calls/CallSessionsPage").then((module) => ({ default: module.CallSessionsPage })),
+);
+const CallTranscriptPage = lazy(() =>
+  import("@/dashboard/calls/CallTranscriptPage").then((module) => ({ default: module.CallTranscriptPage })),
+);
+
+const transcriptPage = <CallTranscriptPage />;
 
 /** The dashboard's pages, each inside the dashboard layout. */
 const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = [
   ["/dashboard", <PendingPage name="UsagePage" title="Usage" />],
-  ["/chats", <PendingPage name="CallSessionsPage" title="Call Sessions" />],
+  ["/chats", <CallSessionsPage />],
   ["/system-prompts", <PendingPage name="SystemPromptsPage" title="System Prompts" />],
   ["/chats/view/:conversationId", transcriptPage],
   ["/calls/view/:conversationId", transcriptPage],

@@ -1,5 +1,3 @@
-import { useParams } from "react-router";
-
 interface PendingPageProps {
   /** The component that will take this place, as a marker for tests and for reading the DOM. */
   name: string;
@@ -25,9 +23,4 @@ export function PendingPage({ name, title, details = {} }: PendingPageProps) {
       )}
     </main>
   );
-}
-
-/** A pending page that shows the values of its route's dynamic segments. */
-export function PendingRoutePage(props: Omit<PendingPageProps, "details">) {
-  return <PendingPage {...props} details={useParams()} />;
 }

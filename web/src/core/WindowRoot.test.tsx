@@ -18,6 +18,9 @@ function pages() {
   return [...document.querySelectorAll("[data-page]")].map((page) => page.getAttribute("data-page"));
 }
 
+// The call pages load on first visit; under a loaded machine that can take a while.
+const LAZY_PAGE = { timeout: 10_000 };
+
 let removeHost: () => void;
 
 // The main windows' application context talks to the host as soon as it mounts.
@@ -50,19 +53,18 @@ describe("WindowRoot", () => {
     expect(document.documentElement.className).toBe("dark");
   });
 
-  it("gives the dashboard at /chats the call sessions inside the dashboard layout", () => {
+  it("gives the dashboard at /chats the call sessions inside the dashboard layout", async () => {
     openWindow("dashboard", "/chats");
-    expect(
-      document.querySelector('[data-layout="DashboardLayout"] [data-page="CallSessionsPage"]'),
-    ).not.toBeNull();
+    const title = await screen.findByText("All Call Session", {}, LAZY_PAGE);
+    expect(title.closest('[data-layout="DashboardLayout"]')).not.toBeNull();
   });
 
   it.each(["/chats/view/conv_1700000000000_abc", "/calls/view/conv_1700000000000_abc"])(
     "opens the transcript page for the conversation at %s",
-    (path) => {
+    async (path) => {
       openWindow("dashboard", path);
-      expect(pages()).toEqual(["CallTranscriptPage"]);
-      expect(screen.getByText("conv_1700000000000_abc")).toBeInTheDocument();
+      expect(await screen.findByText("Call Transcript", {}, LAZY_PAGE)).toBeInTheDocument();
+      expect(await screen.findByText("No transcript yet", {}, LAZY_PAGE)).toBeInTheDocument();
     },
   );
 

@@ -35,10 +35,10 @@ describe("routes", () => {
   it.each([
     ["/", "OverlayBar", false],
     ["/dashboard", "UsagePage", true],
-    ["/chats", "CallSessionsPage", true],
+    ["/chats", "All Call Session", true],
     ["/system-prompts", "SystemPromptsPage", true],
-    ["/chats/view/conv_1", "CallTranscriptPage", true],
-    ["/calls/view/conv_1", "CallTranscriptPage", true],
+    ["/chats/view/conv_1", "Call Transcript", true],
+    ["/calls/view/conv_1", "Call Transcript", true],
     ["/shortcuts", "Cursor & Keyboard Shortcuts", true],
     ["/screenshot", "ScreenshotSettingsPage", true],
     ["/business-settings", "BusinessSettingsPage", true],
@@ -55,10 +55,11 @@ describe("routes", () => {
     await window.page.close();
   });
 
-  it("gives both transcript paths the same page for the same conversation", async () => {
+  it("gives both transcript paths the transcript page of a conversation that is not stored", async () => {
     for (const path of ["/chats/view/conv_1712_x7", "/calls/view/conv_1712_x7"]) {
       const window = await session.open("dashboard", path);
-      expect((await shown(window)).text).toContain("conversationId: conv_1712_x7");
+      await window.page.waitForFunction(() => document.body.innerText.includes("No transcript yet"));
+      expect((await shown(window)).text).toContain("Call Transcript");
       await window.page.close();
     }
   });

@@ -46,3 +46,15 @@ document.addEventListener("DOMContentLoaded", () => {
     document.getElementById("reply").textContent = JSON.stringify(outcome);
   });
 });
+
+// Saves the text as a download the way the web UI exports a conversation.
+window.download = (name, text) => {
+  const address = URL.createObjectURL(new Blob([text], { type: "text/markdown" }));
+  const link = document.createElement("a");
+  link.href = address;
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  URL.revokeObjectURL(address);
+};
