@@ -1,0 +1,174 @@
+// A sales call on the real program, from speech to a saved answer: the call assistant started from the
+// overlay records the "test_speakers" monitor, an espeak-ng utterance played there is transcribed by a
+// speech provider on loopback and answered in the sales format by a chat provider on loopback; the streamed
+// answer shows in the overlay, the call is stored as a `sysaudio_conv_…` conversation, a typed question goes
+// out with a screenshot, and the dashboard lists the call and shows its transcript.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { promisify } from "node:util";
+
+import {
+  chooseProviders,
+  salesAnswerPieces,
+  startChatProvider,
+  startSpeechProvider,
+} from "./support/loopback_providers.mjs";
+import { Program } from "./support/program.mjs";
+import { keepSinkAwake, play, speechWav, waitForCapture, wavFormat } from "./support/speakers.mjs";
+import { findWindow } from "./support/x11.mjs";
+
+const run = promisify(execFile);
+const OVERLAY_TITLE = "Talvo AI - AI Assistant";
+const INPUT = 'input[placeholder^="I am your sales coach"]';
+const ENTER = "\uE007";
+const UTTERANCE = "We already use Salesforce and it is too expensive.";
+const RESPONSE = "Ask what the current tool costs them per seat each year.";
+const SIGNALS = { objection: { detected: true, type: "price" } };
+// The defaults with a shorter silence window, so that each utterance ends sooner.
+const VAD_CONFIG = {
+  enabled: true,
+  hop_size: 1024,
+  sensitivity_rms: 0.012,
+  peak_threshold: 0.035,
+  silence_chunks: 20,
+  min_speech_chunks: 7,
+  pre_speech_chunks: 12,
+  noise_gate_threshold: 0.003,
+  max_recording_duration_secs: 180,
+};
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function eventually(what, check, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${timeoutMs} ms`);
+    await sleep(50);
+  }
+}
+
+let program;
+let speech;
+let chat;
+let stopSilence;
+const handles = {};
+
+const pageText = () => program.execute("return document.body.innerText");
+const database = (query) =>
+  run("sqlite3", ["-json", join(program.home, "config", "com.brennic.Talvero", "Talvero.db"), query]).then(
+    ({ stdout }) => JSON.parse(stdout || "[]"),
+  );
+
+async function clickButton(text) {
+  const clicked = await program.execute(
+    `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
+     button?.click();
+     return Boolean(button);`,
+    [text],
+  );
+  assert.ok(clicked, `no button "${text}"`);
+}
+
+async function toWindow(label) {
+  await program.command("POST", "/window", { handle: handles[label] });
+}
+
+before(async () => {
+  [speech, chat] = await Promise.all([
+    startSpeechProvider({ transcripts: [UTTERANCE] }),
+    startChatProvider({ answer: () => salesAnswerPieces(RESPONSE, SIGNALS), gapMs: 60 }),
+  ]);
+  stopSilence = keepSinkAwake();
+  program = await Program.start();
+  for (const handle of await program.command("GET", "/window/handles")) {
+    await program.command("POST", "/window", { handle });
+    handles[await program.execute("return window.__TALVERO__.label")] = handle;
+  }
+  assert.ok(handles.main && handles.dashboard, `windows: ${Object.keys(handles)}`);
+  await toWindow("main");
+  await chooseProviders(program, { speech: speech.template, chat: chat.template, vadConfig: VAD_CONFIG });
+  await program.execute("location.reload()");
+  await program.find(INPUT);
+  await eventually("the shortcuts registered", () => program.invoke("check_shortcuts_registered"));
+  await run("xdotool", ["key", "ctrl+backslash"]);
+  await eventually("the overlay window", () => findWindow(OVERLAY_TITLE));
+});
+
+after(async () => {
+  stopSilence?.();
+  await program?.stop();
+  await Promise.all([speech?.close(), chat?.close()]);
+});
+
+test("an utterance in a call is transcribed, answered in the overlay and stored", async () => {
+  await clickButton("Start Call");
+  await waitForCapture();
+  // The first chunks of a newly connected monitor may come late; let the capture settle into its stream.
+  await sleep(500);
+  await play(await speechWav(UTTERANCE));
+
+  await eventually("the answer shown in the overlay", async () => (await pageText()).includes(RESPONSE));
+  assert.equal(speech.requests.length, 1);
+  const wav = speech.requests[0].wav;
+  assert.equal(wav.toString("ascii", 0, 4), "RIFF");
+  assert.deepEqual(wavFormat(wav), { rate: 48000, channels: 1, bits: 16 });
+  const turn = chat.requests.find(({ body }) => body.messages.at(-1).content[0].text === UTTERANCE);
+  assert.ok(turn, "no answer turn asked for the transcript");
+  assert.match(turn.body.messages[0].content, /^You are an elite B2B sales assistant\./);
+
+  const [conversation] = await eventually("the call saved", () =>
+    database("SELECT id, title FROM conversations WHERE id LIKE 'sysaudio_conv_%'").then((rows) => rows.length && rows),
+  );
+  assert.match(conversation.id, /^sysaudio_conv_\d+_[0-9a-z]{1,9}$/);
+  assert.equal(conversation.title, UTTERANCE);
+  const messages = await database(
+    `SELECT role, content FROM messages WHERE conversation_id = '${conversation.id}' ORDER BY timestamp`,
+  );
+  assert.deepEqual(messages, [
+    { role: "user", content: UTTERANCE },
+    { role: "assistant", content: RESPONSE },
+  ]);
+
+  await clickButton("Pause Call");
+  await eventually("the call ended", async () => !(await pageText()).includes("Pause Call"));
+});
+
+test("a typed question goes out with a screenshot of the screen", async () => {
+  await program.click(await program.find('button[aria-label^="Screenshot mode (manual)"]'));
+  await eventually(
+    "the attachment counted",
+    async () =>
+      (await program.execute(
+        `return document.querySelector('[data-testid="attachment-count"]')?.textContent`,
+      )) === "1",
+  );
+  chat.requests.length = 0;
+  await program.command("POST", `/element/${await program.find(INPUT)}/value`, {
+    text: "What is on my screen?" + ENTER,
+  });
+  const question = await eventually("the question sent", async () =>
+    chat.requests.find(({ body }) => body.messages.at(-1).content[0].text === "What is on my screen?"),
+  );
+  assert.match(question.body.messages.at(-1).content[1].image_url.url, /^data:image\/png;base64,iVBORw0KGgo/);
+  await eventually("the answer shown", async () =>
+    program.execute(`return document.getElementById("popover-content")?.textContent.includes(arguments[0])`, [
+      RESPONSE,
+    ]),
+  );
+});
+
+test("the dashboard lists the call and shows its transcript", async () => {
+  const [call] = await database("SELECT id FROM conversations WHERE id LIKE 'sysaudio_conv_%'");
+  await toWindow("dashboard");
+  await program.execute('location.assign("/chats")');
+  await eventually("the call listed", async () => (await pageText()).includes(UTTERANCE));
+  await program.execute("location.assign(arguments[0])", [`/calls/view/${call.id}`]);
+  await eventually("the transcript", async () => {
+    const text = await pageText();
+    return text.includes(UTTERANCE) && text.includes(RESPONSE);
+  });
+});
