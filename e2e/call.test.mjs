@@ -121,7 +121,9 @@ test("an utterance in a call is transcribed, answered in the overlay and stored"
   assert.match(turn.body.messages[0].content, /^You are an elite B2B sales assistant\./);
 
   const [conversation] = await eventually("the call saved", () =>
-    database("SELECT id, title FROM conversations WHERE id LIKE 'sysaudio_conv_%'").then((rows) => rows.length && rows),
+    database("SELECT id, title FROM conversations WHERE id LIKE 'sysaudio_conv_%'").then(
+      (rows) => rows.length && rows,
+    ),
   );
   assert.match(conversation.id, /^sysaudio_conv_\d+_[0-9a-z]{1,9}$/);
   assert.equal(conversation.title, UTTERANCE);

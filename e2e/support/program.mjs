@@ -77,6 +77,7 @@ export class Program {
       TALVERO_AUTOMATION_PORT: String(automationPort),
     };
     const output = [];
+    const startedAt = performance.timeOrigin + performance.now();
     // Its own process group, so that stop() can wait for the web processes the program leaves behind too.
     const app = spawn(binary, [], { env, stdio: ["ignore", "pipe", "pipe"], detached: true });
     const driver = spawn("WebKitWebDriver", [`--port=${driverPort}`, `--target=127.0.0.1:${automationPort}`], {
@@ -92,6 +93,9 @@ export class Program {
       driver[name].on("data", (chunk) => output.push(String(chunk)));
     }
     const program = new Program(home, app, driver, `http://127.0.0.1:${driverPort}`, output, streams);
+    // When the program was started, in ms since the epoch: the clock that pages read as
+    // performance.timeOrigin + performance.now().
+    program.startedAt = startedAt;
     try {
       program.session = await retry("a WebDriver session on the program", async () => {
         if (app.exitCode !== null) throw new Error(`the program exited with ${app.exitCode}`);

@@ -50,9 +50,13 @@ export async function waitForCapture(timeoutMs = 10000) {
 
 /** Plays a WAV file into the sink; resolves when it has been played. */
 export async function play(wav) {
-  const player = spawn("pacat", ["--playback", `--device=${SINK}`, "--file-format=wav", "--latency-msec=20"], {
-    stdio: ["pipe", "ignore", "pipe"],
-  });
+  const player = spawn(
+    "pacat",
+    ["--playback", `--device=${SINK}`, "--file-format=wav", "--latency-msec=20"],
+    {
+      stdio: ["pipe", "ignore", "pipe"],
+    },
+  );
   const errors = [];
   player.stderr.on("data", (chunk) => errors.push(String(chunk)));
   player.stdin.end(wav);
