@@ -23,9 +23,20 @@ const run = promisify(execFile);
 const OVERLAY_TITLE = "Talvo AI - AI Assistant";
 const INPUT = 'input[placeholder^="I am your sales coach"]';
 const ENTER = "\uE007";
-const UTTERANCE = "We already use Salesforce and it is too expensive.";
-const RESPONSE = "Ask what the current tool costs them per seat each year.";
-const SIGNALS = { objection: { detected: true, type: "price" } };
+// What the prospect says and what the model answers to each, with the signals it finds.
+const EXCHANGES = [
+  {
+    utterance: "We already use Salesforce and it is too expensive.",
+    response: "Ask what the current tool costs them per seat each year.",
+    signals: { objection: { detected: true, type: "price" } },
+  },
+  {
+    utterance: "Can you send me a quote by Friday?",
+    response: "Agree on Friday and ask who else should see the quote.",
+    signals: { buy_signal: { detected: true, type: "pricing" } },
+  },
+];
+const [FIRST, SECOND] = EXCHANGES;
 // The defaults with a shorter silence window, so that each utterance ends sooner.
 const VAD_CONFIG = {
   enabled: true,
@@ -79,8 +90,16 @@ async function toWindow(label) {
 
 before(async () => {
   [speech, chat] = await Promise.all([
-    startSpeechProvider({ transcripts: [UTTERANCE] }),
-    startChatProvider({ answer: () => salesAnswerPieces(RESPONSE, SIGNALS), gapMs: 60 }),
+    startSpeechProvider({ transcripts: EXCHANGES.map(({ utterance }) => utterance) }),
+    // The answer to a transcript, else (a typed question, memory extraction) the first one.
+    startChatProvider({
+      answer: (body) => {
+        const asked = body.messages.at(-1).content[0].text;
+        const { response, signals } = EXCHANGES.find(({ utterance }) => utterance === asked) ?? FIRST;
+        return salesAnswerPieces(response, signals);
+      },
+      gapMs: 60,
+    }),
   ]);
   stopSilence = keepSinkAwake();
   program = await Program.start();
@@ -104,36 +123,53 @@ after(async () => {
   await Promise.all([speech?.close(), chat?.close()]);
 });
 
-test("an utterance in a call is transcribed, answered in the overlay and stored", async () => {
+test("two utterances in a call are transcribed, answered in the overlay and stored", async () => {
   await clickButton("Start Call");
   await waitForCapture();
   // The first chunks of a newly connected monitor may come late; let the capture settle into its stream.
   await sleep(500);
-  await play(await speechWav(UTTERANCE));
+  for (const { utterance, response } of EXCHANGES) {
+    await play(await speechWav(utterance));
+    await eventually(`the answer to "${utterance}" in the overlay`, async () =>
+      (await pageText()).includes(response),
+    );
+  }
 
-  await eventually("the answer shown in the overlay", async () => (await pageText()).includes(RESPONSE));
-  assert.equal(speech.requests.length, 1);
-  const wav = speech.requests[0].wav;
-  assert.equal(wav.toString("ascii", 0, 4), "RIFF");
-  assert.deepEqual(wavFormat(wav), { rate: 48000, channels: 1, bits: 16 });
-  const turn = chat.requests.find(({ body }) => body.messages.at(-1).content[0].text === UTTERANCE);
-  assert.ok(turn, "no answer turn asked for the transcript");
+  assert.equal(speech.requests.length, 2);
+  for (const { wav } of speech.requests) {
+    assert.equal(wav.toString("ascii", 0, 4), "RIFF");
+    assert.deepEqual(wavFormat(wav), { rate: 48000, channels: 1, bits: 16 });
+  }
+  const turn = chat.requests.find(({ body }) => body.messages.at(-1).content[0].text === SECOND.utterance);
+  assert.ok(turn, "no answer turn asked for the second transcript");
   assert.match(turn.body.messages[0].content, /^You are an elite B2B sales assistant\./);
+  // The first exchange goes with the second turn as its history, oldest first.
+  assert.deepEqual(
+    turn.body.messages.slice(1, -1).map(({ role, content }) => [role, content]),
+    [
+      ["user", FIRST.utterance],
+      ["assistant", FIRST.response],
+    ],
+  );
 
   const [conversation] = await eventually("the call saved", () =>
-    database("SELECT id, title FROM conversations WHERE id LIKE 'sysaudio_conv_%'").then(
-      (rows) => rows.length && rows,
-    ),
+    database(
+      "SELECT c.id, c.title, count(m.id) AS messages FROM conversations c JOIN messages m ON m.conversation_id = c.id " +
+        "WHERE c.id LIKE 'sysaudio_conv_%' GROUP BY c.id",
+    ).then((rows) => rows[0]?.messages === 4 && rows),
   );
   assert.match(conversation.id, /^sysaudio_conv_\d+_[0-9a-z]{1,9}$/);
-  assert.equal(conversation.title, UTTERANCE);
+  assert.equal(conversation.title, FIRST.utterance);
   const messages = await database(
     `SELECT role, content FROM messages WHERE conversation_id = '${conversation.id}' ORDER BY timestamp`,
   );
-  assert.deepEqual(messages, [
-    { role: "user", content: UTTERANCE },
-    { role: "assistant", content: RESPONSE },
-  ]);
+  assert.deepEqual(
+    messages,
+    EXCHANGES.flatMap(({ utterance, response }) => [
+      { role: "user", content: utterance },
+      { role: "assistant", content: response },
+    ]),
+  );
 
   await clickButton("Pause Call");
   await eventually("the call ended", async () => !(await pageText()).includes("Pause Call"));
@@ -158,7 +194,7 @@ test("a typed question goes out with a screenshot of the screen", async () => {
   assert.match(question.body.messages.at(-1).content[1].image_url.url, /^data:image\/png;base64,iVBORw0KGgo/);
   await eventually("the answer shown", async () =>
     program.execute(`return document.getElementById("popover-content")?.textContent.includes(arguments[0])`, [
-      RESPONSE,
+      FIRST.response,
     ]),
   );
 });
@@ -167,10 +203,10 @@ test("the dashboard lists the call and shows its transcript", async () => {
   const [call] = await database("SELECT id FROM conversations WHERE id LIKE 'sysaudio_conv_%'");
   await toWindow("dashboard");
   await program.execute('location.assign("/chats")');
-  await eventually("the call listed", async () => (await pageText()).includes(UTTERANCE));
+  await eventually("the call listed", async () => (await pageText()).includes(FIRST.utterance));
   await program.execute("location.assign(arguments[0])", [`/calls/view/${call.id}`]);
   await eventually("the transcript", async () => {
     const text = await pageText();
-    return text.includes(UTTERANCE) && text.includes(RESPONSE);
+    return EXCHANGES.every(({ utterance, response }) => text.includes(utterance) && text.includes(response));
   });
 });
