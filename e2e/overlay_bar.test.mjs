@@ -162,7 +162,7 @@ test("a typed question grows the window, streams its answer in and is saved", as
         "What does the premium plan cost?",
     );
     const [conversation] = await eventually("the turn saved", () =>
-        database("SELECT id, title FROM conversations"),
+        database("SELECT id, title FROM conversations WHERE id LIKE 'conv_%'"),
     );
     assert.equal(
         conversation.title,
@@ -231,6 +231,38 @@ test("a screenshot is attached to the next question as a PNG of the monitor", as
         "the window collapsed",
         async () => (await windowInfo(overlay)).height === 54,
     );
+});
+
+test("dragging the handle moves the bar", async () => {
+    const before = await windowInfo(overlay);
+    const handle = await pageValue(
+        `(() => { const box = document.querySelector('[aria-label="Drag window"]').getBoundingClientRect();
+      return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) }; })()`,
+    );
+    const x = before.x + handle.x;
+    const y = before.y + handle.y;
+    await xdotool("mousemove", String(x), String(y), "mousedown", "1");
+    await xdotool("mousemove", String(x + 5), String(y + 5));
+    await sleep(200);
+    for (let step = 1; step <= 4; ++step) {
+        await xdotool(
+            "mousemove",
+            String(x + 30 * step),
+            String(y + 25 * step),
+        );
+        await sleep(100);
+    }
+    await xdotool("mouseup", "1");
+    // The drag starts where the first move with the button down left the pointer, 5 pixels on.
+    const moved = await eventually("the bar moved", async () => {
+        const info = await windowInfo(overlay);
+        return info.x === before.x + 115 && info;
+    });
+    assert.deepEqual(
+        [moved.y, moved.width, moved.height],
+        [before.y + 95, 600, 54],
+    );
+    await snap("5-dragged");
 });
 
 test("the toggle shortcut hides the bar", async () => {

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
@@ -36,7 +36,10 @@ beforeEach(() => {
 
 /** The view under a context that keeps the choice as the app's provider does; returns the latest choice. */
 async function renderSettings(initial: SelectedAudioDevices) {
-  const current = { devices: initial, choose: (_devices: SelectedAudioDevices) => {} };
+  const current: { devices: SelectedAudioDevices; choose: (devices: SelectedAudioDevices) => void } = {
+    devices: initial,
+    choose: () => {},
+  };
   function Context() {
     const [selectedAudioDevices, setSelectedAudioDevices] = useState(initial);
     current.devices = selectedAudioDevices;
@@ -141,9 +144,13 @@ describe("AudioDeviceSettings", () => {
         "✓ Microphone changed successfully!Using: Built-in Microphone",
       );
       expect(within(section("System Audio")).queryByRole("status")).not.toBeInTheDocument();
-      act(() => vi.advanceTimersByTime(2999));
+      act(() => {
+        vi.advanceTimersByTime(2999);
+      });
       expect(microphone.getByRole("status")).toBeInTheDocument();
-      act(() => vi.advanceTimersByTime(1));
+      act(() => {
+        vi.advanceTimersByTime(1);
+      });
       expect(microphone.queryByRole("status")).not.toBeInTheDocument();
     } finally {
       vi.useRealTimers();
@@ -161,7 +168,9 @@ describe("AudioDeviceSettings", () => {
     fireEvent.click(
       within(section("System Audio")).getByRole("button", { name: "Refresh output device list" }),
     );
-    expect(await within(section("Microphone")).findByRole("combobox")).toHaveTextContent("USB Headset");
+    await waitFor(() =>
+      expect(within(section("Microphone")).getByRole("combobox")).toHaveTextContent("USB Headset"),
+    );
     expect(host().callsOf("get_input_devices")).toHaveLength(2);
   });
 

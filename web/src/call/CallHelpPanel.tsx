@@ -1,9 +1,8 @@
-import { AudioWaveform, Camera, ChevronDown, Info, Keyboard, Mic } from "lucide-react";
-import { useState } from "react";
+import { AudioWaveform, Camera, Info, Keyboard, Mic } from "lucide-react";
 
+import { FoldingBox } from "@/call/Disclosure";
 import { KeyHint } from "@/call/KeyHint";
 import { isMacOS } from "@/core/getPlatform";
-import { cn } from "@/ui/cn";
 
 const TIPS = [
   " Use Auto-detect for hands-free operation during interviews.",
@@ -29,75 +28,62 @@ function shortcuts(isVadMode: boolean): [name: string, key: string][] {
 
 /** How the call popover works: the current mode, its keys, the screenshot and a few tips. */
 export function CallHelpPanel({ isVadMode }: { isVadMode: boolean }) {
-  const [open, setOpen] = useState(false);
   return (
-    <div data-slot="call-help" className="rounded-xl border border-border">
-      <button
-        type="button"
-        aria-expanded={open}
-        onClick={() => setOpen(!open)}
-        className="flex w-full cursor-pointer items-center gap-2 px-3 py-2 text-sm font-medium"
-      >
-        <Info className="size-4 text-muted-foreground" />
-        <span className="flex-1 text-left">Help & Keyboard Shortcuts</span>
-        <ChevronDown className={cn("size-4 transition-transform", open && "rotate-180")} />
-      </button>
-      {open && (
-        <div className="flex flex-col gap-3 border-t border-border px-3 py-3 text-xs">
-          <div className="flex gap-2 rounded-lg bg-muted/60 p-2">
-            {isVadMode ? <AudioWaveform className="size-4 shrink-0" /> : <Mic className="size-4 shrink-0" />}
-            <div className="flex flex-col gap-0.5">
-              <span className="font-medium">{isVadMode ? "Auto-detect Mode" : "Manual Mode"}</span>
-              <span className="text-muted-foreground">
-                {isVadMode
-                  ? "Speech is automatically detected from system audio. When someone speaks, it will be captured and transcribed."
-                  : "Press the record button or use keyboard shortcuts to manually control recording."}
-              </span>
-            </div>
-          </div>
-
-          <div className="flex flex-col gap-1.5">
-            <span className="flex items-center gap-1.5 font-medium">
-              <Keyboard className="size-4" />
-              Keyboard Shortcuts
+    <FoldingBox slot="call-help" icon={<Info />} title="Help & Keyboard Shortcuts">
+      <div className="flex flex-col gap-3 text-xs">
+        <div className="flex gap-2 rounded-lg bg-muted/60 p-2">
+          {isVadMode ? <AudioWaveform className="size-4 shrink-0" /> : <Mic className="size-4 shrink-0" />}
+          <div className="flex flex-col gap-0.5">
+            <span className="font-medium">{isVadMode ? "Auto-detect Mode" : "Manual Mode"}</span>
+            <span className="text-muted-foreground">
+              {isVadMode
+                ? "Speech is automatically detected from system audio. When someone speaks, it will be captured and transcribed."
+                : "Press the record button or use keyboard shortcuts to manually control recording."}
             </span>
-            <dl className="grid grid-cols-2 gap-x-4 gap-y-1">
-              {shortcuts(isVadMode).map(([name, key]) => (
-                <div key={name} className="contents">
-                  <dt className="text-muted-foreground">{name}</dt>
-                  <dd>
-                    <KeyHint>{key}</KeyHint>
-                  </dd>
-                </div>
-              ))}
-            </dl>
           </div>
-
-          <div className="flex flex-col gap-1">
-            <span className="flex items-center gap-1.5 font-medium">
-              <Camera className="size-4" />
-              Screenshot Feature
-            </span>
-            <p>Screenshot: Captures your current screen and attaches it to your next transcription.</p>
-            <p className="text-muted-foreground">
-              The AI will receive both the transcribed audio and the screenshot image, allowing it to provide
-              context-aware responses based on what you&apos;re viewing.
-            </p>
-            <p className="text-[10px] text-muted-foreground">
-              The screenshot is automatically cleared after each message is sent.
-            </p>
-          </div>
-
-          <ul className="flex flex-col gap-1 text-muted-foreground">
-            {TIPS.map((tip) => (
-              <li key={tip}>
-                <strong className="text-foreground">Tip:</strong>
-                {tip}
-              </li>
-            ))}
-          </ul>
         </div>
-      )}
-    </div>
+
+        <div className="flex flex-col gap-1.5">
+          <span className="flex items-center gap-1.5 font-medium">
+            <Keyboard className="size-4" />
+            Keyboard Shortcuts
+          </span>
+          <dl className="grid grid-cols-2 gap-x-4 gap-y-1">
+            {shortcuts(isVadMode).map(([name, key]) => (
+              <div key={name} className="contents">
+                <dt className="text-muted-foreground">{name}</dt>
+                <dd>
+                  <KeyHint>{key}</KeyHint>
+                </dd>
+              </div>
+            ))}
+          </dl>
+        </div>
+
+        <div className="flex flex-col gap-1">
+          <span className="flex items-center gap-1.5 font-medium">
+            <Camera className="size-4" />
+            Screenshot Feature
+          </span>
+          <p>Screenshot: Captures your current screen and attaches it to your next transcription.</p>
+          <p className="text-muted-foreground">
+            The AI will receive both the transcribed audio and the screenshot image, allowing it to provide
+            context-aware responses based on what you&apos;re viewing.
+          </p>
+          <p className="text-[10px] text-muted-foreground">
+            The screenshot is automatically cleared after each message is sent.
+          </p>
+        </div>
+
+        <ul className="flex flex-col gap-1 text-muted-foreground">
+          {TIPS.map((tip) => (
+            <li key={tip}>
+              <strong className="text-foreground">Tip:</strong>
+              {tip}
+            </li>
+          ))}
+        </ul>
+      </div>
+    </FoldingBox>
   );
 }

@@ -22,7 +22,7 @@ const TUNED: VadConfig = {
 };
 
 function renderPanel(vadConfig: VadConfig, changes: Partial<Parameters<typeof CallSettingsPanel>[0]> = {}) {
-  const onUpdateVadConfig = vi.fn((_config: VadConfig) => Promise.resolve(""));
+  const onUpdateVadConfig = vi.fn<(config: VadConfig) => Promise<string>>(() => Promise.resolve(""));
   const setContextContent = vi.fn();
   render(
     <CallSettingsPanel

@@ -24,7 +24,10 @@ async function deniedView() {
   const onPermissionDenied = vi.fn();
   host().answer("check_system_audio_access", false).answer("request_system_audio_access", null);
   render(
-    <SystemAudioPermission onPermissionGranted={onPermissionGranted} onPermissionDenied={onPermissionDenied} />,
+    <SystemAudioPermission
+      onPermissionGranted={onPermissionGranted}
+      onPermissionDenied={onPermissionDenied}
+    />,
   );
   await pass(0);
   expect(statusBox()?.getAttribute("data-status")).toBe("denied");

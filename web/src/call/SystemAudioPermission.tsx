@@ -1,6 +1,7 @@
-import { AlertCircle, CheckCircle2, ChevronDown, Loader2 } from "lucide-react";
+import { AlertCircle, CheckCircle2, Loader2 } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 
+import { DisclosureToggle } from "@/call/Disclosure";
 import { invoke } from "@/platform/invoke";
 import { Button } from "@/ui/Button";
 import { cn } from "@/ui/cn";
@@ -155,15 +156,9 @@ export function SystemAudioPermission({
           <Button className="w-full" onClick={() => void request()}>
             Grant Permission
           </Button>
-          <button
-            type="button"
-            aria-expanded={showSteps}
-            onClick={() => setShowSteps(!showSteps)}
-            className="flex cursor-pointer items-center gap-1 text-xs text-muted-foreground hover:text-foreground"
-          >
+          <DisclosureToggle open={showSteps} onToggle={() => setShowSteps(!showSteps)}>
             Manual setup
-            <ChevronDown className={cn("size-3.5 transition-transform", showSteps && "rotate-180")} />
-          </button>
+          </DisclosureToggle>
           {showSteps && (
             <ol className="list-decimal pl-5 text-xs text-muted-foreground">
               {MANUAL_STEPS.map((step) => (

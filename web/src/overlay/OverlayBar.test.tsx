@@ -50,7 +50,8 @@ const input = () => screen.getByPlaceholderText(CHAT_PLACEHOLDER);
 async function ask(question: string) {
   fireEvent.change(input(), { target: { value: question } });
   fireEvent.keyDown(input(), { key: "Enter" });
-  await screen.findByText("Ask what they compare it with.");
+  // The first answer of a file waits for the Markdown renderer to load.
+  await screen.findByText("Ask what they compare it with.", undefined, { timeout: 5000 });
 }
 
 describe("the overlay bar", () => {
@@ -62,7 +63,12 @@ describe("the overlay bar", () => {
     expect(screen.getByRole("button", { name: "Clear conversation" })).toBeInTheDocument();
     expect(model.requests[0]?.userMessage).toBe(QUESTION);
     await waitFor(() => expect(input()).toHaveValue(""));
-    const stored = host().sql.database.prepare("SELECT id FROM conversations").all() as { id: string }[];
+    // The field takes the focus back after the answer, and the answer stays up.
+    await waitFor(() => expect(input()).toHaveFocus());
+    expect(screen.getByText("Ask what they compare it with.")).toBeInTheDocument();
+    const stored = host()
+      .sql.database.prepare("SELECT id FROM conversations WHERE id LIKE 'conv_%'")
+      .all() as { id: string }[];
     expect(stored).toHaveLength(1);
     const conversation = await getConversation(stored[0]!.id);
     expect(conversation?.messages.map(({ content }) => content)).toEqual([
@@ -137,9 +143,7 @@ describe("the overlay's start", () => {
       ]),
     );
     await renderBar();
-    await waitFor(() =>
-      expect(logged("log")).toContain("Successfully migrated 1 conversations to SQLite"),
-    );
+    await waitFor(() => expect(logged("log")).toContain("Successfully migrated 1 conversations to SQLite"));
     expect((await getConversation("conv_legacy"))?.title).toBe("Old chat");
   });
 

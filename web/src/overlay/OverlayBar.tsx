@@ -1,9 +1,9 @@
-import { AudioVisualizer } from "@/ui/AudioVisualizer";
 import { ErrorBoundary } from "@/core/ErrorBoundary";
 import { getPlatform } from "@/core/getPlatform";
 import { useApp } from "@/core/useApp";
 import { OverlayChatGroup } from "@/overlay/OverlayChatGroup";
 import { useOverlayRoot } from "@/overlay/useOverlayRoot";
+import { AudioVisualizer } from "@/ui/AudioVisualizer";
 import { cn } from "@/ui/cn";
 import { CustomCursor } from "@/ui/CustomCursor";
 import { DragHandle } from "@/ui/DragHandle";

@@ -75,6 +75,8 @@ export function OverlayChatBar(props: OverlayChatBarProps) {
         collisionPadding={8}
         // Focus stays in the question field, where the next question is typed.
         onOpenAutoFocus={(event) => event.preventDefault()}
+        // The field takes the focus back after each answer; only a click outside or Escape dismisses it.
+        onFocusOutside={(event) => event.preventDefault()}
         className="flex w-[calc(100vw-1rem)] flex-col gap-2 p-3"
       >
         <div className="flex items-center justify-between">
