@@ -137,6 +137,13 @@ async function callRoad() {
       await program.execute(
         `const marker = arguments[0];
          window.__shownAt = 0;
+         window.__speechAt = 0;
+         const onEvent = ({ detail }) => {
+           if (detail.event !== "speech-detected") return;
+           window.__speechAt = performance.timeOrigin + performance.now();
+           window.removeEventListener("talvero:event", onEvent);
+         };
+         window.addEventListener("talvero:event", onEvent);
          const observer = new MutationObserver(() => {
            if (document.body.innerText.includes(marker)) {
              window.__shownAt = performance.timeOrigin + performance.now();
@@ -151,6 +158,7 @@ async function callRoad() {
       const shownAt = await eventually(`the answer to "${utterance}"`, () =>
         program.execute("return window.__shownAt"),
       );
+      const speechAt = await program.execute("return window.__speechAt");
       const transcribed = speech.requests[sttBefore];
       const turn = chat.requests.find(({ body }) => body.messages.at(-1).content[0].text === utterance);
       const speechEnd = sink.heard.lastSoundAt;
@@ -159,7 +167,8 @@ async function callRoad() {
       rows.push({
         total: shownAt - speechEnd,
         own: shownAt - speechEnd - SILENCE_WINDOW_MS - providers,
-        toSpeech: transcribed.receivedAt - speechEnd - SILENCE_WINDOW_MS,
+        toEvent: speechAt - speechEnd - SILENCE_WINDOW_MS,
+        toSpeech: transcribed.receivedAt - speechAt,
         toChat: turn.receivedAt - transcribed.answeredAt,
         toShown: shownAt - turn.firstPieceAt,
         providers,
@@ -180,7 +189,8 @@ async function callRoad() {
   console.log(`  total                                  ${column("total")}`);
   console.log(`  silence window (not ours)              ${ms(SILENCE_WINDOW_MS)}`);
   console.log(`  providers' own time (not ours)         ${column("providers")}`);
-  console.log(`  of ours: utterance cut to speech request ${column("toSpeech")}`);
+  console.log(`  of ours: utterance cut to its event in the page ${column("toEvent")}`);
+  console.log(`           event to speech request         ${column("toSpeech")}`);
   console.log(`           transcript to chat request      ${column("toChat")}`);
   console.log(`           first piece to shown            ${column("toShown")}`);
   const own = median(rows.map((row) => row.own));
