@@ -14,6 +14,7 @@ import {
   startChatProvider,
   startSpeechProvider,
 } from "../e2e/support/loopback_providers.mjs";
+import { eventually } from "../e2e/support/eventually.mjs";
 import { Program } from "../e2e/support/program.mjs";
 import { keepSinkAwake, listenToSink, play, speechWav, waitForCapture } from "../e2e/support/speakers.mjs";
 
@@ -36,25 +37,6 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-async function eventually(what, check, timeoutMs = 20000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${timeoutMs} ms`);
-    await sleep(50);
-  }
-}
-
-async function windowsByLabel(program) {
-  const windows = {};
-  for (const handle of await program.command("GET", "/window/handles")) {
-    await program.command("POST", "/window", { handle });
-    windows[await program.execute("return window.__TALVERO__.label")] = handle;
-  }
-  return windows;
-}
-
 const PAINTED_AT = `const paint = performance.getEntriesByName("first-contentful-paint")[0]
     ?? performance.getEntriesByName("first-paint")[0];
   return paint ? performance.timeOrigin + paint.startTime : null;`;
@@ -71,7 +53,7 @@ async function firstPaints() {
   for (let round = 0; round < START_ROUNDS; round++) {
     const program = await Program.start({ binary });
     try {
-      const windows = await windowsByLabel(program);
+      const windows = await program.windowsByLabel();
       for (const [label, handle] of Object.entries(windows)) {
         await program.command("POST", "/window", { handle });
         note(
@@ -120,7 +102,7 @@ async function callRoad() {
   const program = await Program.start({ binary });
   const rows = [];
   try {
-    const windows = await windowsByLabel(program);
+    const windows = await program.windowsByLabel();
     await program.command("POST", "/window", { handle: windows.main });
     await chooseProviders(program, { speech: speech.template, chat: chat.template });
     await program.execute("location.reload()");
@@ -155,8 +137,10 @@ async function callRoad() {
       );
       const sttBefore = speech.requests.length;
       await play(await speechWav(utterance));
-      const shownAt = await eventually(`the answer to "${utterance}"`, () =>
-        program.execute("return window.__shownAt"),
+      const shownAt = await eventually(
+        `the answer to "${utterance}"`,
+        () => program.execute("return window.__shownAt"),
+        20000,
       );
       const speechAt = await program.execute("return window.__speechAt");
       const transcribed = speech.requests[sttBefore];

@@ -15,6 +15,7 @@ import {
   startChatProvider,
   startSpeechProvider,
 } from "./support/loopback_providers.mjs";
+import { eventually } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
 import { keepSinkAwake, play, speechWav, waitForCapture, wavFormat } from "./support/speakers.mjs";
 import { findWindow } from "./support/x11.mjs";
@@ -51,16 +52,6 @@ const VAD_CONFIG = {
 };
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function eventually(what, check, timeoutMs = 15000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${timeoutMs} ms`);
-    await sleep(50);
-  }
-}
 
 let program;
 let speech;
@@ -103,10 +94,7 @@ before(async () => {
   ]);
   stopSilence = keepSinkAwake();
   program = await Program.start();
-  for (const handle of await program.command("GET", "/window/handles")) {
-    await program.command("POST", "/window", { handle });
-    handles[await program.execute("return window.__TALVERO__.label")] = handle;
-  }
+  Object.assign(handles, await program.windowsByLabel());
   assert.ok(handles.main && handles.dashboard, `windows: ${Object.keys(handles)}`);
   await toWindow("main");
   await chooseProviders(program, { speech: speech.template, chat: chat.template, vadConfig: VAD_CONFIG });

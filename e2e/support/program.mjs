@@ -157,6 +157,16 @@ export class Program {
     return this.command("POST", "/execute/sync", { script, args });
   }
 
+  // The handle of each of the program's windows, by the label its page knows itself by ("main", "dashboard").
+  async windowsByLabel() {
+    const windows = {};
+    for (const handle of await this.command("GET", "/window/handles")) {
+      await this.command("POST", "/window", { handle });
+      windows[await this.execute("return window.__TALVERO__.label")] = handle;
+    }
+    return windows;
+  }
+
   async find(selector) {
     const found = await retry(`the element ${selector}`, () =>
       this.command("POST", "/element", { using: "css selector", value: selector }),
