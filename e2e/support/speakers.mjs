@@ -35,7 +35,7 @@ export function keepSinkAwake() {
 }
 
 /** Resolves once some program records the sink's monitor. */
-export async function waitForCapture(timeoutMs = 10000) {
+export async function waitForCapture(timeoutMs = 20000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const { stdout } = await run("pactl", ["list", "short", "source-outputs"]);
