@@ -14,7 +14,7 @@ import {
   startChatProvider,
   startSpeechProvider,
 } from "../e2e/support/loopback_providers.mjs";
-import { eventually } from "../e2e/support/eventually.mjs";
+import { eventually, sleep } from "../e2e/support/eventually.mjs";
 import { Program } from "../e2e/support/program.mjs";
 import { keepSinkAwake, listenToSink, play, speechWav, waitForCapture } from "../e2e/support/speakers.mjs";
 
@@ -33,7 +33,6 @@ const SILENCE_WINDOW_MS = (45 * 1024 * 1000) / 48000;
 const TARGET_OWN_MS = 50;
 const INPUT = 'input[placeholder^="I am your sales coach"]';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
 

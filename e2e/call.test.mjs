@@ -15,7 +15,7 @@ import {
   startChatProvider,
   startSpeechProvider,
 } from "./support/loopback_providers.mjs";
-import { eventually } from "./support/eventually.mjs";
+import { eventually, sleep } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
 import { keepSinkAwake, play, speechWav, waitForCapture, wavFormat } from "./support/speakers.mjs";
 import { findWindow } from "./support/x11.mjs";
@@ -51,15 +51,16 @@ const VAD_CONFIG = {
   max_recording_duration_secs: 180,
 };
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 let program;
 let speech;
 let chat;
 let stopSilence;
 const handles = {};
 
-const pageText = () => program.execute("return document.body.innerText");
+// Empty while a page is still being replaced.
+const pageText = () => program.execute("return document.body.innerText").catch(() => "");
+// Under load a turn (transcription, context, answer) and a page load may take a while.
+const PATIENCE_MS = 20000;
 const database = (query) =>
   run("sqlite3", ["-json", join(program.home, "config", "com.brennic.Talvero", "Talvero.db"), query]).then(
     ({ stdout }) => JSON.parse(stdout || "[]"),
@@ -118,8 +119,10 @@ test("two utterances in a call are transcribed, answered in the overlay and stor
   await sleep(500);
   for (const { utterance, response } of EXCHANGES) {
     await play(await speechWav(utterance));
-    await eventually(`the answer to "${utterance}" in the overlay`, async () =>
-      (await pageText()).includes(response),
+    await eventually(
+      `the answer to "${utterance}" in the overlay`,
+      async () => (await pageText()).includes(response),
+      PATIENCE_MS,
     );
   }
 
@@ -140,11 +143,14 @@ test("two utterances in a call are transcribed, answered in the overlay and stor
     ],
   );
 
-  const [conversation] = await eventually("the call saved", () =>
-    database(
-      "SELECT c.id, c.title, count(m.id) AS messages FROM conversations c JOIN messages m ON m.conversation_id = c.id " +
-        "WHERE c.id LIKE 'sysaudio_conv_%' GROUP BY c.id",
-    ).then((rows) => rows[0]?.messages === 4 && rows),
+  const [conversation] = await eventually(
+    "the call saved",
+    () =>
+      database(
+        "SELECT c.id, c.title, count(m.id) AS messages FROM conversations c JOIN messages m ON m.conversation_id = c.id " +
+          "WHERE c.id LIKE 'sysaudio_conv_%' GROUP BY c.id",
+      ).then((rows) => rows[0]?.messages === 4 && rows),
+    PATIENCE_MS,
   );
   assert.match(conversation.id, /^sysaudio_conv_\d+_[0-9a-z]{1,9}$/);
   assert.equal(conversation.title, FIRST.utterance);
@@ -191,10 +197,16 @@ test("the dashboard lists the call and shows its transcript", async () => {
   const [call] = await database("SELECT id FROM conversations WHERE id LIKE 'sysaudio_conv_%'");
   await toWindow("dashboard");
   await program.execute('location.assign("/chats")');
-  await eventually("the call listed", async () => (await pageText()).includes(FIRST.utterance));
+  await eventually("the call listed", async () => (await pageText()).includes(FIRST.utterance), PATIENCE_MS);
   await program.execute("location.assign(arguments[0])", [`/calls/view/${call.id}`]);
-  await eventually("the transcript", async () => {
-    const text = await pageText();
-    return EXCHANGES.every(({ utterance, response }) => text.includes(utterance) && text.includes(response));
-  });
+  await eventually(
+    "the transcript",
+    async () => {
+      const text = await pageText();
+      return EXCHANGES.every(
+        ({ utterance, response }) => text.includes(utterance) && text.includes(response),
+      );
+    },
+    PATIENCE_MS,
+  );
 });

@@ -5,24 +5,13 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
+import { eventually } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
 import { findWindow, requestClose, windowInfo, windowProperties } from "./support/x11.mjs";
 
 const OVERLAY_TITLE = "Talvo AI - AI Assistant";
 const DASHBOARD_TITLE = "Talvo AI - Dashboard";
 const STARTUP_LINE = "Global shortcuts state initialized, waiting for frontend config";
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function eventually(what, check, timeoutMs = 10000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${timeoutMs} ms`);
-    await sleep(50);
-  }
-}
 
 // What the program wrote on its error stream before the pages' first shortcut update (both windows' pages
 // send one as they start, and it reports itself).

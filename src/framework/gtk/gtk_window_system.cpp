@@ -13,6 +13,7 @@
 #include "framework/gtk/bridge_script.hpp"
 #include "framework/gtk/command_message.hpp"
 #include "framework/gtk/navigation_policy.hpp"
+#include "framework/gtk/permission_policy.hpp"
 #include "framework/gtk/x11_monitors.hpp"
 
 namespace talvero::framework::gtk {
@@ -186,6 +187,10 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
 
     g_signal_connect(record->view, "decide-policy", G_CALLBACK(&GtkWindowSystem::on_decide_policy),
                      record.get());
+    // The pages record the microphone for dictation; what they may capture is decided per request.
+    webkit_settings_set_enable_media_stream(webkit_web_view_get_settings(record->view), TRUE);
+    g_signal_connect(record->view, "permission-request", G_CALLBACK(&GtkWindowSystem::on_permission_request),
+                     nullptr);
     g_signal_connect(window, "delete-event", G_CALLBACK(&GtkWindowSystem::on_delete_event), record.get());
     g_signal_connect(window, "destroy", G_CALLBACK(&GtkWindowSystem::on_destroy), record.get());
     g_signal_connect(window, "focus-in-event", G_CALLBACK(&GtkWindowSystem::on_focus_event), record.get());
@@ -531,6 +536,16 @@ gboolean GtkWindowSystem::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
     webkit_policy_decision_ignore(decision);
     if (verdict == NavigationVerdict::open_externally)
         record->system->open_externally(record->config.label, uri);
+    return TRUE;
+}
+
+gboolean GtkWindowSystem::on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                                                gpointer) {
+    if (grants_permission(view, request)) {
+        webkit_permission_request_allow(request);
+    } else {
+        webkit_permission_request_deny(request);
+    }
     return TRUE;
 }
 

@@ -89,6 +89,8 @@ private:
                                        WebKitScriptMessageReply* reply, gpointer record);
     static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer record);
+    static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                                          gpointer unused);
     static gboolean on_delete_event(GtkWidget* window, GdkEvent* event, gpointer record);
     static void on_destroy(GtkWidget* window, gpointer record);
     static gboolean on_focus_event(GtkWidget* window, GdkEventFocus* event, gpointer record);

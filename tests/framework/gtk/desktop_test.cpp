@@ -3,12 +3,15 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -288,6 +291,52 @@ TEST_F(Desktop, ADocumentOffTheAppOriginIsRefusedEvenWithTheWindowsKey) {
     }));
     EXPECT_EQ(host.reports("outcome")[0].args["detail"], "\"Command blank_call not allowed by ACL\"");
     EXPECT_FALSE(host.dispatched("blank_call"));
+}
+
+// A microphone for the browser: a PulseAudio source that is no monitor (WebKit lists no monitors), fed by the
+// null sink of the test environment. Unloaded again at the end of the test.
+class TestMicrophone {
+public:
+    TestMicrophone() {
+        std::unique_ptr<FILE, int (*)(FILE*)> pactl(
+            popen("pactl load-module module-remap-source master=test_speakers.monitor source_name=test_mic "
+                  "source_properties=device.description=Test-Microphone",
+                  "r"),
+            &pclose);
+        std::array<char, 32> line{};
+        if (pactl && fgets(line.data(), line.size(), pactl.get())) module_ = std::atoi(line.data());
+    }
+    ~TestMicrophone() {
+        if (module_ > 0) (void)std::system(("pactl unload-module " + std::to_string(module_)).c_str());
+    }
+    TestMicrophone(const TestMicrophone&) = delete;
+    TestMicrophone& operator=(const TestMicrophone&) = delete;
+    bool loaded() const { return module_ > 0; }
+
+private:
+    int module_ = 0;
+};
+
+TEST_F(Desktop, TheAppsOwnPageGetsTheMicrophoneAndNothingElse) {
+    const TestMicrophone microphone;
+    ASSERT_TRUE(microphone.loaded());
+    auto config = page_window("one", 0);
+    config.url = "capture.html";
+    ASSERT_TRUE(windows().create(config));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    run("one", "askForCapture('microphone', {audio: true})");
+    run("one", "askForCapture('camera', {audio: true, video: true})");
+    run("one",
+        "Notification.requestPermission().then((answer) => invoke('report', {what: 'notify', detail: "
+        "answer}))");
+    ASSERT_TRUE(pump_until([&] {
+        return !host.reports("microphone").empty() && !host.reports("camera").empty() &&
+               !host.reports("notify").empty() && !host.reports("frame-capture").empty();
+    }));
+    EXPECT_EQ(host.reports("microphone")[0].args["detail"], "granted");
+    EXPECT_NE(host.reports("camera")[0].args["detail"], "granted");
+    EXPECT_EQ(host.reports("notify")[0].args["detail"], "denied");
+    EXPECT_EQ(host.reports("frame-capture")[0].args["detail"], "NotAllowedError");
 }
 
 TEST_F(Desktop, ALinkTheUserFollowsToAnotherOriginOpensThroughTheOpener) {

@@ -29,6 +29,9 @@ const BusinessSettingsPage = lazy(() =>
 const PlaybookPage = lazy(() =>
   import("@/dashboard/playbook/PlaybookPage").then((module) => ({ default: module.PlaybookPage })),
 );
+const SalesCompanionPage = lazy(() =>
+  import("@/dashboard/SalesCompanionPage").then((module) => ({ default: module.SalesCompanionPage })),
+);
 
 const CallSessionsPage = lazy(() =>
   import("@/dashboard/calls/CallSessionsPage").then((module) => ({ default: module.CallSessionsPage })),
@@ -54,7 +57,7 @@ const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = 
   ["/responses", <PendingPage name="ResponseSettingsPage" title="Response Settings" />],
   ["/playbook", <PlaybookPage />],
   ["/dev-space", <PendingPage name="DevSpacePage" title="Dev Space" />],
-  ["/ai-employee", <PendingPage name="SalesCompanionPage" title="Sales Companion" />],
+  ["/ai-employee", <SalesCompanionPage />],
 ];
 
 /**

@@ -47,7 +47,7 @@ describe("routes", () => {
     ["/responses", "ResponseSettingsPage", true],
     ["/playbook", "PlaybookPage", true],
     ["/dev-space", "DevSpacePage", true],
-    ["/ai-employee", "SalesCompanionPage", true],
+    ["/ai-employee", "Sales Companion", true],
   ])("%s renders %s (in the dashboard layout: %s)", async (path, page, inLayout) => {
     const window = await session.open(path === "/" ? "main" : "dashboard", path);
     expect(await shown(window)).toMatchObject({ pages: [page], inLayout, themeClass: "dark" });

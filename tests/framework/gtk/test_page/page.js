@@ -58,3 +58,17 @@ window.download = (name, text) => {
   link.remove();
   URL.revokeObjectURL(address);
 };
+
+// Asks for a capture and reports how it ended: "granted" or the error's name.
+window.askForCapture = async (what, constraints) => {
+  try {
+    const stream = await navigator.mediaDevices.getUserMedia(constraints);
+    stream.getTracks().forEach((track) => track.stop());
+    report(what, "granted");
+  } catch (failure) {
+    report(what, failure.name);
+  }
+};
+window.addEventListener("message", (event) => {
+  if (event.data && event.data.capture) report("frame-capture", event.data.capture);
+});

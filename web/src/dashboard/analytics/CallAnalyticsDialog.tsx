@@ -218,30 +218,26 @@ function Report({ analytics }: { analytics: CallAnalysis }) {
       </div>
 
       <div className="grid grid-cols-2 gap-2 sm:grid-cols-4">
-        <Tile
-          icon={TriangleAlertIcon}
-          label="Objections"
-          value={shown(analytics.objection_count)}
-          tint="bg-red-500/15 text-red-600"
-        />
-        <Tile
-          icon={ZapIcon}
-          label="Buy Signals"
-          value={shown(analytics.buy_signal_count)}
-          tint="bg-emerald-500/15 text-emerald-600"
-        />
-        <Tile
-          icon={Building2Icon}
-          label="Competitors"
-          value={shown(analytics.competitor_count)}
-          tint="bg-amber-500/15 text-amber-600"
-        />
-        <Tile
-          icon={HeartIcon}
-          label="Pain Points"
-          value={String(listOf(analytics.pain_points).length)}
-          tint="bg-orange-500/15 text-orange-600"
-        />
+        {(
+          [
+            [TriangleAlertIcon, "Objections", shown(analytics.objection_count), "bg-red-500/15 text-red-600"],
+            [ZapIcon, "Buy Signals", shown(analytics.buy_signal_count), "bg-emerald-500/15 text-emerald-600"],
+            [
+              Building2Icon,
+              "Competitors",
+              shown(analytics.competitor_count),
+              "bg-amber-500/15 text-amber-600",
+            ],
+            [
+              HeartIcon,
+              "Pain Points",
+              String(listOf(analytics.pain_points).length),
+              "bg-orange-500/15 text-orange-600",
+            ],
+          ] as const
+        ).map(([icon, label, value, tint]) => (
+          <Tile key={label} icon={icon} label={label} value={value} tint={tint} />
+        ))}
       </div>
 
       <Section icon={MessageSquareIcon} title="Talk Ratio">

@@ -1,0 +1,128 @@
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { AppProvider } from "@/core/AppProvider";
+import { MAX_RECORDING_MS, VoiceRecorder } from "@/dashboard/VoiceRecorder";
+import { answerAppStart } from "@test/appHost";
+import { recordConsole } from "@test/consoleLog";
+import { FakeMediaRecorder, installFakeMicrophones } from "@test/fakeMedia";
+import { fakeHostPerTest } from "@test/fakeHostPerTest";
+
+const host = fakeHostPerTest("dashboard");
+const logged = recordConsole();
+
+let microphones: ReturnType<typeof installFakeMicrophones>;
+
+beforeEach(() => {
+  answerAppStart(host());
+  // The hosted road: no speech provider needs choosing.
+  localStorage.setItem("Talvero_api_enabled", "true");
+  microphones = installFakeMicrophones();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+  localStorage.clear();
+});
+
+async function renderRecorder() {
+  const onTranscriptionComplete = vi.fn();
+  const onCancel = vi.fn();
+  const view = render(
+    <AppProvider>
+      <VoiceRecorder onTranscriptionComplete={onTranscriptionComplete} onCancel={onCancel} />
+    </AppProvider>,
+  );
+  await waitFor(() => expect(screen.queryByText("Initializing...")).not.toBeInTheDocument());
+  expect(FakeMediaRecorder.latest?.state).toBe("recording");
+  return { onTranscriptionComplete, onCancel, view };
+}
+
+const microphoneReleased = () => microphones.opened.every(({ stopped }) => stopped());
+
+// The first render loads the app context and the visualizer, which takes a while on a busy machine.
+describe("VoiceRecorder", { timeout: 15_000 }, () => {
+  it("sends the whole recording for transcription and hands over the text, once however often it is sent", async () => {
+    host().answer("transcribe_audio", {
+      success: true,
+      transcription: "Book a demo for Friday",
+      error: null,
+    });
+    const { onTranscriptionComplete, onCancel } = await renderRecorder();
+    FakeMediaRecorder.latest?.deliver("speech-");
+
+    fireEvent.click(screen.getByRole("button", { name: /Send to AI/ }));
+    fireEvent.click(screen.getByRole("button", { name: /Send/ }));
+
+    await waitFor(() => expect(onTranscriptionComplete).toHaveBeenCalledWith("Book a demo for Friday"));
+    const sent = host().callsOf("transcribe_audio");
+    expect(sent).toHaveLength(1);
+    expect(atob(String(sent[0]?.args.audioBase64))).toBe("speech-tail");
+    expect(onCancel).not.toHaveBeenCalled();
+    expect(microphoneReleased()).toBe(true);
+  });
+
+  it("sends by itself at 3:00", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "Date"] });
+    host().answer("transcribe_audio", { success: true, transcription: "Long story", error: null });
+    const { onTranscriptionComplete } = await renderRecorder();
+    const clock = screen.getByText("/ 3:00").parentElement;
+    expect(clock).toHaveTextContent("0:00 / 3:00");
+
+    act(() => {
+      vi.advanceTimersByTime(61_000);
+    });
+    expect(clock).toHaveTextContent("1:01 / 3:00");
+    expect(host().callsOf("transcribe_audio")).toEqual([]);
+
+    act(() => {
+      vi.advanceTimersByTime(MAX_RECORDING_MS - 61_000);
+    });
+    // Testing Library polls with the timers just faked.
+    vi.useRealTimers();
+    await waitFor(() => expect(onTranscriptionComplete).toHaveBeenCalledWith("Long story"));
+  });
+
+  it('sends nothing on "Stop recording", and lets the microphone go', async () => {
+    const { onTranscriptionComplete, onCancel } = await renderRecorder();
+
+    fireEvent.click(screen.getByRole("button", { name: "Stop recording" }));
+
+    expect(onCancel).toHaveBeenCalledWith();
+    expect(onTranscriptionComplete).not.toHaveBeenCalled();
+    expect(host().callsOf("transcribe_audio")).toEqual([]);
+    expect(microphoneReleased()).toBe(true);
+  });
+
+  it("closes with the failure instead of handing it over as text", async () => {
+    host().answer("transcribe_audio", { success: false, transcription: null, error: "Quota used up" });
+    const { onTranscriptionComplete, onCancel } = await renderRecorder();
+
+    fireEvent.click(screen.getByRole("button", { name: /Send to AI/ }));
+
+    await waitFor(() => expect(onCancel).toHaveBeenCalledWith("Quota used up"));
+    expect(onTranscriptionComplete).not.toHaveBeenCalled();
+    expect(logged("error")).toContain("Transcription failed:");
+  });
+
+  it("closes when the microphone cannot be opened", async () => {
+    microphones.getUserMedia.mockRejectedValueOnce(new DOMException("Refused", "NotAllowedError"));
+    const onCancel = vi.fn();
+    render(
+      <AppProvider>
+        <VoiceRecorder onTranscriptionComplete={vi.fn()} onCancel={onCancel} />
+      </AppProvider>,
+    );
+    await waitFor(() => expect(onCancel).toHaveBeenCalledWith());
+    expect(logged("error")).toContain("Failed to start recording:");
+  });
+
+  it("lets the microphone go when it is no longer shown", async () => {
+    const { view } = await renderRecorder();
+    view.unmount();
+    expect(microphoneReleased()).toBe(true);
+    expect(FakeMediaRecorder.latest?.state).toBe("recording"); // stops a moment later, as a real one does
+    await waitFor(() => expect(FakeMediaRecorder.latest?.state).toBe("inactive"));
+  });
+});
