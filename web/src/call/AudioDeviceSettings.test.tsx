@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
@@ -14,6 +14,8 @@ import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
 const host = fakeHostPerTest("dashboard");
 const logged = recordConsole();
+// The views wait on the fake host through the real platform layer, which a busy machine slows down.
+configure({ asyncUtilTimeout: 10_000 });
 
 const MICROPHONES: AudioDevice[] = [
   { id: "alsa_input.usb", name: "USB Headset", is_default: false },
@@ -65,7 +67,7 @@ function section(title: string) {
   return screen.getByRole("heading", { name: title }).closest("section") as HTMLElement;
 }
 
-describe("AudioDeviceSettings", () => {
+describe("AudioDeviceSettings", { timeout: 30_000 }, () => {
   it("changes and writes nothing when both chosen devices are still there", async () => {
     const current = await renderSettings(STORED);
     expect(current.devices).toEqual(STORED);

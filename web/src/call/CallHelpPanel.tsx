@@ -1,4 +1,5 @@
 import { AudioWaveform, Camera, Info, Keyboard, Mic } from "lucide-react";
+import type { ReactNode } from "react";
 
 import { FoldingBox } from "@/call/Disclosure";
 import { KeyHint } from "@/call/KeyHint";
@@ -26,6 +27,18 @@ function shortcuts(isVadMode: boolean): [name: string, key: string][] {
   ];
 }
 
+function HelpSection({ icon, title, children }: { icon: ReactNode; title: string; children: ReactNode }) {
+  return (
+    <div className="flex flex-col gap-1.5">
+      <span className="flex items-center gap-1.5 font-medium">
+        {icon}
+        {title}
+      </span>
+      {children}
+    </div>
+  );
+}
+
 /** How the call popover works: the current mode, its keys, the screenshot and a few tips. */
 export function CallHelpPanel({ isVadMode }: { isVadMode: boolean }) {
   return (
@@ -43,11 +56,7 @@ export function CallHelpPanel({ isVadMode }: { isVadMode: boolean }) {
           </div>
         </div>
 
-        <div className="flex flex-col gap-1.5">
-          <span className="flex items-center gap-1.5 font-medium">
-            <Keyboard className="size-4" />
-            Keyboard Shortcuts
-          </span>
+        <HelpSection icon={<Keyboard className="size-4" />} title="Keyboard Shortcuts">
           <dl className="grid grid-cols-2 gap-x-4 gap-y-1">
             {shortcuts(isVadMode).map(([name, key]) => (
               <div key={name} className="contents">
@@ -58,13 +67,9 @@ export function CallHelpPanel({ isVadMode }: { isVadMode: boolean }) {
               </div>
             ))}
           </dl>
-        </div>
+        </HelpSection>
 
-        <div className="flex flex-col gap-1">
-          <span className="flex items-center gap-1.5 font-medium">
-            <Camera className="size-4" />
-            Screenshot Feature
-          </span>
+        <HelpSection icon={<Camera className="size-4" />} title="Screenshot Feature">
           <p>Screenshot: Captures your current screen and attaches it to your next transcription.</p>
           <p className="text-muted-foreground">
             The AI will receive both the transcribed audio and the screenshot image, allowing it to provide
@@ -73,7 +78,7 @@ export function CallHelpPanel({ isVadMode }: { isVadMode: boolean }) {
           <p className="text-[10px] text-muted-foreground">
             The screenshot is automatically cleared after each message is sent.
           </p>
-        </div>
+        </HelpSection>
 
         <ul className="flex flex-col gap-1 text-muted-foreground">
           {TIPS.map((tip) => (

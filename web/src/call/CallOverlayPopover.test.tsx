@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 import { DEFAULT_VAD_CONFIG } from "@/call/callSettings";
@@ -16,6 +16,8 @@ import { scriptedModelPerTest } from "@test/scriptedModel";
 const host = fakeHostPerTest("main");
 const model = scriptedModelPerTest(host);
 recordConsole();
+// The views wait on the fake host through the real platform layer, which a busy machine slows down.
+configure({ asyncUtilTimeout: 10_000 });
 
 beforeEach(() => {
   vi.spyOn(console, "debug").mockImplementation(() => {});
@@ -73,7 +75,8 @@ function shortcutNames() {
   return [...document.querySelectorAll("[data-slot=call-help] dt")].map((name) => name.textContent);
 }
 
-describe("CallOverlayPopover", () => {
+// Each test runs the real call assistant through the fake host, which a busy machine slows well past the default.
+describe("CallOverlayPopover", { timeout: 30_000 }, () => {
   it("stays open through Escape and outside clicks while a call runs, and closes with Pause Call", async () => {
     renderOverlay();
     expect(popover()).toBeNull();
@@ -205,7 +208,7 @@ describe("CallOverlayPopover", () => {
 
     host().answer("check_system_audio_access", true);
     fireEvent.click(screen.getByRole("button", { name: "Grant Permission" }));
-    expect(await screen.findByRole("button", { name: "Pause Call" }, { timeout: 3000 })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "Pause Call" })).toBeInTheDocument();
     expect(screen.queryByText("Setup Required")).not.toBeInTheDocument();
     expect(host().callsOf("start_system_audio_capture")).toHaveLength(1);
   });

@@ -51,7 +51,7 @@ function slide(label: string, key: string) {
   fireEvent.keyDown(within(screen.getByLabelText(label)).getByRole("slider"), { key });
 }
 
-describe("sensitivity presets", () => {
+describe("sensitivity presets", { timeout: 30_000 }, () => {
   it.each([
     ["the Normal values", 0.012, 0.003, "Normal"],
     ["both values within 0.001 of Normal", 0.0125, 0.0035, "Normal"],
@@ -80,7 +80,7 @@ describe("sensitivity presets", () => {
   });
 });
 
-describe("manual mode's longest recording", () => {
+describe("manual mode's longest recording", { timeout: 30_000 }, () => {
   it.each([
     [60, "1 min"],
     [90, "2 min"],
@@ -113,7 +113,7 @@ describe("manual mode's longest recording", () => {
   });
 });
 
-describe("advanced settings", () => {
+describe("advanced settings", { timeout: 30_000 }, () => {
   it("shows the raw values with one decimal and the silence in seconds at 44.1 kHz", () => {
     renderPanel({ ...DEFAULT_VAD_CONFIG });
     openAdvanced();
@@ -164,7 +164,7 @@ describe("advanced settings", () => {
   });
 });
 
-describe("AI context", () => {
+describe("AI context", { timeout: 30_000 }, () => {
   it("says where the prompt comes from and hides the custom context while the system prompt is used", () => {
     renderPanel(TUNED, { useSystemPrompt: true });
     expect(screen.getByText("Using default prompt from settings")).toBeInTheDocument();

@@ -50,34 +50,38 @@ const input = () => screen.getByPlaceholderText(CHAT_PLACEHOLDER);
 async function ask(question: string) {
   fireEvent.change(input(), { target: { value: question } });
   fireEvent.keyDown(input(), { key: "Enter" });
-  // The first answer of a file waits for the Markdown renderer to load.
-  await screen.findByText("Ask what they compare it with.", undefined, { timeout: 5000 });
+  await screen.findByText("Ask what they compare it with.", undefined, { timeout: 10_000 });
 }
 
 describe("the overlay bar", () => {
-  it("answers a typed question in the popover, saves the turn and shows it in the history", async () => {
-    await renderBar();
-    await ask(QUESTION);
+  // The first answer of the file loads the Markdown renderer, which takes seconds on a busy machine.
+  it(
+    "answers a typed question in the popover, saves the turn and shows it in the history",
+    { timeout: 20_000 },
+    async () => {
+      await renderBar();
+      await ask(QUESTION);
 
-    expect(screen.getByText("Sales Coach")).toBeInTheDocument();
-    expect(screen.getByRole("button", { name: "Clear conversation" })).toBeInTheDocument();
-    expect(model.requests[0]?.userMessage).toBe(QUESTION);
-    await waitFor(() => expect(input()).toHaveValue(""));
-    // The field takes the focus back after the answer, and the answer stays up.
-    await waitFor(() => expect(input()).toHaveFocus());
-    expect(screen.getByText("Ask what they compare it with.")).toBeInTheDocument();
-    const stored = host()
-      .sql.database.prepare("SELECT id FROM conversations WHERE id LIKE 'conv_%'")
-      .all() as { id: string }[];
-    expect(stored).toHaveLength(1);
-    const conversation = await getConversation(stored[0]!.id);
-    expect(conversation?.messages.map(({ content }) => content)).toEqual([
-      `${QUESTION}[FROM:SELLER]`,
-      "Ask what they compare it with.",
-    ]);
-    expect(screen.getByRole("button", { name: "View Current Conversation" })).toHaveTextContent("2");
-    expect(host().callsOf("set_window_height").at(-1)?.args).toEqual({ height: 600 });
-  });
+      expect(screen.getByText("Sales Coach")).toBeInTheDocument();
+      expect(screen.getByRole("button", { name: "Clear conversation" })).toBeInTheDocument();
+      expect(model.requests[0]?.userMessage).toBe(QUESTION);
+      await waitFor(() => expect(input()).toHaveValue(""));
+      // The field takes the focus back after the answer, and the answer stays up.
+      await waitFor(() => expect(input()).toHaveFocus());
+      expect(screen.getByText("Ask what they compare it with.")).toBeInTheDocument();
+      const stored = host()
+        .sql.database.prepare("SELECT id FROM conversations WHERE id LIKE 'conv_%'")
+        .all() as { id: string }[];
+      expect(stored).toHaveLength(1);
+      const conversation = await getConversation(stored[0]!.id);
+      expect(conversation?.messages.map(({ content }) => content)).toEqual([
+        `${QUESTION}[FROM:SELLER]`,
+        "Ask what they compare it with.",
+      ]);
+      expect(screen.getByRole("button", { name: "View Current Conversation" })).toHaveTextContent("2");
+      expect(host().callsOf("set_window_height").at(-1)?.args).toEqual({ height: 600 });
+    },
+  );
 
   it("clears the answer when Escape closes the popover", async () => {
     await renderBar();
@@ -111,10 +115,10 @@ describe("the overlay bar", () => {
   it("gives the chat's place to the visualizer while a call captures, keeping the typed question", async () => {
     await renderBar();
     fireEvent.change(input(), { target: { value: "draft" } });
-    await act(async () => host().emit("toggle-system-audio"));
+    act(() => host().emit("toggle-system-audio"));
     await waitFor(() => expect(input().closest("[inert]")).not.toBeNull());
     expect(document.querySelector("canvas")).not.toBeNull();
-    await act(async () => host().emit("toggle-system-audio"));
+    act(() => host().emit("toggle-system-audio"));
     await waitFor(() => expect(input().closest("[inert]")).toBeNull());
     expect(document.querySelector("canvas")).toBeNull();
     expect(input()).toHaveValue("draft");

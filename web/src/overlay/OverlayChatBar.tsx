@@ -32,25 +32,42 @@ type OverlayChatBarProps = Pick<
 > & { isHidden: boolean };
 
 /** The question field and, under it, the answer as it streams in. */
-export function OverlayChatBar(props: OverlayChatBarProps) {
-  const { isLoading, error, response } = props;
-  const hasHistory = props.currentConversationId !== null && props.conversationHistory.length > 0;
+export function OverlayChatBar({
+  input,
+  setInput,
+  response,
+  isLoading,
+  error,
+  handleKeyPress,
+  handlePaste,
+  isPopoverOpen,
+  reset,
+  cancel,
+  inputRef,
+  scrollAreaRef,
+  currentConversationId,
+  conversationHistory,
+  messageHistoryOpen,
+  setMessageHistoryOpen,
+  isHidden,
+}: OverlayChatBarProps) {
+  const hasHistory = currentConversationId !== null && conversationHistory.length > 0;
   // A running answer stays up: only the close button cancels it.
   const onOpenChange = (open: boolean) => {
-    if (!open && !isLoading) props.reset();
+    if (!open && !isLoading) reset();
   };
   return (
-    <Popover open={props.isPopoverOpen} onOpenChange={onOpenChange}>
+    <Popover open={isPopoverOpen} onOpenChange={onOpenChange}>
       <PopoverAnchor asChild>
         <div className="relative min-w-0 flex-1">
           <Input
-            ref={props.inputRef}
-            value={props.input}
-            onChange={(event) => props.setInput(event.target.value)}
-            onKeyDown={props.handleKeyPress}
-            onPaste={(event) => void props.handlePaste(event)}
+            ref={inputRef}
+            value={input}
+            onChange={(event) => setInput(event.target.value)}
+            onKeyDown={handleKeyPress}
+            onPaste={(event) => void handlePaste(event)}
             placeholder={CHAT_PLACEHOLDER}
-            disabled={isLoading || props.isHidden}
+            disabled={isLoading || isHidden}
             className="h-9 pr-16"
           />
           <div className="absolute inset-y-0 right-1 flex items-center">
@@ -59,9 +76,9 @@ export function OverlayChatBar(props: OverlayChatBarProps) {
             ) : (
               hasHistory && (
                 <ConversationHistoryPopover
-                  conversationHistory={props.conversationHistory}
-                  messageHistoryOpen={props.messageHistoryOpen}
-                  setMessageHistoryOpen={props.setMessageHistoryOpen}
+                  conversationHistory={conversationHistory}
+                  messageHistoryOpen={messageHistoryOpen}
+                  setMessageHistoryOpen={setMessageHistoryOpen}
                 />
               )
             )}
@@ -77,7 +94,7 @@ export function OverlayChatBar(props: OverlayChatBarProps) {
         onOpenAutoFocus={(event) => event.preventDefault()}
         // The field takes the focus back after each answer; only a click outside or Escape dismisses it.
         onFocusOutside={(event) => event.preventDefault()}
-        className="flex w-[calc(100vw-1rem)] flex-col gap-2 p-3"
+        className="flex w-[calc(100vw-1rem)] flex-col gap-1 p-2"
       >
         <div className="flex items-center justify-between">
           <span className="text-sm font-semibold">Sales Coach</span>
@@ -89,13 +106,13 @@ export function OverlayChatBar(props: OverlayChatBarProps) {
               className="size-6"
               title={isLoading ? "Cancel loading" : "Clear conversation"}
               aria-label={isLoading ? "Cancel loading" : "Clear conversation"}
-              onClick={isLoading ? props.cancel : props.reset}
+              onClick={isLoading ? cancel : reset}
             >
               <X />
             </Button>
           </div>
         </div>
-        <ScrollArea ref={props.scrollAreaRef} className="h-[calc(100vh-7rem)]">
+        <ScrollArea ref={scrollAreaRef} className="h-[calc(100vh-7rem)]">
           <div className="flex flex-col gap-2 pr-3">
             {error && (
               <div
