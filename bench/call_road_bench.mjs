@@ -108,7 +108,9 @@ async function callRoad() {
     await program.find(INPUT);
     await eventually("the shortcuts registered", () => program.invoke("check_shortcuts_registered"));
     await run("xdotool", ["key", "ctrl+backslash"]);
-    await run("xdotool", ["key", "ctrl+shift+m"]);
+    await program.execute(
+      `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Start Call").click()`,
+    );
     await waitForCapture();
     await sleep(1000);
     const sink = listenToSink();
