@@ -1,3 +1,4 @@
+import { CallOverlayPopover } from "@/call/CallOverlayPopover";
 import { ErrorBoundary } from "@/core/ErrorBoundary";
 import { getPlatform } from "@/core/getPlatform";
 import { useApp } from "@/core/useApp";
@@ -26,6 +27,7 @@ function OverlayBarContent() {
         data-slot="card"
         className="flex h-[54px] w-full items-center gap-1 rounded-xl border border-border bg-card/90 px-2 text-card-foreground shadow-sm"
       >
+        <CallOverlayPopover {...systemAudio} />
         {capturing && (
           <div className="min-w-0 flex-1">
             <AudioVisualizer isRecording={capturing} />
