@@ -26,11 +26,29 @@ const BusinessSettingsPage = lazy(() =>
     default: module.BusinessSettingsPage,
   })),
 );
+const ScreenshotSettingsPage = lazy(() =>
+  import("@/capture/ScreenshotSettingsPage").then((module) => ({
+    default: module.ScreenshotSettingsPage,
+  })),
+);
 const PlaybookPage = lazy(() =>
   import("@/dashboard/playbook/PlaybookPage").then((module) => ({ default: module.PlaybookPage })),
 );
 const SalesCompanionPage = lazy(() =>
   import("@/dashboard/SalesCompanionPage").then((module) => ({ default: module.SalesCompanionPage })),
+);
+
+const SystemPromptsPage = lazy(() =>
+  import("@/ai/settings/SystemPromptsPage").then((module) => ({ default: module.SystemPromptsPage })),
+);
+const DevSpacePage = lazy(() =>
+  import("@/ai/settings/DevSpacePage").then((module) => ({ default: module.DevSpacePage })),
+);
+const ResponseSettingsPage = lazy(() =>
+  import("@/ai/settings/ResponseSettingsPage").then((module) => ({ default: module.ResponseSettingsPage })),
+);
+const UsagePage = lazy(() =>
+  import("@/ai/settings/UsagePage").then((module) => ({ default: module.UsagePage })),
 );
 
 const CallSessionsPage = lazy(() =>
@@ -44,19 +62,19 @@ const transcriptPage = <CallTranscriptPage />;
 
 /** The dashboard's pages, each inside the dashboard layout. */
 const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = [
-  ["/dashboard", <PendingPage name="UsagePage" title="Usage" />],
+  ["/dashboard", <UsagePage />],
   ["/chats", <CallSessionsPage />],
-  ["/system-prompts", <PendingPage name="SystemPromptsPage" title="System Prompts" />],
+  ["/system-prompts", <SystemPromptsPage />],
   ["/chats/view/:conversationId", transcriptPage],
   ["/calls/view/:conversationId", transcriptPage],
   ["/shortcuts", <ShortcutsSettingsPage />],
-  ["/screenshot", <PendingPage name="ScreenshotSettingsPage" title="Screenshot" />],
+  ["/screenshot", <ScreenshotSettingsPage />],
   ["/business-settings", <BusinessSettingsPage />],
   ["/settings", <AppSettingsPage />],
   ["/audio", <AudioSettingsPage />],
-  ["/responses", <PendingPage name="ResponseSettingsPage" title="Response Settings" />],
+  ["/responses", <ResponseSettingsPage />],
   ["/playbook", <PlaybookPage />],
-  ["/dev-space", <PendingPage name="DevSpacePage" title="Dev Space" />],
+  ["/dev-space", <DevSpacePage />],
   ["/ai-employee", <SalesCompanionPage />],
 ];
 

@@ -1,6 +1,8 @@
 import { CallOverlayPopover } from "@/call/CallOverlayPopover";
+import { CallStatusIndicator } from "@/call/CallStatusIndicator";
 import { ErrorBoundary } from "@/core/ErrorBoundary";
 import { getPlatform } from "@/core/getPlatform";
+import { UpdaterPopover } from "@/core/UpdaterPopover";
 import { useApp } from "@/core/useApp";
 import { OverlayChatGroup } from "@/overlay/OverlayChatGroup";
 import { useOverlayRoot } from "@/overlay/useOverlayRoot";
@@ -29,9 +31,18 @@ function OverlayBarContent() {
       >
         <CallOverlayPopover {...systemAudio} />
         {capturing && (
-          <div className="min-w-0 flex-1">
-            <AudioVisualizer isRecording={capturing} />
-          </div>
+          <>
+            <div className="min-w-0 flex-1">
+              <AudioVisualizer isRecording={capturing} />
+            </div>
+            <CallStatusIndicator
+              setupRequired={systemAudio.setupRequired}
+              error={systemAudio.error}
+              isProcessing={systemAudio.isProcessing}
+              isAIProcessing={systemAudio.isAIProcessing}
+              capturing={capturing}
+            />
+          </>
         )}
         <div
           data-slot="overlay-chat"
@@ -45,6 +56,7 @@ function OverlayBarContent() {
         >
           <OverlayChatGroup isHidden={isHidden} />
         </div>
+        <UpdaterPopover />
         <DragHandle />
       </div>
       {drawsCursor && <CustomCursor />}
