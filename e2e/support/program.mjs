@@ -81,6 +81,7 @@ export class Program {
             ...extraEnv,
         };
         const output = [];
+        const startedAt = performance.timeOrigin + performance.now();
         // Its own process group, so that stop() can wait for the web processes the program leaves behind too.
         const app = spawn(binary, [], {
             env,
@@ -111,6 +112,9 @@ export class Program {
             output,
             streams,
         );
+        // When the program was started, in ms since the epoch: the clock that pages read as
+        // performance.timeOrigin + performance.now().
+        program.startedAt = startedAt;
         try {
             program.session = await retry(
                 "a WebDriver session on the program",
@@ -184,6 +188,16 @@ export class Program {
 
     execute(script, args = []) {
         return this.command("POST", "/execute/sync", { script, args });
+    }
+
+    // The handle of each of the program's windows, by the label its page knows itself by ("main", "dashboard").
+    async windowsByLabel() {
+        const windows = {};
+        for (const handle of await this.command("GET", "/window/handles")) {
+            await this.command("POST", "/window", { handle });
+            windows[await this.execute("return window.__TALVERO__.label")] = handle;
+        }
+        return windows;
     }
 
     async find(selector) {
