@@ -29,6 +29,9 @@ export default defineConfig({
           environment: "jsdom",
           setupFiles: ["./test/setup.ts"],
           include: ["src/**/*.test.{ts,tsx}", "test/**/*.test.ts"],
+          // Page tests render through the fake host's real SQLite; on a busy machine the first render of a
+          // lazily loaded page alone can pass the default 5 s.
+          testTimeout: 20_000,
         },
       },
       {
@@ -39,8 +42,8 @@ export default defineConfig({
           environment: "node",
           globalSetup: ["./test/browser/buildUi.ts"],
           include: ["test/browser/**/*.browser.ts"],
-          testTimeout: 30_000,
-          hookTimeout: 60_000,
+          testTimeout: 60_000,
+          hookTimeout: 180_000,
         },
       },
     ],

@@ -8,180 +8,224 @@ import { join } from "node:path";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
+    return new Promise((resolve, reject) => {
+        const server = createServer();
+        server.once("error", reject);
+        server.listen(0, "127.0.0.1", () => {
+            const { port } = server.address();
+            server.close(() => resolve(port));
+        });
     });
-  });
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function retry(what, attempt, timeoutMs = 20000) {
-  const deadline = Date.now() + timeoutMs;
-  let failure;
-  while (Date.now() < deadline) {
-    try {
-      return await attempt();
-    } catch (error) {
-      failure = error;
-      await sleep(100);
+    const deadline = Date.now() + timeoutMs;
+    let failure;
+    while (Date.now() < deadline) {
+        try {
+            return await attempt();
+        } catch (error) {
+            failure = error;
+            await sleep(100);
+        }
     }
-  }
-  throw new Error(`${what} did not succeed within ${timeoutMs} ms: ${failure}`);
+    throw new Error(
+        `${what} did not succeed within ${timeoutMs} ms: ${failure}`,
+    );
 }
 
 /** Ends what is left of a process group and waits until none of it runs any more. */
 async function endProcessGroup(leader) {
-  const signal = (name) => {
-    try {
-      process.kill(-leader, name);
-      return true;
-    } catch {
-      return false;
+    const signal = (name) => {
+        try {
+            process.kill(-leader, name);
+            return true;
+        } catch {
+            return false;
+        }
+    };
+    signal("SIGKILL");
+    for (let waited = 0; waited < 5000 && signal(0); waited += 50) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
     }
-  };
-  signal("SIGKILL");
-  for (let waited = 0; waited < 5000 && signal(0); waited += 50) {
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
 }
 
 function stop(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
-  return new Promise((resolve) => {
-    const killer = setTimeout(() => child.kill("SIGKILL"), 3000);
-    child.once("exit", () => {
-      clearTimeout(killer);
-      resolve();
+    if (child.exitCode !== null || child.signalCode !== null)
+        return Promise.resolve();
+    return new Promise((resolve) => {
+        const killer = setTimeout(() => child.kill("SIGKILL"), 3000);
+        child.once("exit", () => {
+            clearTimeout(killer);
+            resolve();
+        });
+        child.kill("SIGTERM");
     });
-    child.kill("SIGTERM");
-  });
 }
 
 export class Program {
-  // `binary` defaults to the program that `make build` makes.
-  static async start({ binary = "build/talvero" } = {}) {
-    const home = mkdtempSync(join(tmpdir(), "talvero-e2e-"));
-    const automationPort = await freePort();
-    const driverPort = await freePort();
-    const env = {
-      ...process.env,
-      HOME: home,
-      XDG_CONFIG_HOME: join(home, "config"),
-      XDG_DATA_HOME: join(home, "data"),
-      XDG_CACHE_HOME: join(home, "cache"),
-      TALVERO_AUTOMATION_PORT: String(automationPort),
-    };
-    const output = [];
-    // Its own process group, so that stop() can wait for the web processes the program leaves behind too.
-    const app = spawn(binary, [], { env, stdio: ["ignore", "pipe", "pipe"], detached: true });
-    const driver = spawn("WebKitWebDriver", [`--port=${driverPort}`, `--target=127.0.0.1:${automationPort}`], {
-      env,
-      stdio: ["ignore", "pipe", "pipe"],
-    });
-    const streams = { stdout: [], stderr: [] };
-    for (const name of ["stdout", "stderr"]) {
-      app[name].on("data", (chunk) => {
-        streams[name].push(String(chunk));
-        output.push(String(chunk));
-      });
-      driver[name].on("data", (chunk) => output.push(String(chunk)));
+    // `binary` defaults to the program that `make build` makes; `env` adds to the environment it runs in.
+    static async start({ binary = "build/talvero", env: extraEnv = {} } = {}) {
+        const home = mkdtempSync(join(tmpdir(), "talvero-e2e-"));
+        const automationPort = await freePort();
+        const driverPort = await freePort();
+        const env = {
+            ...process.env,
+            HOME: home,
+            XDG_CONFIG_HOME: join(home, "config"),
+            XDG_DATA_HOME: join(home, "data"),
+            XDG_CACHE_HOME: join(home, "cache"),
+            TALVERO_AUTOMATION_PORT: String(automationPort),
+            ...extraEnv,
+        };
+        const output = [];
+        // Its own process group, so that stop() can wait for the web processes the program leaves behind too.
+        const app = spawn(binary, [], {
+            env,
+            stdio: ["ignore", "pipe", "pipe"],
+            detached: true,
+        });
+        const driver = spawn(
+            "WebKitWebDriver",
+            [`--port=${driverPort}`, `--target=127.0.0.1:${automationPort}`],
+            {
+                env,
+                stdio: ["ignore", "pipe", "pipe"],
+            },
+        );
+        const streams = { stdout: [], stderr: [] };
+        for (const name of ["stdout", "stderr"]) {
+            app[name].on("data", (chunk) => {
+                streams[name].push(String(chunk));
+                output.push(String(chunk));
+            });
+            driver[name].on("data", (chunk) => output.push(String(chunk)));
+        }
+        const program = new Program(
+            home,
+            app,
+            driver,
+            `http://127.0.0.1:${driverPort}`,
+            output,
+            streams,
+        );
+        try {
+            program.session = await retry(
+                "a WebDriver session on the program",
+                async () => {
+                    if (app.exitCode !== null)
+                        throw new Error(
+                            `the program exited with ${app.exitCode}`,
+                        );
+                    const created = await program.#request("POST", "/session", {
+                        capabilities: { alwaysMatch: {} },
+                    });
+                    return created.sessionId;
+                },
+            );
+        } catch (error) {
+            await program.stop();
+            throw new Error(`${error.message}\n${output.join("")}`);
+        }
+        return program;
     }
-    const program = new Program(home, app, driver, `http://127.0.0.1:${driverPort}`, output, streams);
-    try {
-      program.session = await retry("a WebDriver session on the program", async () => {
-        if (app.exitCode !== null) throw new Error(`the program exited with ${app.exitCode}`);
-        const created = await program.#request("POST", "/session", { capabilities: { alwaysMatch: {} } });
-        return created.sessionId;
-      });
-    } catch (error) {
-      await program.stop();
-      throw new Error(`${error.message}\n${output.join("")}`);
+
+    constructor(home, app, driver, driverUrl, output, streams) {
+        this.home = home;
+        this.app = app;
+        this.driver = driver;
+        this.driverUrl = driverUrl;
+        this.output = output;
+        this.streams = streams;
+        this.exited = new Promise((resolve) =>
+            app.once("exit", (code, signal) => resolve({ code, signal })),
+        );
     }
-    return program;
-  }
 
-  constructor(home, app, driver, driverUrl, output, streams) {
-    this.home = home;
-    this.app = app;
-    this.driver = driver;
-    this.driverUrl = driverUrl;
-    this.output = output;
-    this.streams = streams;
-    this.exited = new Promise((resolve) => app.once("exit", (code, signal) => resolve({ code, signal })));
-  }
+    // What the program itself wrote on its standard output or error stream, as lines.
+    lines(stream) {
+        return this.streams[stream]
+            .join("")
+            .split("\n")
+            .filter((line) => line !== "");
+    }
 
-  // What the program itself wrote on its standard output or error stream, as lines.
-  lines(stream) {
-    return this.streams[stream].join("").split("\n").filter((line) => line !== "");
-  }
-
-  // Calls a host command from the current window's page, as the web UI's invoke does: resolves with the
-  // answer, rejects with the host's error text.
-  async invoke(cmd, args = {}) {
-    const outcome = await this.command("POST", "/execute/async", {
-      script: `const done = arguments[arguments.length - 1];
+    // Calls a host command from the current window's page, as the web UI's invoke does: resolves with the
+    // answer, rejects with the host's error text.
+    async invoke(cmd, args = {}) {
+        const outcome = await this.command("POST", "/execute/async", {
+            script: `const done = arguments[arguments.length - 1];
         window.webkit.messageHandlers.talvero
           .postMessage({ cmd: arguments[0], args: arguments[1], invokeKey: window.__TALVERO__.invokeKey })
           .then((value) => done({ value: JSON.parse(value) }), (failure) => done({ error: JSON.parse(failure.message) }));`,
-      args: [cmd, args],
-    });
-    if ("error" in outcome) throw new Error(outcome.error);
-    return outcome.value;
-  }
+            args: [cmd, args],
+        });
+        if ("error" in outcome) throw new Error(outcome.error);
+        return outcome.value;
+    }
 
-  async #request(method, path, body) {
-    const answer = await fetch(this.driverUrl + path, {
-      method,
-      headers: { "content-type": "application/json" },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const json = await answer.json();
-    if (!answer.ok) throw new Error(`${method} ${path}: ${JSON.stringify(json.value)}`);
-    return json.value;
-  }
+    async #request(method, path, body) {
+        const answer = await fetch(this.driverUrl + path, {
+            method,
+            headers: { "content-type": "application/json" },
+            body: body === undefined ? undefined : JSON.stringify(body),
+        });
+        const json = await answer.json();
+        if (!answer.ok)
+            throw new Error(`${method} ${path}: ${JSON.stringify(json.value)}`);
+        return json.value;
+    }
 
-  command(method, path, body) {
-    return this.#request(method, `/session/${this.session}${path}`, body);
-  }
+    command(method, path, body) {
+        return this.#request(method, `/session/${this.session}${path}`, body);
+    }
 
-  execute(script, args = []) {
-    return this.command("POST", "/execute/sync", { script, args });
-  }
+    execute(script, args = []) {
+        return this.command("POST", "/execute/sync", { script, args });
+    }
 
-  async find(selector) {
-    const found = await retry(`the element ${selector}`, () =>
-      this.command("POST", "/element", { using: "css selector", value: selector }),
-    );
-    return found[ELEMENT];
-  }
+    async find(selector) {
+        const found = await retry(`the element ${selector}`, () =>
+            this.command("POST", "/element", {
+                using: "css selector",
+                value: selector,
+            }),
+        );
+        return found[ELEMENT];
+    }
 
-  click(element) {
-    return this.command("POST", `/element/${element}/click`, {});
-  }
+    click(element) {
+        return this.command("POST", `/element/${element}/click`, {});
+    }
 
-  async waitForText(element, timeoutMs = 10000) {
-    return retry(
-      "a text in the element",
-      async () => {
-        const text = await this.command("GET", `/element/${element}/text`);
-        if (!text) throw new Error("still empty");
-        return text;
-      },
-      timeoutMs,
-    );
-  }
+    async waitForText(element, timeoutMs = 10000) {
+        return retry(
+            "a text in the element",
+            async () => {
+                const text = await this.command(
+                    "GET",
+                    `/element/${element}/text`,
+                );
+                if (!text) throw new Error("still empty");
+                return text;
+            },
+            timeoutMs,
+        );
+    }
 
-  async stop() {
-    if (this.session) await this.command("DELETE", "").catch(() => {});
-    await stop(this.driver);
-    await stop(this.app);
-    // The web processes may still be writing their caches for a moment after the program ended.
-    await endProcessGroup(this.app.pid);
-    rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
-  }
+    async stop() {
+        if (this.session) await this.command("DELETE", "").catch(() => {});
+        await stop(this.driver);
+        await stop(this.app);
+        // The web processes may still be writing their caches for a moment after the program ended.
+        await endProcessGroup(this.app.pid);
+        rmSync(this.home, {
+            recursive: true,
+            force: true,
+            maxRetries: 10,
+            retryDelay: 100,
+        });
+    }
 }

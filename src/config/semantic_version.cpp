@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <tuple>
 
 namespace talvero::config {
 namespace {
@@ -36,7 +37,39 @@ bool valid_identifiers(std::string_view text, bool numeric_without_leading_zero)
     }
 }
 
+std::strong_ordering compare_identifier(std::string_view a, std::string_view b) {
+    const auto a_number = numeric(a);
+    const auto b_number = numeric(b);
+    if (a_number && b_number) return *a_number <=> *b_number;
+    if (a_number || b_number) return a_number ? std::strong_ordering::less : std::strong_ordering::greater;
+    return a.compare(b) <=> 0;
+}
+
+std::strong_ordering compare_pre_release(std::string_view a, std::string_view b) {
+    if (a.empty() || b.empty()) return a.empty() <=> b.empty();
+    while (true) {
+        const auto a_dot = a.find('.');
+        const auto b_dot = b.find('.');
+        if (const auto order = compare_identifier(a.substr(0, a_dot), b.substr(0, b_dot)); order != 0) {
+            return order;
+        }
+        if (a_dot == std::string_view::npos || b_dot == std::string_view::npos) {
+            return (a_dot != std::string_view::npos) <=> (b_dot != std::string_view::npos);
+        }
+        a.remove_prefix(a_dot + 1);
+        b.remove_prefix(b_dot + 1);
+    }
+}
+
 }  // namespace
+
+std::strong_ordering compare_precedence(const SemanticVersion& a, const SemanticVersion& b) {
+    if (const auto order = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch);
+        order != 0) {
+        return order;
+    }
+    return compare_pre_release(a.pre_release, b.pre_release);
+}
 
 Result<SemanticVersion> parse_semantic_version(std::string_view text) {
     const auto invalid = [text] { return error("invalid semantic version `" + std::string(text) + "`"); };

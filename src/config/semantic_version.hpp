@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,5 +22,10 @@ struct SemanticVersion {
 
 // Fails on anything else: missing or extra numbers, leading zeros, empty identifiers.
 Result<SemanticVersion> parse_semantic_version(std::string_view text);
+
+// Release order: the core numbers, then a pre-release before its release, identifier by identifier (numeric
+// ones by value and before alphanumeric ones, a shorter list first). Build metadata does not count, so two
+// versions that differ only there are equivalent.
+std::strong_ordering compare_precedence(const SemanticVersion& a, const SemanticVersion& b);
 
 }  // namespace talvero::config

@@ -22,8 +22,10 @@
 #include "plugins/panel/panel_plugin.hpp"
 #include "plugins/path/path_plugin.hpp"
 #include "plugins/permissions/permissions_plugin.hpp"
+#include "plugins/process/process_plugin.hpp"
 #include "plugins/shell/shell_plugin.hpp"
 #include "plugins/sql/sql_plugin.hpp"
+#include "plugins/updater/updater_plugin.hpp"
 #include "shortcuts/move_window.hpp"
 #include "shortcuts/registered_shortcuts.hpp"
 #include "shortcuts/x11/x11_shortcut_facility.hpp"
@@ -55,6 +57,11 @@ void register_application(AppBuilder& builder) {
     builder.manage(std::make_shared<shortcuts::MoveWindowState>());
 
     builder.plugin(std::make_unique<plugins::opener::OpenerPlugin>());
+    // Read before an update can replace the file: the update installs over it, the restart runs it again.
+    const auto program = plugins::process::RunningProgram::current();
+    builder.plugin(std::make_unique<plugins::updater::UpdaterPlugin>(
+        plugins::updater::UpdaterOptions{.executable = program.executable, .trust = {}}));
+    builder.plugin(std::make_unique<plugins::process::ProcessPlugin>(program));
     builder.plugin(std::make_unique<plugins::http::HttpPlugin>());
     builder.plugin(std::make_unique<plugins::keychain::KeychainPlugin>());
     builder.plugin(std::make_unique<plugins::shell::ShellPlugin>());

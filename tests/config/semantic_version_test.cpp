@@ -35,5 +35,23 @@ TEST(SemanticVersionTest, RefusesAnythingElse) {
     }
 }
 
+TEST(SemanticVersionTest, OrdersByReleasePrecedence) {
+    // Each is lower than the next.
+    const char* ascending[] = {"0.1.9",         "0.1.10",           "0.2.0",      "1.0.0-alpha",
+                               "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2",
+                               "1.0.0-beta.11", "1.0.0-rc.1",       "1.0.0",      "2.0.0",
+                               "10.0.0"};
+    for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
+        const auto lower = parse_semantic_version(ascending[i]);
+        const auto higher = parse_semantic_version(ascending[i + 1]);
+        ASSERT_TRUE(lower.ok() && higher.ok()) << ascending[i] << " " << ascending[i + 1];
+        EXPECT_EQ(compare_precedence(*lower, *higher), std::strong_ordering::less) << ascending[i];
+        EXPECT_EQ(compare_precedence(*higher, *lower), std::strong_ordering::greater) << ascending[i];
+    }
+    const auto plain = parse_semantic_version("0.1.9");
+    const auto built = parse_semantic_version("0.1.9+build.5");
+    EXPECT_EQ(compare_precedence(*plain, *built), std::strong_ordering::equal);
+}
+
 }  // namespace
 }  // namespace talvero::config

@@ -51,6 +51,8 @@ TEST(StartupSequence, RegistersTheDatabaseStatePluginsRouterAndSetUpInOrder) {
                                  "state talvero::shortcuts::RegisteredShortcuts",
                                  "state talvero::shortcuts::MoveWindowState",
                                  "plugin opener",
+                                 "plugin updater",
+                                 "plugin process",
                                  "plugin http",
                                  "plugin keychain",
                                  "plugin shell",

@@ -54,10 +54,11 @@ public:
     static constexpr const char* kIdentifier = "com.brennic.Talvero";
 
     PluginApp(std::vector<std::unique_ptr<framework::Plugin>> plugins,
-              std::shared_ptr<const framework::Authority> authority = std::make_shared<GrantingAuthority>()) {
+              std::shared_ptr<const framework::Authority> authority = std::make_shared<GrantingAuthority>(),
+              Json plugin_settings = Json::object()) {
         std::promise<Result<framework::AppHandle>> started;
         auto start = started.get_future();
-        thread_ = std::thread([&started, &plugins, authority = std::move(authority), this] {
+        thread_ = std::thread([&started, &plugins, &plugin_settings, authority = std::move(authority), this] {
             framework::Builder builder;
             for (auto& plugin : plugins) builder.plugin(std::move(plugin));
             bool set_up = false;
@@ -71,6 +72,7 @@ public:
             context.product_name = "Talvero";
             context.version = "0.1.9";
             context.authority = authority;
+            context.plugins = std::move(plugin_settings);
             auto ran = builder.run(std::move(context), {std::make_shared<framework::HeadlessEventLoop>(),
                                                         std::make_shared<framework::MemoryWindowSystem>()});
             if (!set_up)

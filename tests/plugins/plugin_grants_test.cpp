@@ -15,7 +15,9 @@
 #include "plugins/path/path_plugin.hpp"
 #include "plugins/permissions/permissions_plugin.hpp"
 #include "plugins/plugin_app.hpp"
+#include "plugins/process/process_plugin.hpp"
 #include "plugins/shell/shell_plugin.hpp"
+#include "plugins/updater/updater_plugin.hpp"
 #include "support/temp_directory.hpp"
 
 namespace talvero::plugins {
@@ -50,6 +52,11 @@ const char* const kGrantedCommands[] = {
     "plugin:fs|read_text_file",
     "plugin:fs|write_file",
     "plugin:path|resolve_directory",
+    "plugin:process|restart",
+    "plugin:updater|check",
+    "plugin:updater|download",
+    "plugin:updater|download_and_install",
+    "plugin:updater|install",
 };
 
 std::vector<std::unique_ptr<framework::Plugin>> all_plugins() {
@@ -65,6 +72,10 @@ std::vector<std::unique_ptr<framework::Plugin>> all_plugins() {
     list.push_back(std::make_unique<permissions::PermissionsPlugin>());
     list.push_back(std::make_unique<autostart::AutostartPlugin>());
     list.push_back(std::make_unique<path::PathPlugin>());
+    list.push_back(std::make_unique<updater::UpdaterPlugin>(updater::UpdaterOptions{}));
+    list.push_back(std::make_unique<process::ProcessPlugin>(
+        process::RunningProgram{},
+        [](const process::RunningProgram&) -> Result<void> { return error("no restart here"); }));
     return list;
 }
 

@@ -515,14 +515,17 @@ export function useSystemAudioAssistant() {
     [conversationRef, lastTranscriptionRef, processWithAI, setConversation],
   );
 
+  /** Resolves with the host's refusal of the record, for the settings to show, or "" when it took it. */
   const updateVadConfiguration = useCallback(
-    async (config: VadConfig) => {
+    async (config: VadConfig): Promise<string> => {
       setVadConfig(config);
       storeVadConfig(config);
       try {
         await invoke("update_vad_config", { config });
+        return "";
       } catch (failure) {
         console.error("Failed to update VAD config:", failure);
+        return errorText(failure) || String(failure);
       }
     },
     [setVadConfig],

@@ -32,6 +32,19 @@ const SalesCompanionPage = lazy(() =>
   import("@/dashboard/SalesCompanionPage").then((module) => ({ default: module.SalesCompanionPage })),
 );
 
+const SystemPromptsPage = lazy(() =>
+  import("@/ai/settings/SystemPromptsPage").then((module) => ({ default: module.SystemPromptsPage })),
+);
+const DevSpacePage = lazy(() =>
+  import("@/ai/settings/DevSpacePage").then((module) => ({ default: module.DevSpacePage })),
+);
+const ResponseSettingsPage = lazy(() =>
+  import("@/ai/settings/ResponseSettingsPage").then((module) => ({ default: module.ResponseSettingsPage })),
+);
+const UsagePage = lazy(() =>
+  import("@/ai/settings/UsagePage").then((module) => ({ default: module.UsagePage })),
+);
+
 const CallSessionsPage = lazy(() =>
   import("@/dashboard/calls/CallSessionsPage").then((module) => ({ default: module.CallSessionsPage })),
 );
@@ -43,9 +56,9 @@ const transcriptPage = <CallTranscriptPage />;
 
 /** The dashboard's pages, each inside the dashboard layout. */
 const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = [
-  ["/dashboard", <PendingPage name="UsagePage" title="Usage" />],
+  ["/dashboard", <UsagePage />],
   ["/chats", <CallSessionsPage />],
-  ["/system-prompts", <PendingPage name="SystemPromptsPage" title="System Prompts" />],
+  ["/system-prompts", <SystemPromptsPage />],
   ["/chats/view/:conversationId", transcriptPage],
   ["/calls/view/:conversationId", transcriptPage],
   ["/shortcuts", <ShortcutsSettingsPage />],
@@ -53,9 +66,9 @@ const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = 
   ["/business-settings", <BusinessSettingsPage />],
   ["/settings", <AppSettingsPage />],
   ["/audio", <AudioSettingsPage />],
-  ["/responses", <PendingPage name="ResponseSettingsPage" title="Response Settings" />],
+  ["/responses", <ResponseSettingsPage />],
   ["/playbook", <PlaybookPage />],
-  ["/dev-space", <PendingPage name="DevSpacePage" title="Dev Space" />],
+  ["/dev-space", <DevSpacePage />],
   ["/ai-employee", <SalesCompanionPage />],
 ];
 

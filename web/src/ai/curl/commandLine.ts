@@ -4,24 +4,45 @@ export interface CommandLine {
   positionals: string[];
 }
 
-// Options that never take a value, so the token after them (such as the URL after "-s") stays positional.
+// Options that never take a value, so the token after them (such as the URL after "-s" or "-sS") stays
+// positional.
 const FLAGS = new Set([
+  "a",
+  "append",
   "f",
   "fail",
+  "g",
+  "globoff",
+  "G",
+  "get",
   "i",
   "include",
   "I",
   "head",
+  "j",
+  "junk-session-cookies",
   "k",
   "insecure",
+  "l",
+  "list-only",
   "L",
   "location",
+  "n",
+  "netrc",
+  "N",
+  "no-buffer",
   "O",
   "remote-name",
+  "R",
+  "remote-time",
   "s",
   "silent",
+  "S",
+  "show-error",
   "v",
   "verbose",
+  "Z",
+  "parallel",
 ]);
 
 // A quoted string (a backslash escapes the next character) or a run of characters that are not white space.

@@ -101,6 +101,15 @@ describe("parseCurlCommand", () => {
     expect(parseCurlCommand(command).method).toBe(method);
   });
 
+  it.each([
+    ["-sS", "curl -sS https://a.example/x"],
+    ["-sSL before and -N after", "curl -sSL https://a.example/x -N"],
+    ["--show-error", "curl --show-error https://a.example/x"],
+    ["-fsSX with a method", "curl -fsSX PUT https://a.example/x"],
+  ])("combined flags that take no value keep the URL: %s", (_case, command) => {
+    expect(parseCurlCommand(command).url).toBe("https://a.example/x");
+  });
+
   it("reads every token after a lone -- as positional", () => {
     expect(parseCurlCommand("curl -- https://a.example/x -H 'X: 1'")).toEqual({
       url: "https://a.example/x",

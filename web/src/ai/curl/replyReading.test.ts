@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import { getStreamContent } from "@/ai/curl/streamContent";
-import { validateCurlCommand } from "@/ai/curl/validateCurlCommand";
+import { NO_URL, validateCurlCommand } from "@/ai/curl/validateCurlCommand";
 import { getValueByPath } from "@/ai/curl/valueByPath";
 
 describe("getValueByPath", () => {
@@ -59,6 +59,9 @@ describe("validateCurlCommand", () => {
       "Invalid cURL command syntax. Please check for typos or try validating it on an online tool like https://curlconverter.com.",
     ],
     ["curl https://a.example -F file=x", "The following required variables are missing: {{AUDIO}}."],
+    ["curl -F file={{AUDIO}}", NO_URL],
+    // An option the reader does not know takes the URL as its value.
+    ["curl --compressed https://a.example -F file={{AUDIO}}", NO_URL],
   ])("%j: %s", (command, message) => {
     expect(validateCurlCommand(command, ["AUDIO"])).toEqual({ isValid: false, message });
   });
@@ -69,6 +72,9 @@ describe("validateCurlCommand", () => {
       message: "The following required variables are missing: {{AUDIO}}, {{API_KEY}}.",
     });
     expect(validateCurlCommand("  curl https://a.example -F f={{AUDIO}}", ["AUDIO"])).toEqual({
+      isValid: true,
+    });
+    expect(validateCurlCommand("curl -sSfL https://a.example -F f={{AUDIO}}", ["AUDIO"])).toEqual({
       isValid: true,
     });
   });

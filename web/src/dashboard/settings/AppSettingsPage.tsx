@@ -1,3 +1,4 @@
+import { AudioDeviceSettings } from "@/call/AudioDeviceSettings";
 import { WindowSettingsCards } from "@/core/settings/WindowSettingsCards";
 import { PageLayout } from "@/dashboard/PageLayout";
 import { DeviceHints } from "@/dashboard/settings/DeviceHints";
@@ -7,7 +8,7 @@ export function AppSettingsPage() {
     <PageLayout title="Settings" description="Manage your settings">
       <WindowSettingsCards />
       <hr className="border-input/50" />
-      {/* The audio device choice of the call settings belongs here, between the divider and the hints. */}
+      <AudioDeviceSettings />
       <DeviceHints />
     </PageLayout>
   );

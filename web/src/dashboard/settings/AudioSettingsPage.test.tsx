@@ -1,9 +1,23 @@
 import { render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
+import { AppContext } from "@/core/appContext";
 import { AudioSettingsPage } from "@/dashboard/settings/AudioSettingsPage";
+import { appContextValue } from "@test/appContextValue";
+import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
+const host = fakeHostPerTest("dashboard");
+
+beforeEach(() => host().answer("get_input_devices", []).answer("get_output_devices", []));
 afterEach(() => vi.restoreAllMocks());
+
+function renderPage() {
+  return render(
+    <AppContext.Provider value={appContextValue()}>
+      <AudioSettingsPage />
+    </AppContext.Provider>,
+  );
+}
 
 function hintParagraphs() {
   return [...document.querySelectorAll("[data-slot=device-hints] p")].map(
@@ -13,7 +27,7 @@ function hintParagraphs() {
 
 describe("AudioSettingsPage", () => {
   it("has its title and description", () => {
-    render(<AudioSettingsPage />);
+    renderPage();
     expect(screen.getByText("Audio Settings")).toBeInTheDocument();
     expect(
       screen.getByText(
@@ -28,11 +42,19 @@ describe("AudioSettingsPage", () => {
     ["Win32", "Settings → System → Sound → Input", "Settings → System → Sound → Output"],
   ])("on %s names the system's own sound settings", (platform, microphone, speakers) => {
     vi.spyOn(navigator, "platform", "get").mockReturnValue(platform);
-    render(<AudioSettingsPage />);
+    renderPage();
     expect(hintParagraphs()).toEqual([
       `⚠️ If selected devices don't work: Please verify your default system audio settings. Go to ${microphone} for microphone and ${speakers} for speakers/headphones. Ensure the correct devices are set as default in your operating system.`,
       "Note: If the selected device fails or is unavailable, Talvo will automatically fall back to your system's default audio devices.",
     ]);
     expect(screen.getByText(microphone).tagName).toBe("STRONG");
+  });
+
+  it("puts the device choice above the hints", async () => {
+    renderPage();
+    const devices = document.getElementById("audio");
+    const hints = document.querySelector("[data-slot=device-hints]");
+    expect(devices?.compareDocumentPosition(hints!)).toBe(Node.DOCUMENT_POSITION_FOLLOWING);
+    expect(await screen.findByText("No output devices found")).toBeInTheDocument();
   });
 });

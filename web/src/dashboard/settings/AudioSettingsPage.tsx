@@ -1,3 +1,4 @@
+import { AudioDeviceSettings } from "@/call/AudioDeviceSettings";
 import { PageLayout } from "@/dashboard/PageLayout";
 import { DeviceHints } from "@/dashboard/settings/DeviceHints";
 
@@ -7,7 +8,7 @@ export function AudioSettingsPage() {
       title="Audio Settings"
       description="Configure your audio input and output devices for voice interaction and system audio capture."
     >
-      {/* The audio device choice of the call settings belongs here, above the hints. */}
+      <AudioDeviceSettings />
       <DeviceHints />
     </PageLayout>
   );
