@@ -43,20 +43,8 @@ before(async () => {
     dashboard = await eventually("the dashboard window", () =>
         findWindow(DASHBOARD_TITLE),
     );
-    // The driver starts on the overlay's view; the dashboard's is the other one.
-    const handles = await program.command("GET", "/window/handles");
-    for (const handle of handles) {
-        await program.command("POST", "/window", { handle });
-        if (
-            (await program.execute("return window.__TALVERO__.label")) ===
-            "dashboard"
-        )
-            break;
-    }
-    assert.equal(
-        await program.execute("return window.__TALVERO__.label"),
-        "dashboard",
-    );
+    // The driver starts on the overlay's view.
+    assert.ok(await program.switchTo("dashboard"));
 });
 after(async () => {
     await program?.stop();

@@ -186,6 +186,19 @@ export class Program {
         return this.command("POST", "/execute/sync", { script, args });
     }
 
+    // Drives the view of the window with this label from now on; false when no window carries it.
+    async switchTo(label) {
+        for (const handle of await this.command("GET", "/window/handles")) {
+            await this.command("POST", "/window", { handle });
+            if (
+                (await this.execute("return window.__TALVERO__.label")) ===
+                label
+            )
+                return true;
+        }
+        return false;
+    }
+
     async find(selector) {
         const found = await retry(`the element ${selector}`, () =>
             this.command("POST", "/element", {
