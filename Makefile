@@ -47,7 +47,7 @@ test-desktop: build-test
 	scripts/test-env --two-monitors -- sh -c 'cd build-test && ctest -L desktop --output-on-failure'
 
 test-e2e: build
-	@if [ -x e2e/run ]; then scripts/test-env -- e2e/run; else echo "e2e: no end-to-end suites yet"; fi
+	@if [ -x e2e/run ]; then scripts/test-env --two-monitors -- e2e/run; else echo "e2e: no end-to-end suites yet"; fi
 
 bench: web
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTALVERO_TESTS=OFF -DTALVERO_BENCH=ON

@@ -5,28 +5,10 @@ import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
+import { eventually } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function eventually(what, check, timeoutMs = 10000) {
-    const deadline = Date.now() + timeoutMs;
-    let failure;
-    for (;;) {
-        try {
-            const value = await check();
-            if (value) return value;
-        } catch (error) {
-            failure = error;
-        }
-        if (Date.now() > deadline)
-            throw new Error(
-                `${what} did not happen within ${timeoutMs} ms: ${failure ?? ""}`,
-            );
-        await sleep(100);
-    }
-}
 
 let program;
 before(async () => {

@@ -51,7 +51,7 @@ test("the overlay comes up where start-up centred it, and the panel reports its 
     const info = await windowInfo(overlay);
     return info.mapped && info;
   });
-  // One 1920 x 1080 monitor at scale 1: x = (1920 - 600) / 2, 54 below the top.
+  // On the primary 1920 x 1080 monitor at scale 1: x = (1920 - 600) / 2, 54 below the top.
   assert.deepEqual([shown.x, shown.y, shown.width, shown.height], [660, 54, 600, 54]);
   // The panel: a utility window on every workspace, kept off the taskbar and pager, not focused by mapping.
   const properties = await windowProperties(overlay);

@@ -37,6 +37,7 @@ if (typeof window !== "undefined") {
   defineIfMissing(globalThis, "ResizeObserver", InertResizeObserver);
   defineIfMissing(window, "matchMedia", matchNoMedia);
   defineIfMissing(Element.prototype, "scrollIntoView", () => {});
+  defineIfMissing(Element.prototype, "scrollTo", () => {});
   defineIfMissing(Element.prototype, "hasPointerCapture", () => false);
   defineIfMissing(Element.prototype, "setPointerCapture", () => {});
   defineIfMissing(Element.prototype, "releasePointerCapture", () => {});

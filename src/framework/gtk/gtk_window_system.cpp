@@ -39,12 +39,6 @@ std::string random_key() {
     return key;
 }
 
-std::string app_url(std::string_view path) {
-    if (is_app_origin(path)) return std::string(path);
-    if (path.starts_with('/')) path.remove_prefix(1);
-    return std::string(app_origin) + "/" + std::string(path);
-}
-
 int to_logical(double physical, double scale) { return static_cast<int>(std::lround(physical / scale)); }
 std::int32_t to_physical_pixels(int logical, double scale) {
     return static_cast<std::int32_t>(std::lround(logical * scale));

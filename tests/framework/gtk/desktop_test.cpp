@@ -267,7 +267,7 @@ TEST_F(Desktop, APageCannotTakeItsWindowToAnotherOrigin) {
     run("one", "invoke('report', {what: 'still-here', detail: location.href})");
     ASSERT_TRUE(pump_until([&] { return !host.reports("still-here").empty(); }));
     EXPECT_EQ(host.reports("still-here")[0].args["detail"],
-              "talvero://localhost/index.html#navigate=https%3A%2F%2Fexample.com%2F");
+              "talvero://localhost/#navigate=https%3A%2F%2Fexample.com%2F");
     EXPECT_FALSE(host.dispatched("plugin:opener|open_url"))
         << "only an address the user follows opens outside";
 }
@@ -350,7 +350,7 @@ TEST_F(Desktop, ALinkTheUserFollowsToAnotherOriginOpensThroughTheOpener) {
     EXPECT_EQ(opened->window, "one");
     run("one", "invoke('report', {what: 'still-here', detail: location.href})");
     ASSERT_TRUE(pump_until([&] { return !host.reports("still-here").empty(); }));
-    EXPECT_EQ(host.reports("still-here")[0].args["detail"], "talvero://localhost/index.html");
+    EXPECT_EQ(host.reports("still-here")[0].args["detail"], "talvero://localhost/");
 }
 
 TEST_F(Desktop, AReplyToAWindowDestroyedMidCallIsDropped) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 
 #include "framework/gtk/app_origin.hpp"
 
@@ -66,6 +67,20 @@ TEST(AppOrigin, NeedsTheWholeHost) {
     EXPECT_FALSE(is_app_origin("talvero://localhostx/index.html"));
     EXPECT_FALSE(is_app_origin("talvero://localhost:8080/"));
     EXPECT_FALSE(is_app_origin("https://localhost/"));
+}
+
+TEST(AppOrigin, LoadsTheEntryPageAtTheRoot) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"index.html", "talvero://localhost/"},
+        {"/index.html", "talvero://localhost/"},
+        {"", "talvero://localhost/"},
+        {"index.html#outcome=1", "talvero://localhost/#outcome=1"},
+        {"index.html.bak", "talvero://localhost/index.html.bak"},
+        {"/chats", "talvero://localhost/chats"},
+        {"chats/view/1", "talvero://localhost/chats/view/1"},
+        {"talvero://localhost/index.html", "talvero://localhost/index.html"},
+    };
+    for (const auto& [path, url] : cases) EXPECT_EQ(app_url(path), url) << path;
 }
 
 }  // namespace

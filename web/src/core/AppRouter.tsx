@@ -3,8 +3,9 @@ import { BrowserRouter, Route, Routes } from "react-router";
 
 import { PendingPage } from "@/core/PendingPage";
 import { DashboardLayout } from "@/dashboard/DashboardLayout";
+import { OverlayBar } from "@/overlay/OverlayBar";
 
-const overlayBar = <PendingPage name="OverlayBar" title="Overlay" />;
+const overlayBar = <OverlayBar />;
 
 const dashboardLayout = <DashboardLayout />;
 
@@ -23,6 +24,11 @@ const AudioSettingsPage = lazy(() =>
 const BusinessSettingsPage = lazy(() =>
   import("@/dashboard/business/BusinessSettingsPage").then((module) => ({
     default: module.BusinessSettingsPage,
+  })),
+);
+const ScreenshotSettingsPage = lazy(() =>
+  import("@/capture/ScreenshotSettingsPage").then((module) => ({
+    default: module.ScreenshotSettingsPage,
   })),
 );
 const PlaybookPage = lazy(() =>
@@ -62,7 +68,7 @@ const dashboardPages: ReadonlyArray<readonly [path: string, page: ReactNode]> = 
   ["/chats/view/:conversationId", transcriptPage],
   ["/calls/view/:conversationId", transcriptPage],
   ["/shortcuts", <ShortcutsSettingsPage />],
-  ["/screenshot", <PendingPage name="ScreenshotSettingsPage" title="Screenshot" />],
+  ["/screenshot", <ScreenshotSettingsPage />],
   ["/business-settings", <BusinessSettingsPage />],
   ["/settings", <AppSettingsPage />],
   ["/audio", <AudioSettingsPage />],

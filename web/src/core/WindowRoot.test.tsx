@@ -1,4 +1,4 @@
-import { render, screen } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { captureError } from "@/core/errorReporter";
@@ -21,11 +21,12 @@ function pages() {
 // The call pages load on first visit; under a loaded machine that can take a while.
 const LAZY_PAGE = { timeout: 10_000 };
 
+let host: FakeHost;
 let removeHost: () => void;
 
 // The main windows' application context talks to the host as soon as it mounts.
 beforeEach(() => {
-  const host = new FakeHost();
+  host = new FakeHost();
   answerAppStart(host);
   removeHost = installFakeHost(host);
 });
@@ -38,12 +39,23 @@ afterEach(() => {
 });
 
 describe("WindowRoot", () => {
-  it("gives a capture overlay only the selection of its monitor: no theme, no router", () => {
-    openWindow("capture-overlay-2", "/chats");
-    expect(pages()).toEqual(["AreaCaptureOverlay"]);
-    expect(screen.getByText("2").closest("[data-detail]")).toHaveAttribute("data-detail", "monitorIndex");
+  it.each([
+    ["capture-overlay-2", 2],
+    ["capture-overlay-x", 0],
+  ])("gives %s only the selection of monitor %i: no theme, no router", async (label, monitorIndex) => {
+    host.answer("capture_selected_area", "");
+    const { container } = openWindow(label, "/chats");
+    expect(pages()).toEqual([]);
     expect(document.querySelector("[data-layout]")).toBeNull();
     expect(document.documentElement.className).toBe("");
+    const layer = container.querySelector("[data-slot=area-capture-overlay]")!;
+    fireEvent.mouseDown(layer, { clientX: 0, clientY: 0 });
+    fireEvent.mouseUp(layer, { clientX: 20, clientY: 20 });
+    await waitFor(() =>
+      expect(host.callsOf("capture_selected_area").map(({ args }) => args.monitorIndex)).toEqual([
+        monitorIndex,
+      ]),
+    );
   });
 
   it("gives the overlay window at / the overlay bar outside the dashboard layout, themed", () => {

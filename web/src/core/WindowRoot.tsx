@@ -1,7 +1,7 @@
+import { AreaCaptureOverlay } from "@/capture/AreaCaptureOverlay";
 import { AppProvider } from "@/core/AppProvider";
 import { AppRouter } from "@/core/AppRouter";
 import { ErrorBoundary } from "@/core/ErrorBoundary";
-import { PendingPage } from "@/core/PendingPage";
 import { ThemeProvider } from "@/core/ThemeProvider";
 import { captureMonitorIndex, isCaptureOverlayLabel } from "@/core/windowLabel";
 import { ErrorFallback } from "@/ui/ErrorFallback";
@@ -16,10 +16,9 @@ const OVERLAY_LABEL = "main";
 export function WindowRoot({ label }: { label: string }) {
   const fallback = <ErrorFallback form={label === OVERLAY_LABEL ? "compact" : "full"} />;
   if (isCaptureOverlayLabel(label)) {
-    const monitorIndex = captureMonitorIndex(label);
     return (
       <ErrorBoundary fallback={fallback}>
-        <PendingPage name="AreaCaptureOverlay" title="Area Capture" details={{ monitorIndex }} />
+        <AreaCaptureOverlay monitorIndex={captureMonitorIndex(label)} />
       </ErrorBoundary>
     );
   }

@@ -9,8 +9,9 @@ const initialStyle: CSSProperties = {
 /**
  * A pointer drawn by the page for windows whose system pointer is hidden. Mouse moves only record the position;
  * the element moves once per animation frame, by its transform alone, so following the mouse never re-renders.
+ * `offset` moves the drawing up and left of the mouse by that many pixels.
  */
-export function CustomCursor() {
+export function CustomCursor({ offset = 0 }: { offset?: number }) {
   const cursorRef = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -25,8 +26,8 @@ export function CustomCursor() {
       frame = requestAnimationFrame(follow);
     };
     const onMouseMove = (event: MouseEvent) => {
-      position.x = event.clientX;
-      position.y = event.clientY;
+      position.x = event.clientX - offset;
+      position.y = event.clientY - offset;
       if (!visible) {
         visible = true;
         cursor.style.opacity = "1";
@@ -47,7 +48,7 @@ export function CustomCursor() {
       window.removeEventListener("blur", hide);
       cancelAnimationFrame(frame);
     };
-  }, []);
+  }, [offset]);
 
   return (
     <div

@@ -7,6 +7,11 @@ export function Popover(props: ComponentProps<typeof PopoverPrimitive.Root>) {
   return <PopoverPrimitive.Root data-slot="popover" {...props} />;
 }
 
+/** Positions the popover by another element than its trigger, for a popover that opens by itself. */
+export function PopoverAnchor(props: ComponentProps<typeof PopoverPrimitive.Anchor>) {
+  return <PopoverPrimitive.Anchor data-slot="popover-anchor" {...props} />;
+}
+
 // The open look comes after the caller's classes on purpose: whatever colours a trigger has, the one whose
 // popover is open always shows the inverted, bordered state.
 export function PopoverTrigger({ className, ...props }: ComponentProps<typeof PopoverPrimitive.Trigger>) {

@@ -89,13 +89,15 @@ export class BrowserSession {
     return this.server.origin;
   }
 
-  static async start(uiDir: string): Promise<BrowserSession> {
+  /** `deviceScaleFactor` is the windows' device-pixel ratio, 1 unless given. */
+  static async start(uiDir: string, { deviceScaleFactor = 1 } = {}): Promise<BrowserSession> {
     const server = await serveBuild(uiDir);
     const profile = await mkdtemp(join(tmpdir(), "talvero-chromium-"));
     const context = await chromium.launchPersistentContext(profile, {
       executablePath: CHROMIUM,
       args: CHROMIUM_FLAGS,
       headless: true,
+      deviceScaleFactor,
     });
     const session = new BrowserSession(server, context, profile);
     context.on("request", (request) => session.requests.push(request.url()));

@@ -40,12 +40,12 @@ describe("routes", () => {
     ["/chats/view/conv_1", "Call Transcript", true],
     ["/calls/view/conv_1", "Call Transcript", true],
     ["/shortcuts", "Cursor & Keyboard Shortcuts", true],
-    ["/screenshot", "ScreenshotSettingsPage", true],
-    ["/business-settings", "BusinessSettingsPage", true],
+    ["/screenshot", "Screenshot", true],
+    ["/business-settings", "Business Settings", true],
     ["/settings", "Settings", true],
     ["/audio", "Audio Settings", true],
     ["/responses", "ResponseSettingsPage", true],
-    ["/playbook", "PlaybookPage", true],
+    ["/playbook", "Playbook", true],
     ["/dev-space", "DevSpacePage", true],
     ["/ai-employee", "Sales Companion", true],
   ])("%s renders %s (in the dashboard layout: %s)", async (path, page, inLayout) => {
@@ -77,15 +77,18 @@ describe("routes", () => {
 });
 
 describe("window labels", () => {
-  it("gives capture-overlay-1 only the selection overlay of monitor 1, without theme or router", async () => {
-    const window = await session.open("capture-overlay-1", "/");
-    expect(await shown(window)).toMatchObject({
-      pages: ["AreaCaptureOverlay"],
-      inLayout: false,
-      themeClass: "",
-      text: expect.stringContaining("monitorIndex: 1") as string,
-    });
-    await window.page.close();
+  it("gives capture-overlay-1 only the selection overlay, without theme or router", async () => {
+    const { page } = await session.open("capture-overlay-1", "/chats");
+    await page.waitForSelector("[data-slot=area-capture-overlay]");
+    expect(
+      await page.evaluate(() => ({
+        rootChildren: [...document.getElementById("root")!.children].map((child) =>
+          child.getAttribute("data-slot"),
+        ),
+        themeClass: document.documentElement.className,
+      })),
+    ).toEqual({ rootChildren: ["area-capture-overlay"], themeClass: "" });
+    await page.close();
   });
 });
 
