@@ -1,7 +1,6 @@
 import { lazy, type ReactNode, Suspense } from "react";
 import { BrowserRouter, Route, Routes } from "react-router";
 
-import { PendingPage } from "@/core/PendingPage";
 import { DashboardLayout } from "@/dashboard/DashboardLayout";
 import { OverlayBar } from "@/overlay/OverlayBar";
 
