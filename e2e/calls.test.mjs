@@ -83,20 +83,8 @@ before(async () => {
     await new Promise((resolve) => provider.listen(0, "127.0.0.1", resolve));
 
     program = await Program.start();
-    // Drive the dashboard's view.
-    const handles = await program.command("GET", "/window/handles");
-    for (const handle of handles) {
-        await program.command("POST", "/window", { handle });
-        if (
-            (await program.execute("return window.__TALVERO__.label")) ===
-            "dashboard"
-        )
-            break;
-    }
-    assert.equal(
-        await program.execute("return window.__TALVERO__.label"),
-        "dashboard",
-    );
+    // The driver starts on the overlay's view.
+    assert.ok(await program.switchTo("dashboard"));
 
     const now = Date.now();
     await program.invoke("plugin:sql|load", { db: "sqlite:Talvero.db" });

@@ -200,6 +200,14 @@ export class Program {
         return windows;
     }
 
+    // Drives the view of the window with this label from now on; false when no window carries it.
+    async switchTo(label) {
+        const handle = (await this.windowsByLabel())[label];
+        if (!handle) return false;
+        await this.command("POST", "/window", { handle });
+        return true;
+    }
+
     async find(selector) {
         const found = await retry(`the element ${selector}`, () =>
             this.command("POST", "/element", {

@@ -59,6 +59,34 @@ describe("fetch through the host", () => {
     expect(await response.text()).toBe("Grüße");
   });
 
+  it("sends a form with a file as multipart bytes that parse back to the same fields", async () => {
+    sendAnswers(204, []);
+    const form = new FormData();
+    form.append("file", new Blob([new Uint8Array([0, 255, 13, 10])], { type: "audio/wav" }), 'a "b"\r\n.wav');
+    form.append("model", "line one\nline two");
+    await fetch("https://a.example/stt", { method: "POST", body: form });
+
+    const { headers, data } = (
+      host.callsOf("plugin:http|fetch")[0]?.args as {
+        clientConfig: { headers: [string, string][]; data: string };
+      }
+    ).clientConfig;
+    const contentType = new Map(headers).get("content-type")!;
+    expect(contentType).toMatch(/^multipart\/form-data; boundary=/);
+    const bytes = Uint8Array.from(atob(data), (char) => char.charCodeAt(0));
+    const text = new TextDecoder("latin1").decode(bytes);
+    expect(text).toContain(
+      'name="file"; filename="a %22b%22%0D%0A.wav"\r\nContent-Type: audio/wav\r\n\r\n\x00\xff\r\n\r\n',
+    );
+    const parsed = await new Response(bytes, { headers: { "content-type": contentType } }).formData();
+    expect(parsed.get("model")).toBe("line one\r\nline two");
+    const file = parsed.get("file") as File;
+    expect([file.type, [...new Uint8Array(await file.arrayBuffer())]]).toEqual([
+      "audio/wav",
+      [0, 255, 13, 10],
+    ]);
+  });
+
   it("gives no body for a status that has none, and no data for a request without a body", async () => {
     sendAnswers(204, []);
     const response = await fetch("https://a.example/x");

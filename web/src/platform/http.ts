@@ -1,4 +1,5 @@
 import { base64ToBytes, bytesToBase64 } from "@/platform/base64";
+import { encodeFormData } from "@/platform/formData";
 import { invoke } from "@/platform/invoke";
 
 /**
@@ -36,12 +37,9 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
   const signal = init.signal ?? undefined;
   if (signal?.aborted) throw new Error(REQUEST_CANCELLED);
 
-  // A Response serialises any body the web fetch takes (text, bytes, Blob, FormData) and names its type.
-  const encoded = new Response(init.body ?? null);
   const headers = new Headers(init.headers);
-  const impliedType = encoded.headers.get("content-type");
+  const { bytes, impliedType } = await encodeBody(init.body);
   if (impliedType !== null && !headers.has("content-type")) headers.set("content-type", impliedType);
-  const bytes = new Uint8Array(await encoded.arrayBuffer());
 
   const rid = await call<number>("plugin:http|fetch", {
     clientConfig: {
@@ -100,6 +98,22 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
   });
   Object.defineProperty(response, "url", { value: sent.url });
   return response;
+}
+
+/** The body's bytes and the content type it implies, as the web fetch would send them. */
+async function encodeBody(
+  body: BodyInit | null | undefined,
+): Promise<{ bytes: Uint8Array; impliedType: string | null }> {
+  if (body instanceof FormData) {
+    const form = await encodeFormData(body);
+    return { bytes: form.bytes, impliedType: form.contentType };
+  }
+  // A Response serialises the other bodies the web fetch takes (text, bytes, Blob, URLSearchParams).
+  const encoded = new Response(body ?? null);
+  return {
+    bytes: new Uint8Array(await encoded.arrayBuffer()),
+    impliedType: encoded.headers.get("content-type"),
+  };
 }
 
 /** A command call whose plain-text rejection becomes an Error, as the web fetch fails with one. */
