@@ -21,6 +21,8 @@ test("a click on a button of the page reaches the host and shows its reply", asy
     const button = document.createElement("button");
     button.id = "e2e-call";
     button.textContent = "Ask the host";
+    // On top of the page, inside the slim overlay window whatever the page lays out.
+    button.style.cssText = "position: fixed; top: 0; left: 0; z-index: 2147483647";
     button.addEventListener("click", () =>
       window.webkit.messageHandlers.talvero
         .postMessage({ cmd: "get_app_version", args: {}, invokeKey: window.__TALVERO__.invokeKey })
