@@ -21,7 +21,7 @@ afterAll(() => session.close());
  * red background of its own that the theme must override.
  */
 async function surfaces({ page }: AppWindow) {
-  await page.waitForSelector("[data-page]");
+  await page.waitForSelector("[data-page], [data-slot=page-layout], [data-slot=area-capture-overlay]");
   return page.evaluate(() =>
     ["card", "popover-content"].map((slot) => {
       const element = document.createElement("div");
