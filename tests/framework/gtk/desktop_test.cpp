@@ -400,7 +400,12 @@ TEST_F(Desktop, AWindowTheUserCannotResizeGrowsAndShrinksOnTheXServer) {
     }
     ASSERT_TRUE(windows().set_size("main", PhysicalSize{600, 54}));
     EXPECT_TRUE(pump_until(fixed_at(54), 3s));
-    EXPECT_EQ(windows().inner_size("main").value(), (PhysicalSize{600, 54}));
+    // GTK learns the new size from the X server's configure event, which may come a moment after the resize.
+    EXPECT_TRUE(pump_until(
+        [&] {
+            return windows().inner_size("main").value() == PhysicalSize{600, 54};
+        },
+        3s));
 }
 
 TEST_F(Desktop, DownloadsLandWholeInTheDownloadsFolderAndNeverReplaceAFile) {
