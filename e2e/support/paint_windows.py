@@ -25,8 +25,8 @@ def main():
     if not display:
         sys.exit("cannot open the X display")
     root = x11.XDefaultRootWindow(display)
-    for spec in sys.argv[1:]:
-        x, y, width, height, colour = spec.split(",")
+    for rectangle in sys.argv[1:]:
+        x, y, width, height, colour = rectangle.split(",")
         # On the 24-bit true-colour screen of the test X server a pixel value is the colour as 0xRRGGBB.
         window = x11.XCreateSimpleWindow(
             display, root, int(x), int(y), int(width), int(height), 0, 0, int(colour, 16)
