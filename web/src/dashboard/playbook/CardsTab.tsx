@@ -5,6 +5,7 @@ import type { CardBase } from "@/data/playbookCards";
 import { countOf } from "@/dashboard/playbook/cardTexts";
 import { DeleteCardDialog } from "@/dashboard/playbook/DeleteCardDialog";
 import type { CardActions } from "@/dashboard/playbook/PlaybookCardFrame";
+import type { PlaybookCardOperations } from "@/dashboard/playbook/usePlaybook";
 import { Button } from "@/ui/Button";
 import { EmptyState } from "@/ui/EmptyState";
 
@@ -14,10 +15,7 @@ export type PlaybookTabProps<Card, Form> = {
   isLoading: boolean;
   isSaving: boolean;
   productId?: string | null;
-  onAdd: (form: Form) => Promise<unknown>;
-  onEdit: (id: string, form: Form) => Promise<unknown>;
-  onDelete: (id: string) => Promise<void>;
-  onToggle: (id: string, enabled: boolean) => Promise<void>;
+  operations: PlaybookCardOperations<Form, Form>;
 };
 
 export type CardsTabTexts = {
@@ -50,7 +48,7 @@ const putBackByTheHook = () => {};
 
 /** One tab of the playbook: its header with the add button, then the grid of cards or the empty panel. */
 export function CardsTab<Card extends CardBase, Form>(props: CardsTabProps<Card, Form>) {
-  const { cards, isLoading, isSaving, productId, onAdd, onEdit, onDelete, onToggle, texts, icon } = props;
+  const { cards, isLoading, isSaving, productId, operations, texts, icon } = props;
   const [dialogOpen, setDialogOpen] = useState(false);
   const [editing, setEditing] = useState<Card | null>(null);
   const [deleting, setDeleting] = useState<Card | null>(null);
@@ -88,7 +86,7 @@ export function CardsTab<Card extends CardBase, Form>(props: CardsTabProps<Card,
                   {props.renderCard(card, {
                     onEdit: () => openDialog(card),
                     onDelete: () => setDeleting(card),
-                    onToggle: (id, enabled) => void onToggle(id, enabled).catch(putBackByTheHook),
+                    onToggle: (id, enabled) => void operations.toggle(id, enabled).catch(putBackByTheHook),
                   })}
                 </div>
               ))}
@@ -100,7 +98,7 @@ export function CardsTab<Card extends CardBase, Form>(props: CardsTabProps<Card,
         open: dialogOpen,
         onOpenChange: setDialogOpen,
         card: editing,
-        onSave: (form) => (editing ? onEdit(editing.id, form) : onAdd(form)),
+        onSave: (form) => (editing ? operations.edit(editing.id, form) : operations.add(form)),
         isSaving,
         productId,
       })}
@@ -110,7 +108,7 @@ export function CardsTab<Card extends CardBase, Form>(props: CardsTabProps<Card,
         name={deleting ? props.displayName(deleting) : ""}
         kind={texts.kind}
         onDelete={async () => {
-          if (deleting) await onDelete(deleting.id);
+          if (deleting) await operations.remove(deleting.id);
         }}
       />
     </div>
