@@ -1,14 +1,6 @@
 import { type ReactNode, useState } from "react";
 
-import { Button } from "@/ui/Button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/ui/Dialog";
+import { DialogButtons, DialogFrame } from "@/ui/DialogFrame";
 
 export type ConfirmDeleteDialogProps = {
   open: boolean;
@@ -51,23 +43,22 @@ export function ConfirmDeleteDialog({
   };
 
   return (
-    <Dialog open={open} onOpenChange={(next) => !isDeleting && onOpenChange(next)}>
-      <DialogContent showCloseButton={showCloseButton}>
-        <DialogHeader>
-          {icon}
-          <DialogTitle>{title}</DialogTitle>
-          <DialogDescription>{question}</DialogDescription>
-        </DialogHeader>
-        <p className="text-sm text-muted-foreground">{note}</p>
-        <DialogFooter>
-          <Button variant="outline" disabled={isDeleting} onClick={() => onOpenChange(false)}>
-            Cancel
-          </Button>
-          <Button variant="destructive" disabled={isDeleting} onClick={() => void confirm()}>
-            {isDeleting ? "Deleting..." : "Delete"}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    <DialogFrame
+      open={open}
+      onOpenChange={(next) => !isDeleting && onOpenChange(next)}
+      title={title}
+      description={question}
+      icon={icon}
+      showCloseButton={showCloseButton}
+    >
+      <p className="text-sm text-muted-foreground">{note}</p>
+      <DialogButtons
+        destructive
+        busy={isDeleting}
+        confirmLabel={isDeleting ? "Deleting..." : "Delete"}
+        onConfirm={() => void confirm()}
+        onCancel={() => onOpenChange(false)}
+      />
+    </DialogFrame>
   );
 }

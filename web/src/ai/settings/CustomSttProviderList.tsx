@@ -6,14 +6,7 @@ import { CustomSttProviderForm } from "@/ai/settings/CustomSttProviderForm";
 import { useCustomSttProviderForm } from "@/ai/settings/useCustomSttProviderForm";
 import { Button } from "@/ui/Button";
 import { Card } from "@/ui/Card";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/ui/Dialog";
+import { DialogButtons, DialogFrame } from "@/ui/DialogFrame";
 import { SectionHeader } from "@/ui/SectionHeader";
 
 /** The user's own speech providers, each with its edit and delete buttons, then the form that adds one. */
@@ -62,27 +55,20 @@ export function CustomSttProviderList({ providers }: { providers: ProviderTempla
         </Card>
       ))}
       <CustomSttProviderForm state={state} />
-      <Dialog
+      <DialogFrame
         open={state.deleteConfirm !== null}
         onOpenChange={(open) => !open && state.setDeleteConfirm(null)}
+        showCloseButton={false}
+        title="Delete Custom STT Provider"
+        description="Are you sure you want to delete this custom STT provider? This action cannot be undone."
       >
-        <DialogContent showCloseButton={false}>
-          <DialogHeader>
-            <DialogTitle>Delete Custom STT Provider</DialogTitle>
-            <DialogDescription>
-              Are you sure you want to delete this custom STT provider? This action cannot be undone.
-            </DialogDescription>
-          </DialogHeader>
-          <DialogFooter>
-            <Button variant="outline" onClick={() => state.setDeleteConfirm(null)}>
-              Cancel
-            </Button>
-            <Button variant="destructive" onClick={() => void state.confirmDelete()}>
-              Delete
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+        <DialogButtons
+          destructive
+          confirmLabel="Delete"
+          onConfirm={() => void state.confirmDelete()}
+          onCancel={() => state.setDeleteConfirm(null)}
+        />
+      </DialogFrame>
     </div>
   );
 }

@@ -14,14 +14,7 @@ import { ProductDocumentWriter } from "@/dashboard/business/productDocumentWrite
 import { type Attachment, newSaveProgress, saveProductWithDocuments } from "@/dashboard/business/productSave";
 import { Badge } from "@/ui/Badge";
 import { Button } from "@/ui/Button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/ui/Dialog";
+import { DialogButtons, DialogFrame } from "@/ui/DialogFrame";
 import { Input } from "@/ui/Input";
 import { Label } from "@/ui/Label";
 import { Textarea } from "@/ui/Textarea";
@@ -165,14 +158,6 @@ function ProductDialogBody({
 
   return (
     <>
-      <DialogHeader>
-        <DialogTitle>{isEditing ? "Edit Product" : "Add Product"}</DialogTitle>
-        <DialogDescription>
-          {isEditing
-            ? "Update your product details and documents."
-            : "Add a product you sell. Upload documents to give AI deep knowledge."}
-        </DialogDescription>
-      </DialogHeader>
       <div className="flex max-h-[60vh] flex-col gap-4 overflow-y-auto pr-1">
         <div className="grid gap-4 sm:grid-cols-2">
           <FormField label="Product Name *">
@@ -302,31 +287,35 @@ function ProductDialogBody({
           )}
         </div>
       </div>
-      <DialogFooter>
-        <Button variant="outline" disabled={disabled} onClick={() => onOpenChange(false)}>
-          Cancel
-        </Button>
-        <Button disabled={disabled || form.name.trim() === ""} onClick={() => void save()}>
-          {isBusy
-            ? isEditing
-              ? "Updating..."
-              : "Creating..."
-            : isEditing
-              ? "Update Product"
-              : "Add Product"}
-        </Button>
-      </DialogFooter>
+      <DialogButtons
+        busy={disabled}
+        confirmDisabled={form.name.trim() === ""}
+        confirmLabel={
+          isBusy ? (isEditing ? "Updating..." : "Creating...") : isEditing ? "Update Product" : "Add Product"
+        }
+        onConfirm={() => void save()}
+        onCancel={() => onOpenChange(false)}
+      />
     </>
   );
 }
 
 /** Adds or edits a product, with documents that become the product's knowledge sources. */
 export function ProductDialog(props: ProductDialogProps) {
+  const isEditing = props.product !== null;
   return (
-    <Dialog open={props.open} onOpenChange={props.onOpenChange}>
-      <DialogContent className="sm:max-w-2xl">
-        <ProductDialogBody key={props.product?.id ?? "new"} {...props} />
-      </DialogContent>
-    </Dialog>
+    <DialogFrame
+      open={props.open}
+      onOpenChange={props.onOpenChange}
+      className="sm:max-w-2xl"
+      title={isEditing ? "Edit Product" : "Add Product"}
+      description={
+        isEditing
+          ? "Update your product details and documents."
+          : "Add a product you sell. Upload documents to give AI deep knowledge."
+      }
+    >
+      <ProductDialogBody key={props.product?.id ?? "new"} {...props} />
+    </DialogFrame>
   );
 }

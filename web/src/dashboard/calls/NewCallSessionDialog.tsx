@@ -10,15 +10,7 @@ import {
 } from "@/dashboard/calls/sessionLanguages";
 import { createEmptyConversation } from "@/data/conversationStore";
 import { makeId } from "@/data/ids";
-import { Button } from "@/ui/Button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/ui/Dialog";
+import { DialogButtons, DialogFrame } from "@/ui/DialogFrame";
 import { Input } from "@/ui/Input";
 import { Label } from "@/ui/Label";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/ui/Select";
@@ -60,69 +52,64 @@ export function NewCallSessionDialog({ isOpen, onOpenChange }: NewCallSessionDia
   };
 
   return (
-    <Dialog open={isOpen} onOpenChange={onOpenChange}>
-      <DialogContent>
-        <DialogHeader>
-          <DialogTitle>New Call Session</DialogTitle>
-          <DialogDescription>
-            Create a new sales call session. You can start typing right away or set an initial prompt.
-          </DialogDescription>
-        </DialogHeader>
-        <form
-          className="flex flex-col gap-4"
-          onSubmit={(event) => {
-            event.preventDefault();
-            void create();
-          }}
-        >
-          <div className="flex flex-col gap-2">
-            <Label htmlFor="session-title">Session Title *</Label>
-            <Input
-              id="session-title"
-              autoFocus
-              placeholder="e.g., Pricing Discussion with Acme Corp"
-              value={title}
-              onChange={(event) => setTitle(event.target.value)}
-            />
-          </div>
-          <ProductPicker selectedProductId={productId} onSelect={setProductId} />
-          <div className="flex flex-col gap-2">
-            <Label htmlFor="session-language">Response Language</Label>
-            <Input
-              placeholder="Search languages..."
-              value={languageSearch}
-              onChange={(event) => setLanguageSearch(event.target.value)}
-            />
-            <Select value={language} onValueChange={setLanguage}>
-              <SelectTrigger id="session-language" className="w-full">
-                <SelectValue placeholder="Select language">
-                  {chosenLanguage ? languageLabel(chosenLanguage) : "Select language"}
-                </SelectValue>
-              </SelectTrigger>
-              <SelectContent className="max-h-[300px]">
-                {shownLanguages.length === 0 ? (
-                  <p className="p-2 text-sm text-muted-foreground">No languages found</p>
-                ) : (
-                  shownLanguages.map((candidate) => (
-                    <SelectItem key={candidate.code} value={candidate.code}>
-                      {candidate.nativeName} ({candidate.name}) {candidate.code}
-                    </SelectItem>
-                  ))
-                )}
-              </SelectContent>
-            </Select>
-            <p className="text-xs text-muted-foreground">AI will respond in the selected language</p>
-          </div>
-          <DialogFooter>
-            <Button type="button" variant="outline" disabled={isCreating} onClick={() => onOpenChange(false)}>
-              Cancel
-            </Button>
-            <Button type="submit" disabled={title.trim() === "" || isCreating}>
-              {isCreating ? "Creating..." : "Create Session"}
-            </Button>
-          </DialogFooter>
-        </form>
-      </DialogContent>
-    </Dialog>
+    <DialogFrame
+      open={isOpen}
+      onOpenChange={onOpenChange}
+      title="New Call Session"
+      description="Create a new sales call session. You can start typing right away or set an initial prompt."
+    >
+      <form
+        className="flex flex-col gap-4"
+        onSubmit={(event) => {
+          event.preventDefault();
+          void create();
+        }}
+      >
+        <div className="flex flex-col gap-2">
+          <Label htmlFor="session-title">Session Title *</Label>
+          <Input
+            id="session-title"
+            autoFocus
+            placeholder="e.g., Pricing Discussion with Acme Corp"
+            value={title}
+            onChange={(event) => setTitle(event.target.value)}
+          />
+        </div>
+        <ProductPicker selectedProductId={productId} onSelect={setProductId} />
+        <div className="flex flex-col gap-2">
+          <Label htmlFor="session-language">Response Language</Label>
+          <Input
+            placeholder="Search languages..."
+            value={languageSearch}
+            onChange={(event) => setLanguageSearch(event.target.value)}
+          />
+          <Select value={language} onValueChange={setLanguage}>
+            <SelectTrigger id="session-language" className="w-full">
+              <SelectValue placeholder="Select language">
+                {chosenLanguage ? languageLabel(chosenLanguage) : "Select language"}
+              </SelectValue>
+            </SelectTrigger>
+            <SelectContent className="max-h-[300px]">
+              {shownLanguages.length === 0 ? (
+                <p className="p-2 text-sm text-muted-foreground">No languages found</p>
+              ) : (
+                shownLanguages.map((candidate) => (
+                  <SelectItem key={candidate.code} value={candidate.code}>
+                    {candidate.nativeName} ({candidate.name}) {candidate.code}
+                  </SelectItem>
+                ))
+              )}
+            </SelectContent>
+          </Select>
+          <p className="text-xs text-muted-foreground">AI will respond in the selected language</p>
+        </div>
+        <DialogButtons
+          busy={isCreating}
+          confirmDisabled={title.trim() === ""}
+          confirmLabel={isCreating ? "Creating..." : "Create Session"}
+          onCancel={() => onOpenChange(false)}
+        />
+      </form>
+    </DialogFrame>
   );
 }

@@ -2,8 +2,9 @@ import { useState } from "react";
 
 import type { NewCompetitor, PlaybookCompetitor } from "@/data/playbookStore";
 import { FormField } from "@/dashboard/FormField";
-import { CardDialogFooter, CardDialogFrame } from "@/dashboard/playbook/CardDialogFrame";
+import { CardDialogFooter } from "@/dashboard/playbook/CardDialogFooter";
 import { CardItemList } from "@/dashboard/playbook/CardItemList";
+import { DialogFrame } from "@/ui/DialogFrame";
 import { Input } from "@/ui/Input";
 import { Textarea } from "@/ui/Textarea";
 
@@ -102,7 +103,7 @@ function CompetitorFormBody({
 export function CompetitorDialog(props: CompetitorDialogProps) {
   const isEditing = props.competitor !== null;
   return (
-    <CardDialogFrame
+    <DialogFrame
       open={props.open}
       onOpenChange={props.onOpenChange}
       title={isEditing ? "Edit Competitor" : "Add Competitor"}
@@ -113,6 +114,6 @@ export function CompetitorDialog(props: CompetitorDialogProps) {
       }
     >
       <CompetitorFormBody key={props.competitor?.id ?? "new"} {...props} />
-    </CardDialogFrame>
+    </DialogFrame>
   );
 }

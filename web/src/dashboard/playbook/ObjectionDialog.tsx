@@ -2,8 +2,9 @@ import { useState } from "react";
 
 import type { NewObjection, PlaybookObjection } from "@/data/playbookStore";
 import { FormField } from "@/dashboard/FormField";
-import { CardDialogFooter, CardDialogFrame } from "@/dashboard/playbook/CardDialogFrame";
+import { CardDialogFooter } from "@/dashboard/playbook/CardDialogFooter";
 import { CardItemList } from "@/dashboard/playbook/CardItemList";
+import { DialogFrame } from "@/ui/DialogFrame";
 import { Input } from "@/ui/Input";
 
 export type ObjectionForm = Required<NewObjection>;
@@ -86,7 +87,7 @@ function ObjectionFormBody({
 export function ObjectionDialog(props: ObjectionDialogProps) {
   const isEditing = props.objection !== null;
   return (
-    <CardDialogFrame
+    <DialogFrame
       open={props.open}
       onOpenChange={props.onOpenChange}
       title={isEditing ? "Edit Objection" : "Add Objection"}
@@ -97,6 +98,6 @@ export function ObjectionDialog(props: ObjectionDialogProps) {
       }
     >
       <ObjectionFormBody key={props.objection?.id ?? "new"} {...props} />
-    </CardDialogFrame>
+    </DialogFrame>
   );
 }
