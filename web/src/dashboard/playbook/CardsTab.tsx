@@ -2,6 +2,7 @@ import { type ComponentType, type ReactNode, useState } from "react";
 import { PlusIcon } from "lucide-react";
 
 import type { CardBase } from "@/data/playbookCards";
+import type { CardDialogProps } from "@/dashboard/playbook/CardDialog";
 import { countOf } from "@/dashboard/playbook/cardTexts";
 import { DeleteCardDialog } from "@/dashboard/playbook/DeleteCardDialog";
 import type { CardActions } from "@/dashboard/playbook/PlaybookCardFrame";
@@ -24,15 +25,6 @@ export type CardsTabTexts = {
   addLabel: string;
   emptyTitle: string;
   emptyDescription: string;
-};
-
-export type CardDialogProps<Card, Form> = {
-  open: boolean;
-  onOpenChange: (open: boolean) => void;
-  card: Card | null;
-  onSave: (form: Form) => Promise<unknown>;
-  isSaving: boolean;
-  productId?: string | null;
 };
 
 type CardsTabProps<Card, Form> = PlaybookTabProps<Card, Form> & {
