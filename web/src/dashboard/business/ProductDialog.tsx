@@ -3,13 +3,13 @@ import { FileTextIcon, UploadIcon, XIcon } from "lucide-react";
 
 import type { NewProduct, Product } from "@/data/businessStore";
 import { FormField } from "@/dashboard/FormField";
+import { textFieldBinder } from "@/dashboard/textFieldBinder";
 import {
   type KnowledgeSource,
   linkSourceToProduct,
   type NewKnowledgeSource,
 } from "@/data/knowledgeSourceStore";
-import { ItemInputRow, RemoveItemButton } from "@/dashboard/ItemInput";
-import { useItemInput } from "@/dashboard/useItemInput";
+import { ItemListField, RemoveItemButton } from "@/dashboard/ItemInput";
 import { ProductDocumentWriter } from "@/dashboard/business/productDocumentWriter";
 import { type Attachment, newSaveProgress, saveProductWithDocuments } from "@/dashboard/business/productSave";
 import { Badge } from "@/ui/Badge";
@@ -67,28 +67,19 @@ type ChipListProps = {
   disabled: boolean;
 };
 
-function ChipList({ label, placeholder, items, onChange, disabled }: ChipListProps) {
-  const input = useItemInput(items, onChange);
+function ChipList(props: ChipListProps) {
+  const { items, onChange, disabled } = props;
   return (
-    <div className="flex flex-col gap-2">
-      <Label>{label}</Label>
-      <ItemInputRow
-        input={input}
-        placeholder={placeholder}
-        addLabel={`Add to ${label}`}
-        disabled={disabled}
-      />
-      {items.length > 0 && (
-        <div className="flex flex-wrap gap-1">
-          {items.map((item, index) => (
-            <Badge key={index} variant="secondary" className="gap-1 pr-1">
-              {item}
-              <RemoveItemButton items={items} index={index} onChange={onChange} disabled={disabled} />
-            </Badge>
-          ))}
-        </div>
-      )}
-    </div>
+    <ItemListField {...props}>
+      <div className="flex flex-wrap gap-1">
+        {items.map((item, index) => (
+          <Badge key={index} variant="secondary" className="gap-1 pr-1">
+            {item}
+            <RemoveItemButton items={items} index={index} onChange={onChange} disabled={disabled} />
+          </Badge>
+        ))}
+      </div>
+    </ItemListField>
   );
 }
 
@@ -111,15 +102,7 @@ function ProductDialogBody({
 
   const disabled = isBusy || isSaving;
   const isEditing = product !== null;
-  const edit = (field: keyof NewProduct) => (event: { target: { value: string } }) =>
-    setForm((current) => ({ ...current, [field]: event.target.value }));
-  const text = (
-    field: "name" | "tagline" | "description" | "pricing" | "target_persona" | "proof_points",
-  ) => ({
-    value: form[field],
-    onChange: edit(field),
-    disabled,
-  });
+  const text = textFieldBinder(form, setForm, disabled);
 
   const choose = (files: FileList | null) => {
     const chosen = Array.from(files ?? [], (file) => ({ key: nextKey.current++, file }));
