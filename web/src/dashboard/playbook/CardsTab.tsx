@@ -1,14 +1,13 @@
-import { type ComponentType, type ReactNode, useState } from "react";
-import { PlusIcon } from "lucide-react";
+import type { ComponentType, ReactNode } from "react";
 
 import type { CardBase } from "@/data/playbookCards";
+import { CardGrid } from "@/dashboard/CardGrid";
 import type { CardDialogProps } from "@/dashboard/playbook/CardDialog";
 import { countOf } from "@/dashboard/playbook/cardTexts";
 import { DeleteCardDialog } from "@/dashboard/playbook/DeleteCardDialog";
 import type { CardActions } from "@/dashboard/playbook/PlaybookCardFrame";
 import type { PlaybookCardOperations } from "@/dashboard/playbook/usePlaybook";
-import { Button } from "@/ui/Button";
-import { EmptyState } from "@/ui/EmptyState";
+import { useEditDialogs } from "@/dashboard/useEditDialogs";
 
 /** What a tab of the playbook page gets: its list, the hook's marks and its actions. */
 export type PlaybookTabProps<Card, Form> = {
@@ -41,14 +40,7 @@ const putBackByTheHook = () => {};
 /** One tab of the playbook: its header with the add button, then the grid of cards or the empty panel. */
 export function CardsTab<Card extends CardBase, Form>(props: CardsTabProps<Card, Form>) {
   const { cards, isLoading, isSaving, productId, operations, texts, icon } = props;
-  const [dialogOpen, setDialogOpen] = useState(false);
-  const [editing, setEditing] = useState<Card | null>(null);
-  const [deleting, setDeleting] = useState<Card | null>(null);
-
-  const openDialog = (card: Card | null) => {
-    setEditing(card);
-    setDialogOpen(true);
-  };
+  const { dialogOpen, setDialogOpen, editing, openDialog, deleting, setDeleting } = useEditDialogs<Card>();
   const active = cards.filter((card) => card.is_enabled).length;
 
   // The dialogs stay mounted while the lists are read again after a save.
@@ -57,34 +49,25 @@ export function CardsTab<Card extends CardBase, Form>(props: CardsTabProps<Card,
       {isLoading ? (
         <p className="py-12 text-center text-sm text-muted-foreground">Loading...</p>
       ) : (
-        <>
-          <div className="flex items-center justify-between gap-4">
-            <p className="text-sm text-muted-foreground">
-              {cards.length === 0
-                ? texts.emptyHeader
-                : `${countOf(cards.length, texts.kind)} — ${active} active`}
-            </p>
-            <Button size="sm" onClick={() => openDialog(null)}>
-              <PlusIcon />
-              {texts.addLabel}
-            </Button>
-          </div>
-          {cards.length === 0 ? (
-            <EmptyState icon={icon} title={texts.emptyTitle} description={texts.emptyDescription} />
-          ) : (
-            <div className="grid grid-cols-1 gap-4 md:grid-cols-2 lg:grid-cols-3 2xl:grid-cols-4">
-              {cards.map((card) => (
-                <div key={card.id} className="contents">
-                  {props.renderCard(card, {
-                    onEdit: () => openDialog(card),
-                    onDelete: () => setDeleting(card),
-                    onToggle: (id, enabled) => void operations.toggle(id, enabled).catch(putBackByTheHook),
-                  })}
-                </div>
-              ))}
+        <CardGrid
+          summary={
+            cards.length === 0 ? texts.emptyHeader : `${countOf(cards.length, texts.kind)} — ${active} active`
+          }
+          addLabel={texts.addLabel}
+          onAdd={() => openDialog(null)}
+          empty={{ icon, title: texts.emptyTitle, description: texts.emptyDescription }}
+          isEmpty={cards.length === 0}
+        >
+          {cards.map((card) => (
+            <div key={card.id} className="contents">
+              {props.renderCard(card, {
+                onEdit: () => openDialog(card),
+                onDelete: () => setDeleting(card),
+                onToggle: (id, enabled) => void operations.toggle(id, enabled).catch(putBackByTheHook),
+              })}
             </div>
-          )}
-        </>
+          ))}
+        </CardGrid>
       )}
       {props.renderDialog({
         open: dialogOpen,
