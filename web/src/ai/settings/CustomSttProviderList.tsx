@@ -33,24 +33,23 @@ export function CustomSttProviderList({ providers }: { providers: ProviderTempla
             </p>
           </div>
           <div className="flex gap-2">
-            <Button
-              variant="outline"
-              size="icon"
-              title="Edit Provider"
-              aria-label="Edit Provider"
-              onClick={() => state.editProvider(provider.id)}
-            >
-              <PencilIcon />
-            </Button>
-            <Button
-              variant="destructive"
-              size="icon"
-              title="Delete Provider"
-              aria-label="Delete Provider"
-              onClick={() => state.setDeleteConfirm(provider.id)}
-            >
-              <Trash2Icon />
-            </Button>
+            {(
+              [
+                ["Edit Provider", "outline", PencilIcon, () => state.editProvider(provider.id)],
+                ["Delete Provider", "destructive", Trash2Icon, () => state.setDeleteConfirm(provider.id)],
+              ] as const
+            ).map(([label, variant, Icon, onClick]) => (
+              <Button
+                key={label}
+                variant={variant}
+                size="icon"
+                title={label}
+                aria-label={label}
+                onClick={onClick}
+              >
+                <Icon />
+              </Button>
+            ))}
           </div>
         </Card>
       ))}
