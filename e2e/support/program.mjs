@@ -195,7 +195,8 @@ export class Program {
         const windows = {};
         for (const handle of await this.command("GET", "/window/handles")) {
             await this.command("POST", "/window", { handle });
-            windows[await this.execute("return window.__TALVERO__.label")] = handle;
+            windows[await this.execute("return window.__TALVERO__.label")] =
+                handle;
         }
         return windows;
     }
@@ -208,12 +209,10 @@ export class Program {
         return true;
     }
 
-    async find(selector) {
+    // The first element that the selector finds, waiting until there is one; `using` "xpath" for an XPath.
+    async find(selector, using = "css selector") {
         const found = await retry(`the element ${selector}`, () =>
-            this.command("POST", "/element", {
-                using: "css selector",
-                value: selector,
-            }),
+            this.command("POST", "/element", { using, value: selector }),
         );
         return found[ELEMENT];
     }
