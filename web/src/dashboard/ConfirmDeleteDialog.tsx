@@ -1,5 +1,6 @@
-import { type ReactNode, useState } from "react";
+import type { ReactNode } from "react";
 
+import { useBusyAction } from "@/dashboard/useBusyAction";
 import { DialogButtons, DialogFrame } from "@/ui/DialogFrame";
 
 export type ConfirmDeleteDialogProps = {
@@ -28,19 +29,13 @@ export function ConfirmDeleteDialog({
   onDelete,
   onFailure,
 }: ConfirmDeleteDialogProps) {
-  const [isDeleting, setDeleting] = useState(false);
+  const { isBusy: isDeleting, run } = useBusyAction(onFailure);
 
-  const confirm = async () => {
-    setDeleting(true);
-    try {
+  const confirm = () =>
+    run(async () => {
       await onDelete();
       onOpenChange(false);
-    } catch (failure) {
-      onFailure?.(failure);
-    } finally {
-      setDeleting(false);
-    }
-  };
+    });
 
   return (
     <DialogFrame

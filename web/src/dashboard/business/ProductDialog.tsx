@@ -4,6 +4,7 @@ import { FileTextIcon, UploadIcon, XIcon } from "lucide-react";
 import type { NewProduct, Product } from "@/data/businessStore";
 import { FormField } from "@/dashboard/FormField";
 import { textFieldBinder } from "@/dashboard/textFieldBinder";
+import { useBusyAction } from "@/dashboard/useBusyAction";
 import {
   type KnowledgeSource,
   linkSourceToProduct,
@@ -95,7 +96,9 @@ function ProductDialogBody({
   const [form, setForm] = useState<NewProduct>(() => formOf(product));
   const [attachments, setAttachments] = useState<Attachment[]>([]);
   const [descriptions, setDescriptions] = useState<Record<string, string>>({});
-  const [isBusy, setBusy] = useState(false);
+  const { isBusy, run } = useBusyAction((failure) =>
+    console.error("Failed to save product with documents:", failure),
+  );
   const nextKey = useRef(0);
   const progress = useRef(newSaveProgress());
   const picker = useRef<HTMLInputElement>(null);
@@ -117,9 +120,8 @@ function ProductDialogBody({
     });
   };
 
-  const save = async () => {
-    setBusy(true);
-    try {
+  const save = () =>
+    run(async () => {
       await saveProductWithDocuments(
         { form, editing: product, attachments, descriptions },
         progress.current,
@@ -132,12 +134,7 @@ function ProductDialogBody({
         },
       );
       onOpenChange(false);
-    } catch (failure) {
-      console.error("Failed to save product with documents:", failure);
-    } finally {
-      setBusy(false);
-    }
-  };
+    });
 
   return (
     <>

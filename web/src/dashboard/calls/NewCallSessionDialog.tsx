@@ -2,6 +2,7 @@ import { useState } from "react";
 import { useNavigate } from "react-router";
 
 import { ProductPicker } from "@/dashboard/calls/ProductPicker";
+import { useBusyAction } from "@/dashboard/useBusyAction";
 import {
   DEFAULT_SESSION_LANGUAGE,
   languageLabel,
@@ -26,7 +27,9 @@ export function NewCallSessionDialog({ isOpen, onOpenChange }: NewCallSessionDia
   const [productId, setProductId] = useState<string | undefined>(undefined);
   const [language, setLanguage] = useState(DEFAULT_SESSION_LANGUAGE);
   const [languageSearch, setLanguageSearch] = useState("");
-  const [isCreating, setIsCreating] = useState(false);
+  const { isBusy: isCreating, run } = useBusyAction((failure) =>
+    console.error("Failed to create conversation:", failure),
+  );
 
   const chosenLanguage = SessionLanguages.find((candidate) => candidate.code === language);
   const shownLanguages = languagesMatching(languageSearch);
@@ -34,8 +37,7 @@ export function NewCallSessionDialog({ isOpen, onOpenChange }: NewCallSessionDia
   const create = async () => {
     const trimmed = title.trim();
     if (trimmed === "" || isCreating) return;
-    setIsCreating(true);
-    try {
+    await run(async () => {
       const id = makeId("conv", 7);
       await createEmptyConversation(id, trimmed, undefined, productId, language);
       void navigate(`/chats/view/${id}`);
@@ -44,11 +46,7 @@ export function NewCallSessionDialog({ isOpen, onOpenChange }: NewCallSessionDia
       setLanguage(DEFAULT_SESSION_LANGUAGE);
       setLanguageSearch("");
       onOpenChange(false);
-    } catch (failure) {
-      console.error("Failed to create conversation:", failure);
-    } finally {
-      setIsCreating(false);
-    }
+    });
   };
 
   return (
