@@ -4,20 +4,19 @@ import { CustomSttProviderList } from "@/ai/settings/CustomSttProviderList";
 import { ProviderSettings, type ProviderSettingsProps } from "@/ai/settings/ProviderSettings";
 import { useSettings } from "@/core/useSettings";
 import { PageLayout } from "@/dashboard/PageLayout";
-import { SectionHeader } from "@/ui/SectionHeader";
+import { PageSection } from "@/dashboard/PageSection";
 
 /** One kind's section: its heading, what goes before the choice (if anything), then the choice itself. */
 function ProvidersSection({ before, ...choice }: ProviderSettingsProps & { before?: ReactNode }) {
   return (
-    <section id={`${choice.kind.toLowerCase()}-providers`} className="flex flex-col gap-4">
-      <SectionHeader
-        isMainTitle
-        title={`${choice.kind} Providers`}
-        description={`Select your preferred ${choice.kind} service provider to get started.`}
-      />
+    <PageSection
+      id={`${choice.kind.toLowerCase()}-providers`}
+      title={`${choice.kind} Providers`}
+      description={`Select your preferred ${choice.kind} service provider to get started.`}
+    >
       {before}
       <ProviderSettings {...choice} />
-    </section>
+    </PageSection>
   );
 }
 
