@@ -165,16 +165,17 @@ function Chips({ title, entries, tint }: { title: string; entries: unknown; tint
   );
 }
 
-type EntriesProps = { entries: unknown; empty: string; marker: Icon; markerTint?: string };
+/** Each entry after the marker icon, which `tint` colours; the `empty` text alone when there is none. */
+type EntriesProps = { entries: unknown; empty: string; marker: Icon; tint?: string };
 
-function Entries({ entries, empty, marker: Marker, markerTint }: EntriesProps) {
+function Entries({ entries, empty, marker: Marker, tint }: EntriesProps) {
   const list = listOf(entries);
   if (list.length === 0) return <p className="text-sm text-muted-foreground">{empty}</p>;
   return (
     <ul className="flex flex-col gap-1">
       {list.map((entry, index) => (
         <li key={index} className="flex items-start gap-1.5 text-sm">
-          <Marker className={cn("mt-0.5 size-3.5 shrink-0", markerTint)} />
+          <Marker className={cn("mt-0.5 size-3.5 shrink-0", tint)} />
           <span>{entryText(entry)}</span>
         </li>
       ))}
@@ -276,7 +277,7 @@ function Report({ analytics }: { analytics: CallAnalysis }) {
               entries={analytics.pain_points}
               empty="None captured"
               marker={HeartIcon}
-              markerTint="text-orange-500"
+              tint="text-orange-500"
             />
           </Column>
           <Column title="Next Steps">
@@ -301,15 +302,10 @@ function Report({ analytics }: { analytics: CallAnalysis }) {
 
       <div className="grid grid-cols-2 gap-3">
         <Section icon={ThumbsUpIcon} title="What Went Well">
-          <Entries entries={analytics.strengths} empty="—" marker={CheckIcon} markerTint="text-emerald-500" />
+          <Entries entries={analytics.strengths} empty="—" marker={CheckIcon} tint="text-emerald-500" />
         </Section>
         <Section icon={WrenchIcon} title="What To Fix">
-          <Entries
-            entries={analytics.improvements}
-            empty="—"
-            marker={ArrowRightIcon}
-            markerTint="text-red-500"
-          />
+          <Entries entries={analytics.improvements} empty="—" marker={ArrowRightIcon} tint="text-red-500" />
         </Section>
       </div>
     </div>
