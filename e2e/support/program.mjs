@@ -195,8 +195,7 @@ export class Program {
         const windows = {};
         for (const handle of await this.command("GET", "/window/handles")) {
             await this.command("POST", "/window", { handle });
-            windows[await this.execute("return window.__TALVERO__.label")] =
-                handle;
+            windows[await this.execute("return window.__TALVERO__.label")] = handle;
         }
         return windows;
     }
@@ -207,6 +206,19 @@ export class Program {
         if (!handle) return false;
         await this.command("POST", "/window", { handle });
         return true;
+    }
+
+    // Reloads the current page and waits until the new page has an element for this selector. Until the new
+    // page replaces it, the old one still answers, with its own elements.
+    async reload(selector) {
+        await this.execute("window.__e2eBeforeReload = true; location.reload()");
+        await retry(`the reloaded page with ${selector}`, async () => {
+            const ready = await this.execute(
+                "return !window.__e2eBeforeReload && document.querySelector(arguments[0]) !== null",
+                [selector],
+            );
+            if (!ready) throw new Error("not reloaded yet");
+        });
     }
 
     // The first element that the selector finds, waiting until there is one; `using` "xpath" for an XPath.
