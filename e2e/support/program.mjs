@@ -221,12 +221,10 @@ export class Program {
         });
     }
 
-    async find(selector) {
+    // The first element that the selector finds, waiting until there is one; `using` "xpath" for an XPath.
+    async find(selector, using = "css selector") {
         const found = await retry(`the element ${selector}`, () =>
-            this.command("POST", "/element", {
-                using: "css selector",
-                value: selector,
-            }),
+            this.command("POST", "/element", { using, value: selector }),
         );
         return found[ELEMENT];
     }
