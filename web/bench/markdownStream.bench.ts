@@ -45,23 +45,34 @@ function reportSizes(bundle: Bundle) {
   );
 }
 
-beforeAll(async () => {
-  harnessDir = await mkdtemp(join(tmpdir(), "talvero-markdown-bench-"));
-  // Vitest runs with NODE_ENV "test", which Vite would build into React's development runtime (several times
-  // slower, with checks the program never runs): the view is measured as the program ships it.
+/**
+ * Vitest runs with NODE_ENV "test", which Vite would build into React's development runtime (several times
+ * slower, with checks the program never runs): the view is measured as the program ships it.
+ */
+async function asShipped<Result>(work: () => Promise<Result>): Promise<Result> {
   const nodeEnv = process.env.NODE_ENV;
   process.env.NODE_ENV = "production";
-  const output = await build({
-    root: WEB_ROOT,
-    configFile: join(WEB_ROOT, "vite.config.ts"),
-    logLevel: "error",
-    build: {
-      outDir: harnessDir,
-      emptyOutDir: true,
-      rolldownOptions: { input: join(WEB_ROOT, HARNESS.slice(1)) },
-    },
-  });
-  process.env.NODE_ENV = nodeEnv;
+  try {
+    return await work();
+  } finally {
+    process.env.NODE_ENV = nodeEnv;
+  }
+}
+
+beforeAll(async () => {
+  harnessDir = await mkdtemp(join(tmpdir(), "talvero-markdown-bench-"));
+  const output = await asShipped(() =>
+    build({
+      root: WEB_ROOT,
+      configFile: join(WEB_ROOT, "vite.config.ts"),
+      logLevel: "error",
+      build: {
+        outDir: harnessDir,
+        emptyOutDir: true,
+        rolldownOptions: { input: join(WEB_ROOT, HARNESS.slice(1)) },
+      },
+    }),
+  );
   const [result] = Array.isArray(output) ? output : [output];
   if (result && "output" in result)
     reportSizes(Object.fromEntries(result.output.map((file) => [file.fileName, file])));

@@ -3,22 +3,24 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useLatestEveryFrame } from "@/ui/markdown/useLatestEveryFrame";
 
+const pass = (milliseconds: number) => act(() => vi.advanceTimersByTimeAsync(milliseconds));
+
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
 describe("useLatestEveryFrame", () => {
-  it("shows the first value at once and a burst of values as its newest, one frame later", () => {
+  it("shows the first value at once and a burst of values as its newest, one frame later", async () => {
     const { result, rerender } = renderHook(({ text }) => useLatestEveryFrame(text), {
       initialProps: { text: "Hel" },
     });
     expect(result.current).toBe("Hel");
     for (const text of ["Hello", "Hello th", "Hello there"]) rerender({ text });
     expect(result.current).toBe("Hel");
-    act(() => vi.advanceTimersByTime(16));
+    await pass(16);
     expect(result.current).toBe("Hello there");
   });
 
-  it("keeps showing a steady stream every frame instead of waiting for it to pause", () => {
+  it("keeps showing a steady stream every frame instead of waiting for it to pause", async () => {
     const { result, rerender } = renderHook(({ text }) => useLatestEveryFrame(text), {
       initialProps: { text: "" },
     });
@@ -28,11 +30,11 @@ describe("useLatestEveryFrame", () => {
     for (let piece = 0; piece < 16; piece += 1) {
       text += "x";
       rerender({ text });
-      act(() => vi.advanceTimersByTime(4));
+      await pass(4);
       if (seen.at(-1) !== result.current) seen.push(result.current);
     }
     expect(seen.length).toBeGreaterThanOrEqual(3);
-    act(() => vi.advanceTimersByTime(16));
+    await pass(16);
     expect(result.current).toBe("x".repeat(16));
   });
 });
