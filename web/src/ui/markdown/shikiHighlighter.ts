@@ -8,15 +8,14 @@ const DARK_THEME = "github-dark";
 const PLAIN_LANGUAGES = new Set(["", "text", "txt", "plain", "plaintext"]);
 
 /**
- * The regex engine's WebAssembly, fetched as a file and compiled off the page's thread. Its inlined form would
- * decode some 600 kB of base64 and compile on the page's thread: a frame of several hundred ms in the middle of
- * a streamed answer. Compiled from bytes, not streamed, because streaming needs the server to name the file's
- * type, and the host's asset scheme leaves .wasm unnamed.
+ * The regex engine's WebAssembly, fetched as a file and compiled while it streams in, off the page's thread. Its
+ * inlined form would decode some 600 kB of base64 and compile on the page's thread: a frame of several hundred
+ * ms in the middle of a streamed answer.
  */
-async function fetchEngine(): Promise<ArrayBuffer> {
+async function fetchEngine(): Promise<Response> {
   const response = await fetch(onigurumaUrl);
   if (!response.ok) throw new Error(`The code highlighter's engine did not load: ${response.status}`);
-  return response.arrayBuffer();
+  return response;
 }
 
 let loading: Promise<HighlighterCore> | undefined;
