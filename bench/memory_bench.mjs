@@ -29,6 +29,8 @@ const DIST = new URL("../web/dist/", import.meta.url).pathname;
 const HEAVY = /katex|mermaid|cytoscape|shiki|wasm|MarkdownView|UsagePage|recharts|d3-/i;
 const ANSWERS = Number(process.env.MEMORY_BENCH_ANSWERS ?? 200);
 const SETTLE_MS = 5000;
+// Where the run of answers is read on the way, without waiting for the processes to settle.
+const CHECKPOINTS = [1, 10, 50, 100, 150];
 const SAMPLES = 3;
 const CHROMIUM = "/usr/bin/chromium";
 const GOAL_IDLE_MIB = 200;
@@ -156,8 +158,8 @@ async function measureProgram() {
 
     const input = () => program.find(INPUT);
     const shownAnswers = () => program.execute(`return document.getElementById("popover-content") !== null`);
-    for (let answer = 0; answer < ANSWERS; answer++) {
-      const asked = provider.requests.length;
+    figures.along = [];
+    for (let answer = 1; answer <= ANSWERS; answer++) {
       await program.command("POST", `/element/${await input()}/value`, {
         text: `Question ${answer}: what should I ask next?${ENTER}`,
       });
@@ -166,12 +168,9 @@ async function measureProgram() {
           `return document.getElementById("popover-content")?.textContent.includes("budget is.") ?? false`,
         ),
       );
-      // The memory extraction that follows an answer is part of the run.
-      await eventually(`answer ${answer} saved`, () => provider.requests.length >= asked + 2, 10000).catch(
-        () => {},
-      );
       await program.command("POST", `/element/${await input()}/value`, { text: ESCAPE });
       await eventually(`answer ${answer} closed`, async () => !(await shownAnswers()));
+      if (CHECKPOINTS.includes(answer)) figures.along.push([answer, readTree(root)]);
     }
     figures.answers = await measure(root);
   } finally {
@@ -248,6 +247,9 @@ const { memory: chromium, firstLoads } = await measureChromium();
 console.log(`memory_bench: PSS of every process (load average ${loadavg()[0].toFixed(1)})`);
 describe("program, idle (dashboard shown)", program.idle);
 describe("program, both windows shown", program.both);
+console.log(
+  `  on the way: ${program.along.map(([answer, reading]) => `${answer}: ${mib(reading.pss).toFixed(0)}`).join(", ")} MiB`,
+);
 describe(`program, after ${ANSWERS} answers`, program.answers);
 describe("Chromium, the same UI in 2 windows", chromium);
 console.log("first load of each window, the files fetched before its first content:");

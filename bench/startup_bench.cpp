@@ -153,8 +153,8 @@ int measure_one() {
         pss += pss_kib(pid);
         if (name.starts_with("WebKitWebProces")) ++web_processes;
     }
-    std::cout << (loaded_at["main"] - started) * 1000 << " " << (loaded_at["dashboard"] - started) * 1000 << " "
-              << pss << " " << tree.size() << " " << web_processes << std::endl;
+    std::cout << (loaded_at["main"] - started) * 1000 << " " << (loaded_at["dashboard"] - started) * 1000
+              << " " << pss << " " << tree.size() << " " << web_processes << std::endl;
     std::fflush(stdout);
     fs::remove_all(data_dir);
     // WebKit's helpers end with the process; tearing the views down first would only slow the next run.
@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
         runs);
     std::printf("  process start to first page load event: median %.0f ms (min %.0f, max %.0f)\n",
                 start_ms[runs / 2], start_ms.front(), start_ms.back());
-    for (const auto& [window, times] : {std::pair{"the bar", &bar_ms}, std::pair{"the dashboard", &dashboard_ms}}) {
+    for (const auto& [window, times] :
+         {std::pair{"the bar", &bar_ms}, std::pair{"the dashboard", &dashboard_ms}}) {
         std::printf("  process start to %s's load event: median %.0f ms (min %.0f, max %.0f)\n", window,
                     (*times)[runs / 2], times->front(), times->back());
     }
