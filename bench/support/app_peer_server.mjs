@@ -8,16 +8,16 @@ import { createServer } from "node:http";
 import { extname, join, normalize, sep } from "node:path";
 
 const TYPES = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".css": "text/css; charset=utf-8",
-  ".json": "application/json",
-  ".svg": "image/svg+xml",
-  ".png": "image/png",
-  ".woff": "font/woff",
-  ".woff2": "font/woff2",
-  ".ttf": "font/ttf",
-  ".wasm": "application/wasm",
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
+    ".json": "application/json",
+    ".svg": "image/svg+xml",
+    ".png": "image/png",
+    ".woff": "font/woff",
+    ".woff2": "font/woff2",
+    ".ttf": "font/ttf",
+    ".wasm": "application/wasm",
 };
 
 const LOADED = "/__peer/loaded";
@@ -53,35 +53,40 @@ const hostStandIn = `<script>
 
 /** `loaded` maps the label of each window that has shown its first content to the paths it had fetched. */
 export async function serveAppPeer(directory) {
-  const root = normalize(directory).replace(/\/$/, "");
-  const entry = (await readFile(join(root, "index.html"), "utf8")).replace("<head>", `<head>${hostStandIn}`);
-  const loaded = new Map();
-  const server = createServer(async (request, response) => {
-    const url = new URL(request.url ?? "/", "http://localhost");
-    if (url.pathname === LOADED) {
-      const chunks = [];
-      for await (const chunk of request) chunks.push(chunk);
-      loaded.set(url.searchParams.get("label"), JSON.parse(Buffer.concat(chunks).toString()));
-      return response.writeHead(204).end();
-    }
-    const file = normalize(join(root, decodeURIComponent(url.pathname)));
-    if (file.startsWith(root + sep) && extname(file) !== ".html") {
-      try {
-        const body = await readFile(file);
-        return response.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" }).end(body);
-      } catch {
-        // Not a file of the build: a route, answered with the entry page.
-      }
-    }
-    response.writeHead(200, { "Content-Type": TYPES[".html"] }).end(entry);
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return {
-    origin: `http://127.0.0.1:${server.address().port}`,
-    loaded,
-    close: () => {
-      server.closeAllConnections();
-      return new Promise((resolve) => server.close(resolve));
-    },
-  };
+    const root = normalize(directory).replace(/\/$/, "");
+    const entry = (await readFile(join(root, "index.html"), "utf8")).replace(
+        "<head>",
+        `<head>${hostStandIn}`,
+    );
+    const loaded = new Map();
+    const server = createServer(async (request, response) => {
+        const url = new URL(request.url ?? "/", "http://localhost");
+        if (url.pathname === LOADED) {
+            const chunks = [];
+            for await (const chunk of request) chunks.push(chunk);
+            loaded.set(url.searchParams.get("label"), JSON.parse(Buffer.concat(chunks).toString()));
+            return response.writeHead(204).end();
+        }
+        const file = normalize(join(root, decodeURIComponent(url.pathname)));
+        if (file.startsWith(root + sep) && extname(file) !== ".html") {
+            try {
+                const body = await readFile(file);
+                return response
+                    .writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" })
+                    .end(body);
+            } catch {
+                // Not a file of the build: a route, answered with the entry page.
+            }
+        }
+        response.writeHead(200, { "Content-Type": TYPES[".html"] }).end(entry);
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    return {
+        origin: `http://127.0.0.1:${server.address().port}`,
+        loaded,
+        close: () => {
+            server.closeAllConnections();
+            return new Promise((resolve) => server.close(resolve));
+        },
+    };
 }
