@@ -145,11 +145,10 @@ async function measureProgram() {
         await program.switchTo("main");
         await program.execute(
             `localStorage.setItem("curl_custom_ai_providers", JSON.stringify([arguments[0]]));
-       localStorage.setItem("curl_selected_ai_provider", JSON.stringify({ provider: arguments[0].id, variables: { model: "m" } }));
-       location.reload();`,
+       localStorage.setItem("curl_selected_ai_provider", JSON.stringify({ provider: arguments[0].id, variables: { model: "m" } }));`,
             [provider.template],
         );
-        await program.find(INPUT);
+        await program.reload(INPUT);
         figures.idle = await measure(root);
 
         await program.invoke("open_overlay");

@@ -35,9 +35,9 @@ std::string requesting_origin(WebKitURISchemeRequest* request) {
 
 // Unpressed, the web process keeps what the pages let go of: over 50 answers streamed into the overlay it
 // grew from 123 to 543 MiB PSS (about 8 MiB an answer; the whole program 3.1 times its idle figure). With a
-// 150 MiB budget read every 2 s the whole program ended the same run at 1.5 times its idle figure (anonymous
-// memory 112 -> 169 MiB), and the same budget read every 5 s, or a 200 MiB budget, let it climb past 500 MiB
-// on the way.
+// 150 MiB budget read every 2 s the whole program ended a run of 200 answers at 1.04 times its idle figure
+// (anonymous memory 112 -> 131 MiB); the same budget read every 5 s, or a 200 MiB budget, let it climb past
+// 500 MiB within 50 answers.
 WebKitMemoryPressureSettings* web_process_memory_pressure() {
     WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_memory_limit(settings, 150);
