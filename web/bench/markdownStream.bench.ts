@@ -33,15 +33,17 @@ function sizeOf(bundle: Bundle, names: Iterable<string>): number {
   return total;
 }
 
-/** The harness's first load, then the renderer's chunks and everything else the view may load later. */
+/** The harness's first load, then the renderer's chunks, KaTeX's, and everything else the view may load later. */
 function reportSizes(bundle: Bundle) {
   const first = new Set(firstLoadFiles(bundle));
   const code = Object.keys(bundle).filter((name) => /\.(js|css|wasm)$/.test(name));
-  const renderer = code.filter((name) => /MarkdownView|katex/i.test(name) && !first.has(name));
-  const later = code.filter((name) => !first.has(name) && !renderer.includes(name));
+  const renderer = code.filter((name) => /MarkdownView/.test(name) && !first.has(name));
+  const math = code.filter((name) => /mathRenderer|katex/i.test(name) && !first.has(name));
+  const later = code.filter((name) => !first.has(name) && !renderer.includes(name) && !math.includes(name));
   sizes.push(
     `first load with the heavy parts lazy: ${sizeOf(bundle, first).toFixed(1)} kB gzip`,
-    `  + Markdown renderer and KaTeX, after first paint: ${sizeOf(bundle, renderer).toFixed(1)} kB gzip`,
+    `  + Markdown renderer, after first paint: ${sizeOf(bundle, renderer).toFixed(1)} kB gzip`,
+    `  + KaTeX, on first formula: ${sizeOf(bundle, math).toFixed(1)} kB gzip`,
     `  + Mermaid, Shiki and the rest, on first diagram or code block: ${sizeOf(bundle, later).toFixed(1)} kB gzip`,
   );
 }

@@ -41,7 +41,7 @@ afterEach(async () => {
   await view.page.close();
 });
 
-async function show(fixture: "rich" | "hostile") {
+async function show(fixture: "rich" | "hostile" | "plain") {
   view = await session.open("main", HARNESS);
   await view.page.waitForFunction(() => window.markdownProbe !== undefined);
   await view.page.evaluate((name) => window.markdownProbe?.show(name), fixture);
@@ -50,10 +50,15 @@ async function show(fixture: "rich" | "hostile") {
 
 const opened = () => session.host.callsOf("plugin:opener|open_url").map((call) => call.args.url);
 
+/** The files of KaTeX and the math syntax, which the view fetches only for an answer holding a formula. */
+const mathRequests = (since = 0) =>
+  session.requests.slice(since).filter((url) => /mathRenderer|katex/i.test(url));
+
 describe("Markdown view in Chromium", { timeout: 90_000 }, () => {
   it("renders math, a diagram, highlighted code, a table and a link, and opens the link in the system", async () => {
     const page = await show("rich");
     await page.waitForSelector(".katex");
+    expect(mathRequests()).not.toEqual([]);
     await page.waitForSelector("[data-streamdown='mermaid-block'] svg, [data-streamdown='mermaid'] svg", {
       timeout: 20_000,
     });
@@ -66,6 +71,18 @@ describe("Markdown view in Chromium", { timeout: 90_000 }, () => {
     await page.getByText("the case study").click();
     await expect.poll(opened).toContain("https://example.com/case-study");
     expect(page.url()).toBe(before);
+  });
+
+  it("renders an answer without a formula without fetching KaTeX, its dollar signs as text", async () => {
+    const since = session.requests.length;
+    const page = await show("plain");
+    await page.waitForSelector("[data-slot='markdown'] table");
+    await page.waitForTimeout(300);
+    expect(await page.locator("[data-slot='markdown'] p").textContent()).toBe(
+      "Team costs $40 per seat and Business $65, so 10 seats save $250 a month.",
+    );
+    expect(await page.locator(".katex").count()).toBe(0);
+    expect(mathRequests(since)).toEqual([]);
   });
 
   it("renders a hostile answer inert: nothing runs, nothing loads, nothing opens", async () => {

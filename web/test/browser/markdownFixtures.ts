@@ -22,6 +22,17 @@ export const RICH_ANSWER = [
   "Read [the case study](https://example.com/case-study).",
 ].join("\n");
 
+/** An answer without a formula, though it names prices in dollars: single dollars are text, not math. */
+export const PLAIN_ANSWER = [
+  "## Pricing",
+  "",
+  "Team costs $40 per seat and Business $65, so 10 seats save $250 a month.",
+  "",
+  "| Plan | Seats |",
+  "| --- | --- |",
+  "| Team | 10 |",
+].join("\n");
+
 /** An answer that tries every way out of the page: script, image handler, script and file links, tracking image. */
 export const HOSTILE_ANSWER = [
   "Intro <script>window.escaped = 'script'</script> text.",

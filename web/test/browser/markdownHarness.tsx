@@ -5,9 +5,9 @@ import { useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 
 import { MarkdownMessage } from "@/ui/MarkdownMessage";
-import { HOSTILE_ANSWER, RICH_ANSWER, streamedPieces } from "./markdownFixtures";
+import { HOSTILE_ANSWER, PLAIN_ANSWER, RICH_ANSWER, streamedPieces } from "./markdownFixtures";
 
-const FIXTURES = { rich: RICH_ANSWER, hostile: HOSTILE_ANSWER };
+const FIXTURES = { rich: RICH_ANSWER, hostile: HOSTILE_ANSWER, plain: PLAIN_ANSWER };
 
 export interface MarkdownProbe {
   show(fixture: keyof typeof FIXTURES): void;

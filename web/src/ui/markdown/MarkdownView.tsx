@@ -1,14 +1,24 @@
-import "katex/dist/katex.min.css";
-
-import { math } from "@streamdown/math";
-import { Streamdown } from "streamdown/core";
+import { use } from "react";
+import { type PluginConfig, Streamdown } from "streamdown/core";
 
 import { AnswerImage, AnswerLink } from "@/ui/markdown/answerLinks";
+import { holdsMath, loadMath } from "@/ui/markdown/mathFormulas";
 import { mermaidDiagrams } from "@/ui/markdown/mermaidDiagrams";
 import { shikiHighlighter } from "@/ui/markdown/shikiHighlighter";
 
-// KaTeX runs untrusted (its default): no \href to script addresses and no HTML extensions.
-const PLUGINS = { math, mermaid: mermaidDiagrams, code: shikiHighlighter };
+const PLUGINS: PluginConfig = { mermaid: mermaidDiagrams, code: shikiHighlighter };
+
+let mathPlugins: PluginConfig | undefined;
+
+/**
+ * The plugins for this text: with math only once it holds a formula. Until KaTeX has loaded the view suspends;
+ * the same object every time after, since a new one would render every block again.
+ */
+function usePlugins(text: string): PluginConfig {
+  if (!holdsMath(text)) return PLUGINS;
+  mathPlugins ??= { ...PLUGINS, math: use(loadMath()) };
+  return mathPlugins;
+}
 
 const CONTROLS = {
   table: true,
@@ -27,11 +37,12 @@ const THEMES: [string, string] = ["github-light", "github-dark"];
  * which escapes raw HTML instead of passing it through.
  */
 export default function MarkdownView({ children }: { children: string }) {
+  const plugins = usePlugins(children);
   return (
     <Streamdown
       data-slot="markdown"
       mode="streaming"
-      plugins={PLUGINS}
+      plugins={plugins}
       controls={CONTROLS}
       components={COMPONENTS}
       shikiTheme={THEMES}
