@@ -1,3 +1,4 @@
+import { startTransition } from "react";
 import type { HighlighterCore } from "shiki/core";
 import { bundledLanguages } from "shiki/langs";
 import onigurumaUrl from "shiki/onig.wasm?url";
@@ -67,7 +68,60 @@ function tokens(highlighter: HighlighterCore, code: string, language: string): H
   return { tokens, bg, fg, rootStyle };
 }
 
-/** Code highlighting for the Markdown view: synchronous once Shiki and the language are in, else by callback. */
+/** The time highlighting may take in one task: a frame's share, so the page keeps painting. */
+const TASK_BUDGET_MS = 8;
+
+let spent = 0;
+let budgetResets = false;
+
+function withinBudget(): boolean {
+  return spent < TASK_BUDGET_MS;
+}
+
+/** Runs the work and counts its time against this task's budget, which the next task finds full again. */
+function charge<Result>(work: () => Result): Result {
+  const started = performance.now();
+  const result = work();
+  spent += performance.now() - started;
+  if (!budgetResets) {
+    budgetResets = true;
+    setTimeout(() => {
+      spent = 0;
+      budgetResets = false;
+    }, 0);
+  }
+  return result;
+}
+
+const waiting: (() => void)[] = [];
+let draining = false;
+
+function drain() {
+  // As a transition, like the text it colours: an urgent update would make React drop the slices of a render
+  // in progress and start it again.
+  startTransition(() => {
+    while (waiting.length > 0 && withinBudget()) charge(waiting.shift()!);
+  });
+  if (waiting.length > 0) setTimeout(drain, 0);
+  else draining = false;
+}
+
+/**
+ * Highlights a block in a later task, a few blocks per task. An answer streamed while Shiki loads holds many
+ * code blocks by the time it is ready, and an update can bring several new ones: colouring them all at once
+ * held a frame for hundreds of ms.
+ */
+function highlightLater(job: () => void) {
+  waiting.push(job);
+  if (draining) return;
+  draining = true;
+  setTimeout(drain, 0);
+}
+
+/**
+ * Code highlighting for the Markdown view: synchronous once Shiki and the language are in and while the task's
+ * budget lasts, else by callback from a later task.
+ */
 export const shikiHighlighter: CodeHighlighterPlugin = {
   name: "shiki",
   type: "code-highlighter",
@@ -76,9 +130,10 @@ export const shikiHighlighter: CodeHighlighterPlugin = {
   supportsLanguage: (language) => Object.hasOwn(bundledLanguages, language.toLowerCase()),
   highlight({ code, language }: HighlightOptions, callback?: (result: HighlightResult) => void) {
     const name = languageOf(language);
-    if (ready && isLoaded(ready, name)) return tokens(ready, code, name);
+    const highlighter = ready;
+    if (highlighter && isLoaded(highlighter, name)) return tokens(highlighter, code, name);
     prepare(name)
-      .then((highlighter) => callback?.(tokens(highlighter, code, name)))
+      .then((highlighter) => highlightLater(() => callback?.(tokens(highlighter, code, name))))
       .catch((failure: unknown) => console.error("Failed to highlight code:", failure));
     return null;
   },
