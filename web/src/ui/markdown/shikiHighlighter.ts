@@ -68,30 +68,8 @@ function tokens(highlighter: HighlighterCore, code: string, language: string): H
   return { tokens, bg, fg, rootStyle };
 }
 
-/** The time highlighting may take in one task: a frame's share, so the page keeps painting. */
+/** The time waiting blocks may take to highlight in one task: a frame's share, so the page keeps painting. */
 const TASK_BUDGET_MS = 8;
-
-let spent = 0;
-let budgetResets = false;
-
-function withinBudget(): boolean {
-  return spent < TASK_BUDGET_MS;
-}
-
-/** Runs the work and counts its time against this task's budget, which the next task finds full again. */
-function charge<Result>(work: () => Result): Result {
-  const started = performance.now();
-  const result = work();
-  spent += performance.now() - started;
-  if (!budgetResets) {
-    budgetResets = true;
-    setTimeout(() => {
-      spent = 0;
-      budgetResets = false;
-    }, 0);
-  }
-  return result;
-}
 
 const waiting: (() => void)[] = [];
 let draining = false;
@@ -99,17 +77,18 @@ let draining = false;
 function drain() {
   // As a transition, like the text it colours: an urgent update would make React drop the slices of a render
   // in progress and start it again.
+  const started = performance.now();
   startTransition(() => {
-    while (waiting.length > 0 && withinBudget()) charge(waiting.shift()!);
+    while (waiting.length > 0 && performance.now() - started < TASK_BUDGET_MS) waiting.shift()?.();
   });
   if (waiting.length > 0) setTimeout(drain, 0);
   else draining = false;
 }
 
 /**
- * Highlights a block in a later task, a few blocks per task. An answer streamed while Shiki loads holds many
- * code blocks by the time it is ready, and an update can bring several new ones: colouring them all at once
- * held a frame for hundreds of ms.
+ * Highlights a block that waited for Shiki or its language in a later task, a few blocks per task. An answer
+ * streamed while Shiki loads holds many code blocks by the time it is ready: colouring them all at once held a
+ * frame for hundreds of ms.
  */
 function highlightLater(job: () => void) {
   waiting.push(job);
@@ -118,10 +97,7 @@ function highlightLater(job: () => void) {
   setTimeout(drain, 0);
 }
 
-/**
- * Code highlighting for the Markdown view: synchronous once Shiki and the language are in and while the task's
- * budget lasts, else by callback from a later task.
- */
+/** Code highlighting for the Markdown view: synchronous once Shiki and the language are in, else by callback. */
 export const shikiHighlighter: CodeHighlighterPlugin = {
   name: "shiki",
   type: "code-highlighter",
