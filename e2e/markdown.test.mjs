@@ -215,8 +215,9 @@ test("a fixture answer renders math, a diagram, highlighted code, a table and a 
 
 test("a hostile answer renders inert and sends nothing to the host", async () => {
     await showFixture("hostile");
+    // The previous answer's formula is on the page until the view takes the new text.
     await waitFor(
-        "return document.querySelector('.katex-html') !== null",
+        "return document.querySelector('[data-slot=markdown]')?.textContent.startsWith('Intro') && document.querySelector('.katex-html') !== null",
         "math",
     );
     const before = await program.execute("return location.href");

@@ -3,6 +3,9 @@ import { startTransition, useEffect, useRef, useState } from "react";
 /** One frame at 60 Hz: the view takes new text no more often than the screen can show it. */
 const FRAME_MS = 16;
 
+/** The longest wait between two values: a render that waited for a lazily loaded part must not stall the next. */
+const LONGEST_WAIT_MS = 100;
+
 /**
  * The value, taken at most once a frame, and no more often than its last render took: a model streams pieces
  * far faster than the screen shows them, and rendering Markdown for each piece would spend whole frames on text
@@ -21,7 +24,7 @@ export function useLatestEveryFrame<Value>(value: Value): Value {
   });
   useEffect(() => {
     if (asked.current !== undefined) {
-      interval.current = Math.max(FRAME_MS, performance.now() - asked.current);
+      interval.current = Math.min(LONGEST_WAIT_MS, Math.max(FRAME_MS, performance.now() - asked.current));
       asked.current = undefined;
     }
   }, [shown]);
