@@ -108,8 +108,13 @@ async function callRoad() {
     await program.find(INPUT);
     await eventually("the shortcuts registered", () => program.invoke("check_shortcuts_registered"));
     await run("xdotool", ["key", "ctrl+backslash"]);
-    await program.execute(
-      `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Start Call").click()`,
+    // The call button comes with the bar's lazily loaded parts, possibly after the input.
+    await eventually("the Start Call button", () =>
+      program.execute(
+        `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Start Call");
+         button?.click();
+         return Boolean(button);`,
+      ),
     );
     await waitForCapture();
     await sleep(1000);
@@ -124,14 +129,16 @@ async function callRoad() {
          const onEvent = ({ detail }) => {
            if (detail.event !== "speech-detected") return;
            window.__speechAt = performance.timeOrigin + performance.now();
-           window.removeEventListener("talvero:event", onEvent);
+           window.removeEventListener("talvero:event", onEvent, { capture: true });
          };
-         window.addEventListener("talvero:event", onEvent);
+         // Heard before the page's own listener, whose work belongs to the next leg.
+         window.addEventListener("talvero:event", onEvent, { capture: true });
+         // The text is looked for without a layout of the page (which innerText would force on every
+         // change); it is shown by the frame that starts next.
          const observer = new MutationObserver(() => {
-           if (document.body.innerText.includes(marker)) {
-             window.__shownAt = performance.timeOrigin + performance.now();
-             observer.disconnect();
-           }
+           if (!document.body.textContent.includes(marker)) return;
+           observer.disconnect();
+           requestAnimationFrame(() => (window.__shownAt = performance.timeOrigin + performance.now()));
          });
          observer.observe(document.body, { childList: true, subtree: true, characterData: true });`,
         [marker],
