@@ -7,6 +7,7 @@
 //   records, so the player's own start-up does not count. Target: under 50 ms of our own per utterance.
 // Run under scripts/test-env after `make build` (or `make bench`); TALVERO_PROGRAM names another binary.
 import { execFile } from "node:child_process";
+import { loadavg } from "node:os";
 import { promisify } from "node:util";
 
 import {
@@ -85,6 +86,7 @@ async function firstPaints() {
 }
 
 async function callRoad() {
+  const loadBefore = loadavg()[0];
   let round = 0;
   const [speech, chat] = await Promise.all([
     startSpeechProvider({ transcripts: UTTERANCES }),
@@ -175,8 +177,10 @@ async function callRoad() {
     await Promise.all([speech.close(), chat.close()]);
   }
   const column = (name) => ms(median(rows.map((row) => row[name])));
+  // Every figure here stretches with the machine's load: it goes with them.
   console.log(
-    `call road, end of speech to the first answer piece shown (median of ${rows.length} utterances):`,
+    `call road, end of speech to the first answer piece shown (median of ${rows.length} utterances, ` +
+      `load average ${loadBefore.toFixed(1)} before, ${loadavg()[0].toFixed(1)} after):`,
   );
   console.log(`  total                                  ${column("total")}`);
   console.log(`  silence window (not ours)              ${ms(SILENCE_WINDOW_MS)}`);
