@@ -12,8 +12,8 @@ ERROR_REPORT_DSN ?=
 DEPLOYMENT := -DTALVERO_UPDATE_ENDPOINT="$(UPDATE_ENDPOINT)" -DTALVERO_UPDATE_PUBKEY="$(UPDATE_PUBKEY)" \
 	-DTALVERO_ANALYTICS_KEY="$(ANALYTICS_KEY)"
 
-.PHONY: all deps web build build-test build-fuzz run test test-web test-host test-desktop test-e2e fuzz bench format lint \
-	clean
+.PHONY: all deps web build build-test build-fuzz build-bench run test test-web test-host test-desktop test-e2e fuzz bench \
+	format lint clean
 
 all: build
 
@@ -61,9 +61,13 @@ test-desktop: build-test
 test-e2e: build
 	@if [ -x e2e/run ]; then scripts/test-env --two-monitors -- e2e/run; else echo "e2e: no end-to-end suites yet"; fi
 
-bench: web
+# The benchmarks and the capture soak, in release, in build-bench/. The soak is not run here: it takes as many
+# minutes as bench/capture_soak is given (an hour by default).
+build-bench: web
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTALVERO_TESTS=OFF -DTALVERO_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
+
+bench: build-bench
 	@# Inside a private Xvfb and PulseAudio: whole-program benchmarks open windows and audio streams.
 	@scripts/test-env -- sh -c 'for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true'
 	@# Figures of the real program's pages (WebKitWebDriver), on the binary just built.

@@ -11,11 +11,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
-#include "speaker/audio_app.hpp"
 #include "speaker/commands.hpp"
 #include "speaker/desktop_shell.hpp"
+#include "speaker/headless_audio_app.hpp"
 #include "speaker/pulse/pulse_audio_source.hpp"
 
 namespace {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         "We would like to buy forty licences before the end of the quarter.", sentence);
 
     speaker::testing::EventLog log;
+    bool completed = false;  // false when the capture did not start or the soak threw
     int played = 0;
     std::size_t detected = 0;
     std::size_t discarded = 0;
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
             discarded += name == "speech-discarded" ? 1 : 0;
         }
     };
-    speaker::testing::run_audio_app(
+    const Result<int> ran = speaker::testing::run_headless_audio_app(
         std::make_shared<speaker::pulse::PulseAudioSource>(), log,
         [&](const framework::AppHandle& app, const framework::TaskScope& scope) {
             if (!speaker::start_system_audio_capture(app, {}).ok()) {
@@ -82,7 +84,15 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(2s);
             (void)speaker::stop_system_audio_capture(app, scope);
             count_events();
+            completed = true;
+        },
+        [](std::string_view failure) {
+            std::fprintf(stderr, "the soak threw: %.*s\n", static_cast<int>(failure.size()), failure.data());
         });
+    if (!ran.ok() || !completed) {
+        if (!ran.ok()) std::fprintf(stderr, "the application did not run: %s\n", ran.error().c_str());
+        return 1;
+    }
     std::printf("sentence %.2f s; played %d utterances, detected %zu, discarded %zu; resident %.1f MiB\n",
                 sentence_seconds, played, detected, discarded, resident_mib());
     return detected == static_cast<std::size_t>(played) ? 0 : 1;

@@ -99,8 +99,7 @@ before(async () => {
   assert.ok(handles.main && handles.dashboard, `windows: ${Object.keys(handles)}`);
   await toWindow("main");
   await chooseProviders(program, { speech: speech.template, chat: chat.template, vadConfig: VAD_CONFIG });
-  await program.execute("location.reload()");
-  await program.find(INPUT);
+  await program.reload(INPUT);
   await eventually("the shortcuts registered", () => program.invoke("check_shortcuts_registered"));
   await run("xdotool", ["key", "ctrl+backslash"]);
   await eventually("the overlay window", () => findWindow(OVERLAY_TITLE));
@@ -169,7 +168,13 @@ test("two utterances in a call are transcribed, answered in the overlay and stor
   await eventually("the call ended", async () => !(await pageText()).includes("Pause Call"));
 });
 
-test("a typed question goes out with a screenshot of the screen", { skip: "a press on the bar controls after an answer does not reach them in the real program yet" }, async () => {
+test("a typed question goes out with a screenshot of the screen", async () => {
+  // After a call the chat's controls slide back into the bar; a press lands on them once they stand still.
+  await eventually("the chat controls in place", () =>
+    program.execute(
+      `return document.querySelector('[data-slot="overlay-chat"]').getAnimations().length === 0`,
+    ),
+  );
   await program.click(await program.find('button[aria-label^="Screenshot mode (manual)"]'));
   await eventually(
     "the attachment counted",

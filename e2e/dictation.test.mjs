@@ -111,18 +111,9 @@ before(async () => {
 
     providers = await startProviders();
     program = await Program.start();
-    const dashboard = await eventually("the dashboard window", async () => {
-        for (const handle of await program.command("GET", "/window/handles")) {
-            await program.command("POST", "/window", { handle });
-            if (
-                (await program.execute("return window.__TALVERO__.label")) ===
-                "dashboard"
-            )
-                return handle;
-        }
-        return null;
-    });
-    assert.ok(dashboard);
+    await eventually("the dashboard window", () =>
+        program.switchTo("dashboard"),
+    );
     const base = `http://127.0.0.1:${providers.port}`;
     await program.execute(
         `const [base] = arguments;

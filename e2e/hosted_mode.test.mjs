@@ -8,7 +8,6 @@ import { after, before, test } from "node:test";
 import { eventually, sleep } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const PIECES = ["Here ", "is what ", "I can do."];
 const MODELS = [
     {
@@ -101,17 +100,9 @@ before(async () => {
     program = await Program.start({
         env: { APP_ENDPOINT: service.base, API_ACCESS_KEY: "ACCESS" },
     });
-    await eventually("the dashboard window", async () => {
-        for (const handle of await program.command("GET", "/window/handles")) {
-            await program.command("POST", "/window", { handle });
-            if (
-                (await program.execute("return window.__TALVERO__.label")) ===
-                "dashboard"
-            )
-                return handle;
-        }
-        return null;
-    });
+    await eventually("the dashboard window", () =>
+        program.switchTo("dashboard"),
+    );
     // The service key and instance come from the licence set-up, which is not part of these pages.
     await program.invoke("secure_storage_save", {
         items: [
@@ -128,13 +119,6 @@ after(async () => {
     service?.server.close();
 });
 
-async function findBy(using, value) {
-    const found = await eventually(`the element ${value}`, () =>
-        program.command("POST", "/element", { using, value }).catch(() => null),
-    );
-    return found[ELEMENT];
-}
-
 const pageText = () => program.execute("return document.body.innerText");
 
 test("hosted mode on, a model picked on the usage page, and a question answered through the host", async () => {
@@ -145,7 +129,7 @@ test("hosted mode on, a model picked on the usage page, and a question answered 
         /Total Requests\s+1\.3K/.test(await pageText()),
     );
 
-    await program.click(await findBy("css selector", "button[role=switch]"));
+    await program.click(await program.find("button[role=switch]"));
     await eventually("hosted mode stored", () =>
         program.execute(
             `return localStorage.getItem("Talvero_api_enabled") === "true"`,
@@ -154,10 +138,13 @@ test("hosted mode on, a model picked on the usage page, and a question answered 
     assert.match(await pageText(), /Disable Talvero API/);
 
     await program.click(
-        await findBy("css selector", "button[aria-label='Hosted model']"),
+        await program.find("button[aria-label='Hosted model']"),
     );
     await program.click(
-        await findBy("xpath", "//*[@cmdk-item][contains(., 'Beta Vision')]"),
+        await program.find(
+            "//*[@cmdk-item][contains(., 'Beta Vision')]",
+            "xpath",
+        ),
     );
     const stored = await eventually("the model stored", async () => {
         const { selected_Talvero_model: model } =
@@ -172,7 +159,7 @@ test("hosted mode on, a model picked on the usage page, and a question answered 
 
     await program.execute(`location.href = "/ai-employee"`);
     await program.click(
-        await findBy("xpath", "//button[normalize-space(.)='Try Now']"),
+        await program.find("//button[normalize-space(.)='Try Now']", "xpath"),
     );
     await eventually(
         "the answer on the page",

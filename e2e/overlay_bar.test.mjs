@@ -79,11 +79,10 @@ before(async () => {
   };
   await program.execute(
     `localStorage.setItem("curl_custom_ai_providers", JSON.stringify([arguments[0]]));
-  localStorage.setItem("curl_selected_ai_provider", JSON.stringify({ provider: "loopback", variables: { model: "m" } }));
-  location.reload();`,
+  localStorage.setItem("curl_selected_ai_provider", JSON.stringify({ provider: "loopback", variables: { model: "m" } }));`,
     [provider],
   );
-  await program.find(INPUT);
+  await program.reload(INPUT);
   await eventually("the shortcuts registered", () => program.invoke("check_shortcuts_registered"));
 });
 
@@ -170,7 +169,7 @@ test("Escape closes the answer and the window goes back to the bar", async () =>
   await snap("3-closed");
 });
 
-test("a screenshot is attached to the next question as a PNG of the monitor", { skip: "a press on the bar controls after an answer does not reach them in the real program yet" }, async () => {
+test("a screenshot is attached to the next question as a PNG of the monitor", async () => {
   await program.click(await program.find('button[aria-label^="Screenshot mode (manual)"]'));
   await eventually(
     "the attachment counted",
@@ -191,12 +190,16 @@ test("a screenshot is attached to the next question as a PNG of the monitor", { 
       `document.getElementById("popover-content")?.textContent.includes(${JSON.stringify(ANSWER.join(""))})`,
     ),
   );
+  // The field is disabled while the answer streams, and the stream ends a moment after its last piece.
+  await eventually("the answer finished", () =>
+    pageValue(`!document.querySelector(${JSON.stringify(INPUT)}).disabled`),
+  );
   await snap("4-screenshot-answer");
   await typeInto(await program.find(INPUT), KEYS.escape);
   await eventually("the window collapsed", async () => (await windowInfo(overlay)).height === 54);
 });
 
-test("dragging the handle moves the bar", { skip: "a press on the bar controls after an answer does not reach them in the real program yet" }, async () => {
+test("dragging the handle moves the bar", async () => {
   const before = await windowInfo(overlay);
   const handle = await pageValue(
     `(() => { const box = document.querySelector('[aria-label="Drag window"]').getBoundingClientRect();

@@ -13,15 +13,9 @@ const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 let program;
 before(async () => {
     program = await Program.start();
-    // The session starts on one of the two windows; the dashboard is the one whose page is not the overlay's.
-    await eventually("the dashboard's page", async () => {
-        for (const handle of await program.command("GET", "/window/handles")) {
-            await program.command("POST", "/window", { handle });
-            if ((await program.execute("return location.pathname")) !== "/")
-                return true;
-        }
-        return false;
-    });
+    await eventually("the dashboard window", () =>
+        program.switchTo("dashboard"),
+    );
     await program.command("POST", "/url", {
         url: "talvero://localhost/business-settings",
     });

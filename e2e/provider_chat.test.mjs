@@ -10,7 +10,6 @@ import { bundleForPage } from "./support/bundle.mjs";
 import { Program } from "./support/program.mjs";
 
 const PIECES = ["Hello", ", ", "wörld", " 🙂", "!"];
-const GAP_MS = 150;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const dataLine = (content) => `data: ${JSON.stringify({ choices: [{ delta: { content } }] })}\n\n`;
@@ -44,11 +43,12 @@ after(async () => {
   server?.close();
 });
 
-// Streams one answer from the provider at `origin` into the page, a span per piece, noting when each piece
-// was shown; with `cancelAfterFirst` the request is cancelled as soon as the first piece shows.
-async function streamInPage(origin, { cancelAfterFirst = false } = {}) {
+// Starts streaming one answer from the provider at `origin` into the page, a span per piece, and resolves
+// with the pieces shown once the first one shows (or the answer ended without any); with `cancelAfterFirst`
+// the request is cancelled as soon as the first piece shows. `finishStream` waits for the end of the answer.
+function startStream(origin, { cancelAfterFirst = false } = {}) {
   return program.command("POST", "/execute/async", {
-    script: `const [code, origin, cancelAfterFirst, done] = arguments;
+    script: `const [code, origin, cancelAfterFirst, firstShown] = arguments;
       if (!window.chatProbe) {
         const script = document.createElement("script");
         script.textContent = code;
@@ -56,40 +56,55 @@ async function streamInPage(origin, { cancelAfterFirst = false } = {}) {
       }
       const answer = document.createElement("output");
       document.body.append(answer);
-      const shownAt = [];
+      const shown = () => [...answer.children].map((span) => span.textContent);
       const controller = new AbortController();
-      new MutationObserver(() => {
-        while (shownAt.length < answer.children.length) shownAt.push(performance.now());
+      new MutationObserver((_, observer) => {
+        observer.disconnect();
         if (cancelAfterFirst) controller.abort();
+        firstShown(shown());
       }).observe(answer, { childList: true });
       const request = { ...window.chatProbe.loopbackChatRequest(origin), signal: controller.signal };
-      window.chatProbe.streamInto(answer, request).then(() =>
-        done({
-          pieces: [...answer.children].map((span) => span.textContent),
-          shownAt,
-          error: answer.dataset.error ?? null,
-        }));`,
+      window.chatAnswer = window.chatProbe.streamInto(answer, request).then(() => {
+        firstShown(shown());
+        return { pieces: shown(), error: answer.dataset.error ?? null };
+      });`,
     args: [probe, origin, cancelAfterFirst],
   });
 }
 
+function finishStream() {
+  return program.command("POST", "/execute/async", {
+    script: "window.chatAnswer.then(arguments[0])",
+    args: [],
+  });
+}
+
+async function streamInPage(origin, options) {
+  await startStream(origin, options);
+  return finishStream();
+}
+
 test("a chat from the page streams its answer from a provider without CORS headers", async () => {
   requests.length = 0;
+  let sendTheRest;
+  const restAllowed = new Promise((resolve) => (sendTheRest = resolve));
   reply = async (response) => {
     response.writeHead(200, { "Content-Type": "text/event-stream" });
-    for (const piece of PIECES) {
-      response.write(dataLine(piece));
-      await sleep(GAP_MS);
-    }
+    response.write(dataLine(PIECES[0]));
+    await restAllowed;
+    for (const piece of PIECES.slice(1)) response.write(dataLine(piece));
     response.end("data: [DONE]\n\n");
   };
-  const { pieces, shownAt, error } = await streamInPage(`http://127.0.0.1:${server.address().port}`);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+
+  // The provider holds back everything after the first piece until the page shows it: an answer buffered
+  // until its end would never show that piece.
+  assert.deepEqual(await startStream(origin), [PIECES[0]]);
+  sendTheRest();
+  const { pieces, error } = await finishStream();
 
   assert.equal(error, null);
   assert.deepEqual(pieces, PIECES);
-  // Shown as they arrived, not all at once at the end.
-  const spread = shownAt.at(-1) - shownAt[0];
-  assert.ok(spread >= (PIECES.length - 1) * GAP_MS * 0.6, `pieces shown within ${spread} ms`);
   assert.equal(requests.length, 1);
   assert.equal(requests[0].headers.authorization, "Bearer sk-test");
   assert.equal(requests[0].headers.origin, undefined);

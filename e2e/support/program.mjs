@@ -208,12 +208,23 @@ export class Program {
         return true;
     }
 
-    async find(selector) {
+    // Reloads the current page and waits until the new page has an element for this selector. Until the new
+    // page replaces it, the old one still answers, with its own elements.
+    async reload(selector) {
+        await this.execute("window.__e2eBeforeReload = true; location.reload()");
+        await retry(`the reloaded page with ${selector}`, async () => {
+            const ready = await this.execute(
+                "return !window.__e2eBeforeReload && document.querySelector(arguments[0]) !== null",
+                [selector],
+            );
+            if (!ready) throw new Error("not reloaded yet");
+        });
+    }
+
+    // The first element that the selector finds, waiting until there is one; `using` "xpath" for an XPath.
+    async find(selector, using = "css selector") {
         const found = await retry(`the element ${selector}`, () =>
-            this.command("POST", "/element", {
-                using: "css selector",
-                value: selector,
-            }),
+            this.command("POST", "/element", { using, value: selector }),
         );
         return found[ELEMENT];
     }

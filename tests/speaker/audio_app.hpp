@@ -1,54 +1,22 @@
 #pragma once
 
-#include <exception>
 #include <functional>
 #include <memory>
-#include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
-#include "framework/app_harness.hpp"
-#include "framework/builder.hpp"
-#include "framework/runtime.hpp"
-#include "speaker/audio_state.hpp"
-#include "speaker/capture_events.hpp"
-#include "speaker/event_log.hpp"
+#include "speaker/headless_audio_app.hpp"
 
 namespace talvero::speaker::testing {
 
-// Runs `body` as a task of a running headless application that manages AudioState over `source`, with every
-// system audio event recorded in `log`. Returns when the body is done.
+// run_headless_audio_app inside a test: a body that throws, or an application that does not run, fails it.
 inline void run_audio_app(
     std::shared_ptr<AudioSource> source, EventLog& log,
     const std::function<void(const framework::AppHandle&, const framework::TaskScope&)>& body) {
-    static constexpr std::string_view kEvents[] = {
-        events::kCaptureStarted,           events::kCaptureStopped,    events::kSpeechStart,
-        events::kSpeechDetected,           events::kSpeechDiscarded,   events::kAudioEncodingError,
-        events::kContinuousRecordingStart, events::kRecordingProgress, events::kContinuousRecordingStopped,
-    };
-    framework::Builder builder;
-    builder.manage(std::make_shared<AudioState>(std::move(source)));
-    builder.setup([&](const framework::AppHandle& app) -> Result<void> {
-        for (const std::string_view event : kEvents) {
-            app.listen(std::string(event),
-                       [&log, event](const Json& payload) { log.record(event, payload); });
-        }
-        app.runtime().spawn([app, &body](framework::TaskScope& scope) {
-            struct ExitAtEnd {
-                framework::AppHandle app;
-                ~ExitAtEnd() { app.exit(0); }
-            } exit_at_end{app};
-            // An exception would otherwise end the task with a diagnostic line and the test would pass.
-            try {
-                body(app, scope);
-            } catch (const std::exception& failure) {
-                ADD_FAILURE() << "the test body threw: " << failure.what();
-            }
-        });
-        return {};
-    });
-    const framework::AppHarness harness;
-    const Result<int> ran = builder.run(framework::AppHarness::context(), harness.platform());
+    const Result<int> ran = run_headless_audio_app(
+        std::move(source), log, body,
+        [](std::string_view failure) { ADD_FAILURE() << "the test body threw: " << failure; });
     ASSERT_TRUE(ran.ok()) << ran.error();
 }
 

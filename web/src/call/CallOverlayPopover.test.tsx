@@ -5,6 +5,7 @@ import { DEFAULT_VAD_CONFIG } from "@/call/callSettings";
 import { CallOverlayPopover } from "@/call/CallOverlayPopover";
 import { useSystemAudioAssistant } from "@/call/useSystemAudioAssistant";
 import { AppContext, type AppContextValue } from "@/core/appContext";
+import { ShortcutBridge } from "@/core/shortcutBridge";
 import { StorageKeys } from "@/core/storageKeys";
 import { bytesToBase64 } from "@/platform/base64";
 import { appContextValue } from "@test/appContextValue";
@@ -91,6 +92,20 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Pause Call" }));
     await screen.findByRole("button", { name: "Start Call" });
     await waitFor(() => expect(popover()).toBeNull());
+  });
+
+  it("goes back to the bar when the call ends while its button's tooltip stays open", async () => {
+    await ShortcutBridge.setUpListeners();
+    renderOverlay();
+    const button = await startCall();
+    // The pointer rests on the call button while the shortcut ends the call, so the tooltip stays.
+    fireEvent.pointerMove(button);
+    await screen.findByRole("tooltip");
+    act(() => host().emit("toggle-system-audio"));
+    await screen.findByRole("button", { name: "Start Call" });
+    await waitFor(() => expect(popover()).toBeNull());
+    expect(screen.getByRole("tooltip")).toBeInTheDocument();
+    await waitFor(() => expect(host().callsOf("set_window_height").at(-1)?.args).toEqual({ height: 54 }));
   });
 
   it("in auto-detect mode leaves the recording box empty and lists only the scroll and view keys", async () => {

@@ -29,7 +29,7 @@ import { useApp } from "@/core/useApp";
 import { useShortcutBridge } from "@/core/useShortcutBridge";
 import type { Conversation, Message } from "@/data/conversation";
 import { getConversation, titleFromText } from "@/data/conversationStore";
-import { handedOverConversationId } from "@/overlay/conversationHandoff";
+import { handedOverConversationId } from "@/data/conversationHandOff";
 import { useWindowResize } from "@/overlay/useWindowResize";
 import { blobFromBase64 } from "@/platform/blobContents";
 import { listen, type UnlistenFn } from "@/platform/event";

@@ -5,15 +5,27 @@ export interface ShortcutActionDefinition {
   id: string;
   name: string;
   description: string;
+  /** A stored custom action may come without one, or without this platform's: it stays unbound until recorded. */
+  defaultKey?: Partial<Record<Platform, string>>;
+}
+
+/** A built-in action, which has a default accelerator on every platform. */
+export interface BuiltInShortcutAction extends ShortcutActionDefinition {
   defaultKey: Record<Platform, string>;
 }
 
-function action(id: string, name: string, description: string, macos: string, other: string) {
+function action(
+  id: string,
+  name: string,
+  description: string,
+  macos: string,
+  other: string,
+): BuiltInShortcutAction {
   return { id, name, description, defaultKey: { macos, windows: other, linux: other } };
 }
 
 /** The actions the host knows, in the order the settings page lists them. */
-export const builtInShortcutActions: readonly ShortcutActionDefinition[] = [
+export const builtInShortcutActions: readonly BuiltInShortcutAction[] = [
   action(
     "toggle_dashboard",
     "Toggle Dashboard",
@@ -42,6 +54,9 @@ export const builtInShortcutActions: readonly ShortcutActionDefinition[] = [
   action("screenshot", "Screenshot", "Capture screenshot", "cmd+shift+s", "ctrl+shift+s"),
 ];
 
-export function getDefaultShortcutKey(definition: ShortcutActionDefinition): string {
-  return definition.defaultKey[getPlatform()];
+/** This platform's default accelerator; none where the action has no usable one. */
+export function getDefaultShortcutKey(definition: BuiltInShortcutAction): string;
+export function getDefaultShortcutKey(definition: ShortcutActionDefinition): string | undefined;
+export function getDefaultShortcutKey(definition: ShortcutActionDefinition): string | undefined {
+  return definition.defaultKey?.[getPlatform()] || undefined;
 }

@@ -1,14 +1,7 @@
-import { type ReactNode, useState } from "react";
+import type { ReactNode } from "react";
 
-import { Button } from "@/ui/Button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/ui/Dialog";
+import { useBusyAction } from "@/dashboard/useBusyAction";
+import { DialogButtons, DialogFrame } from "@/ui/DialogFrame";
 
 export type ConfirmDeleteDialogProps = {
   open: boolean;
@@ -36,38 +29,31 @@ export function ConfirmDeleteDialog({
   onDelete,
   onFailure,
 }: ConfirmDeleteDialogProps) {
-  const [isDeleting, setDeleting] = useState(false);
+  const { isBusy: isDeleting, run } = useBusyAction(onFailure);
 
-  const confirm = async () => {
-    setDeleting(true);
-    try {
+  const confirm = () =>
+    run(async () => {
       await onDelete();
       onOpenChange(false);
-    } catch (failure) {
-      onFailure?.(failure);
-    } finally {
-      setDeleting(false);
-    }
-  };
+    });
 
   return (
-    <Dialog open={open} onOpenChange={(next) => !isDeleting && onOpenChange(next)}>
-      <DialogContent showCloseButton={showCloseButton}>
-        <DialogHeader>
-          {icon}
-          <DialogTitle>{title}</DialogTitle>
-          <DialogDescription>{question}</DialogDescription>
-        </DialogHeader>
-        <p className="text-sm text-muted-foreground">{note}</p>
-        <DialogFooter>
-          <Button variant="outline" disabled={isDeleting} onClick={() => onOpenChange(false)}>
-            Cancel
-          </Button>
-          <Button variant="destructive" disabled={isDeleting} onClick={() => void confirm()}>
-            {isDeleting ? "Deleting..." : "Delete"}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    <DialogFrame
+      open={open}
+      onOpenChange={(next) => !isDeleting && onOpenChange(next)}
+      title={title}
+      description={question}
+      icon={icon}
+      showCloseButton={showCloseButton}
+    >
+      <p className="text-sm text-muted-foreground">{note}</p>
+      <DialogButtons
+        destructive
+        busy={isDeleting}
+        confirmLabel={isDeleting ? "Deleting..." : "Delete"}
+        onConfirm={() => void confirm()}
+        onCancel={() => onOpenChange(false)}
+      />
+    </DialogFrame>
   );
 }

@@ -12,14 +12,21 @@ export type FormFieldProps = {
   children: (id: string) => ReactNode;
 };
 
+/** A field's label, with its hint muted right after it. */
+export function FieldLabel({ label, hint, htmlFor }: { label: string; hint?: ReactNode; htmlFor?: string }) {
+  return (
+    <Label htmlFor={htmlFor}>
+      {label}
+      {hint && <span className="font-normal text-muted-foreground">{hint}</span>}
+    </Label>
+  );
+}
+
 export function FormField({ label, hint, help, children }: FormFieldProps) {
   const id = useId();
   return (
     <div className="flex flex-col gap-2">
-      <Label htmlFor={id}>
-        {label}
-        {hint && <span className="font-normal text-muted-foreground">{hint}</span>}
-      </Label>
+      <FieldLabel label={label} hint={hint} htmlFor={id} />
       {children(id)}
       {help && <p className="text-xs text-muted-foreground">{help}</p>}
     </div>

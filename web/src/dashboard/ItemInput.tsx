@@ -1,10 +1,12 @@
+import type { ReactNode } from "react";
 import { PlusIcon, XIcon } from "lucide-react";
 
+import { FieldLabel } from "@/dashboard/FormField";
 import { Button } from "@/ui/Button";
-import type { useItemInput } from "@/dashboard/useItemInput";
+import { useItemInput } from "@/dashboard/useItemInput";
 import { Input } from "@/ui/Input";
 
-export type ItemInputRowProps = {
+type ItemInputRowProps = {
   input: ReturnType<typeof useItemInput>;
   placeholder: string;
   addLabel: string;
@@ -12,7 +14,7 @@ export type ItemInputRowProps = {
 };
 
 /** An input with a plus button beside it; Enter adds as the button does. */
-export function ItemInputRow({ input, placeholder, addLabel, disabled = false }: ItemInputRowProps) {
+function ItemInputRow({ input, placeholder, addLabel, disabled = false }: ItemInputRowProps) {
   return (
     <div className="flex gap-2">
       <Input
@@ -59,5 +61,45 @@ export function RemoveItemButton({ items, index, onChange, disabled }: RemoveIte
     >
       <XIcon className="size-3.5" />
     </button>
+  );
+}
+
+export type ItemListFieldProps = {
+  label: string;
+  /** Muted words right after the label. */
+  hint?: ReactNode;
+  placeholder: string;
+  items: string[];
+  onChange: (items: string[]) => void;
+  /** How many items the list takes at most. */
+  limit?: number;
+  disabled: boolean;
+  /** The items as the field shows them, drawn only when there is one at least. */
+  children: ReactNode;
+};
+
+/** A labelled list of texts typed one at a time: the input with its plus button, then the items. */
+export function ItemListField({
+  label,
+  hint,
+  placeholder,
+  items,
+  onChange,
+  limit,
+  disabled,
+  children,
+}: ItemListFieldProps) {
+  const input = useItemInput(items, onChange, limit);
+  return (
+    <div className="flex flex-col gap-2">
+      <FieldLabel label={label} hint={hint} />
+      <ItemInputRow
+        input={input}
+        placeholder={placeholder}
+        addLabel={`Add to ${label}`}
+        disabled={disabled}
+      />
+      {items.length > 0 && children}
+    </div>
   );
 }

@@ -11,6 +11,11 @@ export interface ActionTexts {
   log?: string;
 }
 
+/** The texts of an operation that logs its failures: "Failed to `what`" shown, "Error `doing`:" logged. */
+export function operationTexts(what: string, doing: string): ActionTexts {
+  return { fallback: `Failed to ${what}`, log: `Error ${doing}:` };
+}
+
 export interface ActionState {
   setSaving: (saving: boolean) => void;
   setError: (error: string | null) => void;

@@ -36,7 +36,15 @@ export function useStoreState(load: () => Promise<void>, loadTexts: ActionTexts,
     [run, refresh],
   );
 
+  /** `work` as an operation that reloads after it: the function made passes its arguments on to `work`. */
+  const reloadingOperation = useCallback(
+    <Args extends unknown[], T>(texts: ActionTexts, work: (...args: Args) => Promise<T>) =>
+      (...args: Args) =>
+        runAndReload(texts, () => work(...args)),
+    [runAndReload],
+  );
+
   const clearError = useCallback(() => setError(null), []);
 
-  return { isLoading, isSaving, error, refresh, run, runAndReload, clearError };
+  return { isLoading, isSaving, error, refresh, run, runAndReload, reloadingOperation, clearError };
 }

@@ -40,7 +40,8 @@ export type CompetitorChanges = Partial<
   Pick<PlaybookCompetitor, "name" | "differentiators" | "stat" | "pivot_line" | Shared>
 >;
 
-const objections = cardStore<PlaybookObjection, NewObjection, ObjectionChanges>({
+/** The store calls on objection cards, as one set. */
+export const objectionCards = cardStore<PlaybookObjection, NewObjection, ObjectionChanges>({
   table: "playbook_objections",
   idPrefix: "obj",
   noun: "objection",
@@ -48,7 +49,8 @@ const objections = cardStore<PlaybookObjection, NewObjection, ObjectionChanges>(
   list: "rebuttals",
 });
 
-const competitors = cardStore<PlaybookCompetitor, NewCompetitor, CompetitorChanges>({
+/** The store calls on competitor cards, as one set. */
+export const competitorCards = cardStore<PlaybookCompetitor, NewCompetitor, CompetitorChanges>({
   table: "playbook_competitors",
   idPrefix: "comp",
   noun: "competitor",
@@ -56,21 +58,21 @@ const competitors = cardStore<PlaybookCompetitor, NewCompetitor, CompetitorChang
   list: "differentiators",
 });
 
-export const getEnabledObjections = objections.getEnabled;
-export const getAllObjections = objections.getAll;
-export const getObjection = objections.get;
-export const createObjection = objections.create;
-export const updateObjection = objections.update;
-export const toggleObjection = objections.toggle;
-export const deleteObjection = objections.remove;
+export const getEnabledObjections = objectionCards.getEnabled;
+export const getAllObjections = objectionCards.getAll;
+export const getObjection = objectionCards.get;
+export const createObjection = objectionCards.create;
+export const updateObjection = objectionCards.update;
+export const toggleObjection = objectionCards.toggle;
+export const deleteObjection = objectionCards.remove;
 
-export const getEnabledCompetitors = competitors.getEnabled;
-export const getAllCompetitors = competitors.getAll;
-export const getCompetitor = competitors.get;
-export const createCompetitor = competitors.create;
-export const updateCompetitor = competitors.update;
-export const toggleCompetitor = competitors.toggle;
-export const deleteCompetitor = competitors.remove;
+export const getEnabledCompetitors = competitorCards.getEnabled;
+export const getAllCompetitors = competitorCards.getAll;
+export const getCompetitor = competitorCards.get;
+export const createCompetitor = competitorCards.create;
+export const updateCompetitor = competitorCards.update;
+export const toggleCompetitor = competitorCards.toggle;
+export const deleteCompetitor = competitorCards.remove;
 
 /** The enabled cards of both kinds for a call about `productId` (all enabled ones without it). */
 export async function loadPlaybookForCall(

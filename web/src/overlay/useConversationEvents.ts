@@ -2,7 +2,7 @@ import { useEffect, useRef } from "react";
 
 import type { Conversation } from "@/data/conversation";
 import { getConversation } from "@/data/conversationStore";
-import { handedOverConversationId } from "@/overlay/conversationHandoff";
+import { handedOverConversationId } from "@/data/conversationHandOff";
 
 /** Browser events inside one window; they never reach another window. */
 export const ConversationEvents = {

@@ -37,6 +37,13 @@ function openPopover(): HTMLElement {
   return document.body.appendChild(wrapper);
 }
 
+/** A tooltip as the kit shows it: floating in the same wrapper as a popover. */
+function openTooltip(): HTMLElement {
+  const wrapper = openPopover();
+  wrapper.appendChild(document.createElement("div")).setAttribute("data-slot", "tooltip-content");
+  return wrapper;
+}
+
 function dragHandle(): HTMLElement {
   const handle = document.body.appendChild(document.createElement("div"));
   for (const [name, value] of Object.entries(dragRegionProps)) handle.setAttribute(name, value);
@@ -55,6 +62,19 @@ describe("resizeWindow", () => {
     popover.remove();
     await observed();
     expect(heights()).toEqual([600, 54, 600, 54]);
+  });
+
+  it("does not count an open tooltip as a popover, but still one beside it", async () => {
+    const { result } = renderHook(() => useWindowResize());
+    openTooltip();
+    await observed();
+    result.current.resizeWindow(false);
+    const popover = openPopover();
+    await observed();
+    result.current.resizeWindow(false);
+    popover.remove();
+    await observed();
+    expect(heights()).toEqual([54, 54, 54]);
   });
 
   it("logs a failed resize and goes on", async () => {

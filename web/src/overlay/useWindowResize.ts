@@ -10,10 +10,17 @@ export const COLLAPSED_HEIGHT = 54;
 const COLLAPSE_AFTER_DRAG_MS = 100;
 
 /** The wrapper that the popover and drop-down primitives put around their floating content while it is open. */
-const OPEN_POPOVER = "[data-radix-popper-content-wrapper]";
+const FLOATING_CONTENT = "[data-radix-popper-content-wrapper]";
+/**
+ * Tooltips float in the same wrapper, but a hint is no reason to stay tall: one left open on a button whose
+ * popover just closed (the pointer still on it, or the focus given back to it) would hold the window high.
+ */
+const TOOLTIP_CONTENT = ':scope > [data-slot="tooltip-content"]';
 
 function isPopoverOpen(): boolean {
-  return document.querySelector(OPEN_POPOVER) !== null;
+  return [...document.querySelectorAll(FLOATING_CONTENT)].some(
+    (wrapper) => wrapper.querySelector(TOOLTIP_CONTENT) === null,
+  );
 }
 
 function resizeWindow(expanded: boolean): void {

@@ -14,9 +14,9 @@ export interface HarnessBuild {
   remove(): Promise<void>;
 }
 
-/** Builds the harness page, which the shipped build leaves out, on its own. */
-export async function buildHarness(): Promise<HarnessBuild> {
-  const directory = await mkdtemp(join(tmpdir(), "talvero-harness-"));
+/** Builds one page that the shipped build leaves out (a harness, the kit gallery) on its own. */
+export async function buildPage(page: string): Promise<HarnessBuild> {
+  const directory = await mkdtemp(join(tmpdir(), "talvero-page-"));
   await build({
     root: WEB_ROOT,
     configFile: join(WEB_ROOT, "vite.config.ts"),
@@ -24,8 +24,12 @@ export async function buildHarness(): Promise<HarnessBuild> {
     build: {
       outDir: directory,
       emptyOutDir: true,
-      rolldownOptions: { input: join(WEB_ROOT, HARNESS_PAGE.slice(1)) },
+      rolldownOptions: { input: join(WEB_ROOT, page.slice(1)) },
     },
   });
   return { directory, remove: () => rm(directory, { recursive: true, force: true }) };
+}
+
+export function buildHarness(): Promise<HarnessBuild> {
+  return buildPage(HARNESS_PAGE);
 }

@@ -1,41 +1,27 @@
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-
-import { build } from "vite";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 
 import { type AppWindow, BrowserSession } from "./browserSession";
+import { buildPage, type HarnessBuild } from "./harnessBuild";
 
-const WEB_ROOT = join(import.meta.dirname, "..", "..");
+const GALLERY_PAGE = "/gallery.html";
 
-let galleryDir: string;
+let galleryBuild: HarnessBuild;
 let session: BrowserSession;
 let gallery: AppWindow;
 
 // The gallery is not part of the shipped build, so it gets a build of its own from its development entry.
 beforeAll(async () => {
-  galleryDir = await mkdtemp(join(tmpdir(), "talvero-gallery-"));
-  await build({
-    root: WEB_ROOT,
-    configFile: join(WEB_ROOT, "vite.config.ts"),
-    logLevel: "warn",
-    build: {
-      outDir: galleryDir,
-      emptyOutDir: true,
-      rolldownOptions: { input: join(WEB_ROOT, "gallery.html") },
-    },
-  });
-  session = await BrowserSession.start(galleryDir);
+  galleryBuild = await buildPage(GALLERY_PAGE);
+  session = await BrowserSession.start(galleryBuild.directory);
 });
 
 afterAll(async () => {
   await session.close();
-  await rm(galleryDir, { recursive: true, force: true });
+  await galleryBuild.remove();
 });
 
 async function openGallery(options: Parameters<BrowserSession["open"]>[2] = {}) {
-  gallery = await session.open("main", "/gallery.html", options);
+  gallery = await session.open("main", GALLERY_PAGE, options);
   await gallery.page.setViewportSize({ width: 1100, height: 900 });
   await gallery.page.waitForSelector("[data-gallery=buttons]");
   return gallery.page;

@@ -19,11 +19,21 @@ export const MAX_ATTACHED_FILES = 6;
 
 const SPOKEN_RESPONSE = '  "response": "Your actual spoken response to the prospect"';
 
-const BATTLE_CARD_DETAILS = [
-  '      "our_strengths": ["strength 1", "strength 2", "strength 3"],',
-  '      "their_weaknesses": ["weakness 1", "weakness 2"],',
-  '      "key_differentiator": "one sharp sentence why we win"',
-];
+/** The end of an example answer whose last signal is a battle card against `competitor`. */
+function battleCardEnding(competitor: string): string[] {
+  return [
+    '    "battle_card": {',
+    '      "detected": true,',
+    `      "competitor": "${competitor}",`,
+    '      "our_strengths": ["strength 1", "strength 2", "strength 3"],',
+    '      "their_weaknesses": ["weakness 1", "weakness 2"],',
+    '      "key_differentiator": "one sharp sentence why we win"',
+    "    }",
+    "  },",
+    SPOKEN_RESPONSE,
+    "}",
+  ];
+}
 
 /** An example answer with one detected signal whose type the model picks from a closed set. */
 function typedSignalExample(signal: string, types: readonly string[]): string[] {
@@ -68,14 +78,7 @@ export const SalesAssistantPrompt = [
   '      "detected": true,',
   '      "name": "competitor name"',
   "    },",
-  '    "battle_card": {',
-  '      "detected": true,',
-  '      "competitor": "same competitor name",',
-  ...BATTLE_CARD_DETAILS,
-  "    }",
-  "  },",
-  SPOKEN_RESPONSE,
-  "}",
+  ...battleCardEnding("same competitor name"),
   "",
   "### CASE 4: Buy signal detected",
   ...typedSignalExample("buy_signal", [
@@ -93,14 +96,7 @@ export const SalesAssistantPrompt = [
   '  "signals": {',
   '    "objection": { "detected": true, "type": "price" },',
   '    "competitor_mention": { "detected": true, "name": "Salesforce" },',
-  '    "battle_card": {',
-  '      "detected": true,',
-  '      "competitor": "Salesforce",',
-  ...BATTLE_CARD_DETAILS,
-  "    }",
-  "  },",
-  SPOKEN_RESPONSE,
-  "}",
+  ...battleCardEnding("Salesforce"),
   "",
   "## RULES",
   "Always return valid JSON from any 1 of related cases above that can be parsed with JSON.parse()",

@@ -6,14 +6,7 @@ import { CustomSttProviderForm } from "@/ai/settings/CustomSttProviderForm";
 import { useCustomSttProviderForm } from "@/ai/settings/useCustomSttProviderForm";
 import { Button } from "@/ui/Button";
 import { Card } from "@/ui/Card";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/ui/Dialog";
+import { DialogButtons, DialogFrame } from "@/ui/DialogFrame";
 import { SectionHeader } from "@/ui/SectionHeader";
 
 /** The user's own speech providers, each with its edit and delete buttons, then the form that adds one. */
@@ -40,49 +33,41 @@ export function CustomSttProviderList({ providers }: { providers: ProviderTempla
             </p>
           </div>
           <div className="flex gap-2">
-            <Button
-              variant="outline"
-              size="icon"
-              title="Edit Provider"
-              aria-label="Edit Provider"
-              onClick={() => state.editProvider(provider.id)}
-            >
-              <PencilIcon />
-            </Button>
-            <Button
-              variant="destructive"
-              size="icon"
-              title="Delete Provider"
-              aria-label="Delete Provider"
-              onClick={() => state.setDeleteConfirm(provider.id)}
-            >
-              <Trash2Icon />
-            </Button>
+            {(
+              [
+                ["Edit Provider", "outline", PencilIcon, () => state.editProvider(provider.id)],
+                ["Delete Provider", "destructive", Trash2Icon, () => state.setDeleteConfirm(provider.id)],
+              ] as const
+            ).map(([label, variant, Icon, onClick]) => (
+              <Button
+                key={label}
+                variant={variant}
+                size="icon"
+                title={label}
+                aria-label={label}
+                onClick={onClick}
+              >
+                <Icon />
+              </Button>
+            ))}
           </div>
         </Card>
       ))}
       <CustomSttProviderForm state={state} />
-      <Dialog
+      <DialogFrame
         open={state.deleteConfirm !== null}
         onOpenChange={(open) => !open && state.setDeleteConfirm(null)}
+        showCloseButton={false}
+        title="Delete Custom STT Provider"
+        description="Are you sure you want to delete this custom STT provider? This action cannot be undone."
       >
-        <DialogContent showCloseButton={false}>
-          <DialogHeader>
-            <DialogTitle>Delete Custom STT Provider</DialogTitle>
-            <DialogDescription>
-              Are you sure you want to delete this custom STT provider? This action cannot be undone.
-            </DialogDescription>
-          </DialogHeader>
-          <DialogFooter>
-            <Button variant="outline" onClick={() => state.setDeleteConfirm(null)}>
-              Cancel
-            </Button>
-            <Button variant="destructive" onClick={() => void state.confirmDelete()}>
-              Delete
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+        <DialogButtons
+          destructive
+          confirmLabel="Delete"
+          onConfirm={() => void state.confirmDelete()}
+          onCancel={() => state.setDeleteConfirm(null)}
+        />
+      </DialogFrame>
     </div>
   );
 }

@@ -10,10 +10,10 @@ import {
   setResponseLength,
 } from "@/ai/chat/responseSettings";
 import { PageLayout } from "@/dashboard/PageLayout";
+import { PageSection } from "@/dashboard/PageSection";
 import { Card } from "@/ui/Card";
 import { cn } from "@/ui/cn";
 import { ProviderSelect } from "@/ui/ProviderSelect";
-import { SectionHeader } from "@/ui/SectionHeader";
 import { Switch } from "@/ui/Switch";
 
 const LANGUAGE_OPTIONS = ResponseLanguages.map((language) => ({
@@ -24,12 +24,10 @@ const LANGUAGE_OPTIONS = ResponseLanguages.map((language) => ({
 function ResponseLengthSection() {
   const [selected, setSelected] = useState(() => getResponseSettings().responseLength);
   return (
-    <section className="flex flex-col gap-4">
-      <SectionHeader
-        isMainTitle
-        title="Response Length"
-        description="Control how detailed the AI responses should be. Changes apply to all new conversations and will influence how the AI structures responses"
-      />
+    <PageSection
+      title="Response Length"
+      description="Control how detailed the AI responses should be. Changes apply to all new conversations and will influence how the AI structures responses"
+    >
       <div role="radiogroup" aria-label="Response Length" className="grid grid-cols-1 gap-3 md:grid-cols-3">
         {ResponseLengthPresets.map((preset) => {
           const checked = preset.id === selected;
@@ -60,26 +58,24 @@ function ResponseLengthSection() {
           );
         })}
       </div>
-    </section>
+    </PageSection>
   );
 }
 
 function ResponseLanguageSection() {
   const [selected, setSelected] = useState(() => getResponseSettings().language);
   return (
-    <section className="flex flex-col gap-4">
-      <SectionHeader
-        isMainTitle
-        title="Response Language"
-        description="Select the language for AI responses. Setting applies globally to all providers and conversations. Language support may vary depending on your selected LLM provider"
-      />
+    <PageSection
+      title="Response Language"
+      description="Select the language for AI responses. Setting applies globally to all providers and conversations. Language support may vary depending on your selected LLM provider"
+    >
       <ProviderSelect
         selected={selected}
         onChange={(language) => setSelected(setResponseLanguage(language).language)}
         options={LANGUAGE_OPTIONS}
         placeholder="Select a language"
       />
-    </section>
+    </PageSection>
   );
 }
 
@@ -87,12 +83,10 @@ function AutoScrollSection() {
   const [enabled, setEnabled] = useState(() => getResponseSettings().autoScroll);
   const toggleLabel = `Toggle to ${enabled ? "disable" : "enable"} auto-scroll`;
   return (
-    <section className="flex flex-col gap-4">
-      <SectionHeader
-        isMainTitle
-        title="Auto-Scroll Behavior"
-        description="Control whether responses automatically scroll to the bottom. This setting applies immediately and controls whether responses automatically scroll to the latest content as it streams"
-      />
+    <PageSection
+      title="Auto-Scroll Behavior"
+      description="Control whether responses automatically scroll to the bottom. This setting applies immediately and controls whether responses automatically scroll to the latest content as it streams"
+    >
       <div className="flex items-center justify-between gap-4 rounded-xl border border-input/50 p-4">
         <div className="flex flex-col gap-1">
           <p className="text-sm font-medium">{enabled ? "Auto-Scroll Enabled" : "Auto-Scroll Disabled"}</p>
@@ -109,7 +103,7 @@ function AutoScrollSection() {
           onCheckedChange={(checked) => setEnabled(setAutoScroll(checked).autoScroll)}
         />
       </div>
-    </section>
+    </PageSection>
   );
 }
 

@@ -129,6 +129,33 @@ describe("ShortcutSettings", () => {
     expect(getShortcutsConfig()).toEqual(getDefaultShortcutsConfig());
   });
 
+  it.each([
+    ["no default key at all", {}],
+    ["no default key for this platform", { defaultKey: { macos: "cmd+shift+w" } }],
+    ["an empty default key", { defaultKey: { macos: "", windows: "", linux: "" } }],
+  ])("shows a stored custom action with %s as not set until a key is recorded", async (_, defaults) => {
+    localStorage.setItem(
+      StorageKeys.SHORTCUTS,
+      JSON.stringify({
+        bindings: {},
+        customActions: [{ id: "wave", name: "Wave", description: "Waves", ...defaults }],
+      }),
+    );
+    renderSettings();
+    expect(screen.getByText("8 shortcuts configured")).toBeInTheDocument();
+    expect(within(card("Screenshot")).getByText("Ctrl + Shift + S")).toBeInTheDocument();
+    expect(within(card("Wave")).getByText("Not set")).toBeInTheDocument();
+    expect(card("Wave")).toHaveClass("opacity-50");
+    const waveSwitch = screen.getByRole("switch", { name: "Enable Wave" });
+    expect(waveSwitch).not.toBeChecked();
+    expect(waveSwitch).toBeDisabled();
+
+    await record("Wave", { key: "w", ctrlKey: true, altKey: true });
+    await waitFor(() => expect(within(card("Wave")).getByText("Ctrl + Alt + W")).toBeInTheDocument());
+    expect(getShortcutsConfig().bindings.wave).toEqual({ action: "wave", key: "ctrl+alt+w", enabled: true });
+    expect(screen.getByRole("switch", { name: "Enable Wave" })).toBeChecked();
+  });
+
   it("cancel closes the recorder and clears the errors", async () => {
     renderSettings();
     await record("Screenshot", { key: "D", ctrlKey: true, shiftKey: true });

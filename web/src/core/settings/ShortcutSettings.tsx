@@ -141,11 +141,14 @@ export function ShortcutSettings() {
       )}
 
       {actions.map((action) => {
+        const defaultKey = getDefaultShortcutKey(action);
+        // An action with neither a stored binding nor a default stays off until a key is recorded for it.
         const binding = bindings[action.id] ?? {
           action: action.id,
-          key: getDefaultShortcutKey(action),
-          enabled: true,
+          key: defaultKey ?? "",
+          enabled: defaultKey !== undefined,
         };
+        const isUnbound = binding.key === "";
         const isEditing = editing === action.id;
         return (
           <Card
@@ -157,7 +160,7 @@ export function ShortcutSettings() {
               {!isEditing && (
                 <Switch
                   checked={binding.enabled}
-                  disabled={saving}
+                  disabled={saving || isUnbound}
                   aria-label={`Enable ${action.name}`}
                   onCheckedChange={(enabled) => void toggle(action.id, enabled)}
                 />
@@ -169,7 +172,7 @@ export function ShortcutSettings() {
               {!isEditing && (
                 <>
                   <code className="rounded-md bg-muted px-2 py-1 font-mono text-xs">
-                    {shownKey(action, binding.key)}
+                    {isUnbound ? "Not set" : shownKey(action, binding.key)}
                   </code>
                   <Button
                     variant="outline"

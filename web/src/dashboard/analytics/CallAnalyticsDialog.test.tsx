@@ -92,6 +92,19 @@ describe("CallAnalyticsDialog", () => {
     expect(screen.getByRole("button", { name: "Regenerate" })).toBeInTheDocument();
   });
 
+  it.each([
+    [
+      { budget_mentioned: true, timeline_mentioned: "Q3", follow_up_date: "2026-01-05" },
+      ["Budget mentioned", "Q3", "Follow up: 2026-01-05"],
+    ],
+    [{ budget_mentioned: "yes", timeline_mentioned: "", follow_up_date: null }, []],
+  ])("lists the CRM facts %j holds, and only those", (facts, expected) => {
+    showDialog(facts as CallAnalysis);
+    const crm = screen.getByRole("heading", { name: "CRM Extract" }).closest("section")!;
+    const shownFacts = [...crm.querySelectorAll(".flex-wrap > span")].map((fact) => fact.textContent);
+    expect(shownFacts).toEqual(expected);
+  });
+
   it("shows whatever an unchecked report holds without failing", () => {
     showDialog({
       outcome: "maybe",

@@ -137,11 +137,19 @@ function Tile({
   );
 }
 
-function Chips({ title, entries, tint }: { title: string; entries: unknown; tint: string }) {
-  const list = listOf(entries);
+function Column({ title, tint, children }: { title: string; tint?: string; children: ReactNode }) {
   return (
     <div className="flex flex-col gap-1.5">
       <span className={cn("text-xs font-medium", tint)}>{title}</span>
+      {children}
+    </div>
+  );
+}
+
+function Chips({ title, entries, tint }: { title: string; entries: unknown; tint: string }) {
+  const list = listOf(entries);
+  return (
+    <Column title={title} tint={tint}>
       {list.length === 0 ? (
         <span className="text-xs text-muted-foreground">None detected</span>
       ) : (
@@ -153,18 +161,21 @@ function Chips({ title, entries, tint }: { title: string; entries: unknown; tint
           ))}
         </div>
       )}
-    </div>
+    </Column>
   );
 }
 
-function Entries({ entries, empty, marker }: { entries: unknown; empty: string; marker: ReactNode }) {
+/** Each entry after the marker icon, which `tint` colours; the `empty` text alone when there is none. */
+type EntriesProps = { entries: unknown; empty: string; marker: Icon; tint?: string };
+
+function Entries({ entries, empty, marker: Marker, tint }: EntriesProps) {
   const list = listOf(entries);
   if (list.length === 0) return <p className="text-sm text-muted-foreground">{empty}</p>;
   return (
     <ul className="flex flex-col gap-1">
       {list.map((entry, index) => (
         <li key={index} className="flex items-start gap-1.5 text-sm">
-          {marker}
+          <Marker className={cn("mt-0.5 size-3.5 shrink-0", tint)} />
           <span>{entryText(entry)}</span>
         </li>
       ))}
@@ -196,6 +207,13 @@ function Report({ analytics }: { analytics: CallAnalysis }) {
   );
   const timeline = shown(analytics.timeline_mentioned);
   const followUp = shown(analytics.follow_up_date);
+  const facts = (
+    [
+      [DollarSignIcon, analytics.budget_mentioned === true ? "Budget mentioned" : ""],
+      [ClockIcon, timeline],
+      [ArrowRightIcon, followUp && `Follow up: ${followUp}`],
+    ] as const
+  ).filter(([, fact]) => fact !== "");
   return (
     <div className="flex flex-col gap-6">
       <div className="flex flex-row items-center gap-5">
@@ -254,42 +272,25 @@ function Report({ analytics }: { analytics: CallAnalysis }) {
 
       <Section icon={ListChecksIcon} title="CRM Extract">
         <div className="grid grid-cols-2 gap-3">
-          <div className="flex flex-col gap-1.5">
-            <span className="text-xs font-medium">Pain Points</span>
+          <Column title="Pain Points">
             <Entries
               entries={analytics.pain_points}
               empty="None captured"
-              marker={<HeartIcon className="mt-0.5 size-3.5 shrink-0 text-orange-500" />}
+              marker={HeartIcon}
+              tint="text-orange-500"
             />
-          </div>
-          <div className="flex flex-col gap-1.5">
-            <span className="text-xs font-medium">Next Steps</span>
-            <Entries
-              entries={analytics.next_steps}
-              empty="No next steps agreed"
-              marker={<ChevronRightIcon className="mt-0.5 size-3.5 shrink-0" />}
-            />
-          </div>
+          </Column>
+          <Column title="Next Steps">
+            <Entries entries={analytics.next_steps} empty="No next steps agreed" marker={ChevronRightIcon} />
+          </Column>
         </div>
         <div className="flex flex-wrap gap-4 text-xs">
-          {analytics.budget_mentioned === true && (
-            <span className="flex items-center gap-1">
-              <DollarSignIcon className="size-3.5" />
-              Budget mentioned
+          {facts.map(([FactIcon, fact]) => (
+            <span key={fact} className="flex items-center gap-1">
+              <FactIcon className="size-3.5" />
+              {fact}
             </span>
-          )}
-          {timeline && (
-            <span className="flex items-center gap-1">
-              <ClockIcon className="size-3.5" />
-              {timeline}
-            </span>
-          )}
-          {followUp && (
-            <span className="flex items-center gap-1">
-              <ArrowRightIcon className="size-3.5" />
-              {`Follow up: ${followUp}`}
-            </span>
-          )}
+          ))}
         </div>
       </Section>
 
@@ -301,18 +302,10 @@ function Report({ analytics }: { analytics: CallAnalysis }) {
 
       <div className="grid grid-cols-2 gap-3">
         <Section icon={ThumbsUpIcon} title="What Went Well">
-          <Entries
-            entries={analytics.strengths}
-            empty="—"
-            marker={<CheckIcon className="mt-0.5 size-3.5 shrink-0 text-emerald-500" />}
-          />
+          <Entries entries={analytics.strengths} empty="—" marker={CheckIcon} tint="text-emerald-500" />
         </Section>
         <Section icon={WrenchIcon} title="What To Fix">
-          <Entries
-            entries={analytics.improvements}
-            empty="—"
-            marker={<ArrowRightIcon className="mt-0.5 size-3.5 shrink-0 text-red-500" />}
-          />
+          <Entries entries={analytics.improvements} empty="—" marker={ArrowRightIcon} tint="text-red-500" />
         </Section>
       </div>
     </div>

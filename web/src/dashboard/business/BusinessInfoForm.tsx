@@ -1,9 +1,10 @@
-import { useState } from "react";
+import { type SetStateAction, useState } from "react";
 
 import type { BusinessInfo } from "@/data/businessStore";
 import { FormField } from "@/dashboard/FormField";
 import { COMPANY_SIZES, INDUSTRIES } from "@/dashboard/business/businessChoices";
 import { useBusinessInfo } from "@/dashboard/business/useBusinessInfo";
+import { textFieldBinder } from "@/dashboard/textFieldBinder";
 import { Button } from "@/ui/Button";
 import { Input } from "@/ui/Input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/ui/Select";
@@ -23,6 +24,39 @@ const EMPTY_FORM: ProfileForm = {
   value_prop: "",
   company_size: "",
 };
+
+const INDUSTRY_CHOICES = INDUSTRIES.map((industry) => ({ value: industry, label: industry }));
+
+type ChoiceFieldProps = {
+  label: string;
+  placeholder: string;
+  choices: readonly { value: string; label: string }[];
+  value: string;
+  onChange: (value: string) => void;
+  disabled: boolean;
+};
+
+/** A labelled pick from a fixed list of choices. */
+function ChoiceField({ label, placeholder, choices, value, onChange, disabled }: ChoiceFieldProps) {
+  return (
+    <FormField label={label}>
+      {(id) => (
+        <Select value={value} onValueChange={onChange} disabled={disabled}>
+          <SelectTrigger id={id} className="w-full">
+            <SelectValue placeholder={placeholder} />
+          </SelectTrigger>
+          <SelectContent>
+            {choices.map((choice) => (
+              <SelectItem key={choice.value} value={choice.value}>
+                {choice.label}
+              </SelectItem>
+            ))}
+          </SelectContent>
+        </Select>
+      )}
+    </FormField>
+  );
+}
 
 function formOf(info: BusinessInfo): ProfileForm {
   const { company_name, industry, website, description, target_customer, value_prop, company_size } = info;
@@ -44,14 +78,15 @@ export function BusinessInfoForm() {
 
   if (isLoading) return <p className="text-sm text-muted-foreground">Loading...</p>;
 
-  const edit = (field: keyof ProfileForm) => (value: string) => {
-    setForm((current) => ({ ...current, [field]: value }));
+  const change = (update: SetStateAction<ProfileForm>) => {
+    setForm(update);
     setHasChanges(true);
   };
-  const text = (field: keyof ProfileForm) => ({
+  const text = textFieldBinder(form, change, isSaving);
+  const choice = (field: "industry" | "company_size") => ({
     value: form[field],
+    onChange: (value: string) => change((current) => ({ ...current, [field]: value })),
     disabled: isSaving,
-    onChange: (event: { target: { value: string } }) => edit(field)(event.target.value),
   });
 
   const save = async () => {
@@ -69,41 +104,21 @@ export function BusinessInfoForm() {
         <FormField label="Company Name">
           {(id) => <Input id={id} placeholder="Acme Corp" {...text("company_name")} />}
         </FormField>
-        <FormField label="Industry">
-          {(id) => (
-            <Select value={form.industry} onValueChange={edit("industry")} disabled={isSaving}>
-              <SelectTrigger id={id} className="w-full">
-                <SelectValue placeholder="Select industry..." />
-              </SelectTrigger>
-              <SelectContent>
-                {INDUSTRIES.map((industry) => (
-                  <SelectItem key={industry} value={industry}>
-                    {industry}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
-          )}
-        </FormField>
+        <ChoiceField
+          label="Industry"
+          placeholder="Select industry..."
+          choices={INDUSTRY_CHOICES}
+          {...choice("industry")}
+        />
         <FormField label="Website">
           {(id) => <Input id={id} placeholder="https://acme.com" {...text("website")} />}
         </FormField>
-        <FormField label="Company Size">
-          {(id) => (
-            <Select value={form.company_size} onValueChange={edit("company_size")} disabled={isSaving}>
-              <SelectTrigger id={id} className="w-full">
-                <SelectValue placeholder="Select size..." />
-              </SelectTrigger>
-              <SelectContent>
-                {COMPANY_SIZES.map((size) => (
-                  <SelectItem key={size.value} value={size.value}>
-                    {size.label}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
-          )}
-        </FormField>
+        <ChoiceField
+          label="Company Size"
+          placeholder="Select size..."
+          choices={COMPANY_SIZES}
+          {...choice("company_size")}
+        />
       </div>
       <FormField label="What You Sell" hint="— one sentence description">
         {(id) => (

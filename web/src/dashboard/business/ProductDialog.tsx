@@ -3,25 +3,19 @@ import { FileTextIcon, UploadIcon, XIcon } from "lucide-react";
 
 import type { NewProduct, Product } from "@/data/businessStore";
 import { FormField } from "@/dashboard/FormField";
+import { textFieldBinder } from "@/dashboard/textFieldBinder";
+import { useBusyAction } from "@/dashboard/useBusyAction";
 import {
   type KnowledgeSource,
   linkSourceToProduct,
   type NewKnowledgeSource,
 } from "@/data/knowledgeSourceStore";
-import { ItemInputRow, RemoveItemButton } from "@/dashboard/ItemInput";
-import { useItemInput } from "@/dashboard/useItemInput";
+import { ItemListField, RemoveItemButton } from "@/dashboard/ItemInput";
 import { ProductDocumentWriter } from "@/dashboard/business/productDocumentWriter";
 import { type Attachment, newSaveProgress, saveProductWithDocuments } from "@/dashboard/business/productSave";
 import { Badge } from "@/ui/Badge";
 import { Button } from "@/ui/Button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/ui/Dialog";
+import { DialogButtons, DialogFrame } from "@/ui/DialogFrame";
 import { Input } from "@/ui/Input";
 import { Label } from "@/ui/Label";
 import { Textarea } from "@/ui/Textarea";
@@ -74,28 +68,19 @@ type ChipListProps = {
   disabled: boolean;
 };
 
-function ChipList({ label, placeholder, items, onChange, disabled }: ChipListProps) {
-  const input = useItemInput(items, onChange);
+function ChipList(props: ChipListProps) {
+  const { items, onChange, disabled } = props;
   return (
-    <div className="flex flex-col gap-2">
-      <Label>{label}</Label>
-      <ItemInputRow
-        input={input}
-        placeholder={placeholder}
-        addLabel={`Add to ${label}`}
-        disabled={disabled}
-      />
-      {items.length > 0 && (
-        <div className="flex flex-wrap gap-1">
-          {items.map((item, index) => (
-            <Badge key={index} variant="secondary" className="gap-1 pr-1">
-              {item}
-              <RemoveItemButton items={items} index={index} onChange={onChange} disabled={disabled} />
-            </Badge>
-          ))}
-        </div>
-      )}
-    </div>
+    <ItemListField {...props}>
+      <div className="flex flex-wrap gap-1">
+        {items.map((item, index) => (
+          <Badge key={index} variant="secondary" className="gap-1 pr-1">
+            {item}
+            <RemoveItemButton items={items} index={index} onChange={onChange} disabled={disabled} />
+          </Badge>
+        ))}
+      </div>
+    </ItemListField>
   );
 }
 
@@ -111,22 +96,16 @@ function ProductDialogBody({
   const [form, setForm] = useState<NewProduct>(() => formOf(product));
   const [attachments, setAttachments] = useState<Attachment[]>([]);
   const [descriptions, setDescriptions] = useState<Record<string, string>>({});
-  const [isBusy, setBusy] = useState(false);
+  const { isBusy, run } = useBusyAction((failure) =>
+    console.error("Failed to save product with documents:", failure),
+  );
   const nextKey = useRef(0);
   const progress = useRef(newSaveProgress());
   const picker = useRef<HTMLInputElement>(null);
 
   const disabled = isBusy || isSaving;
   const isEditing = product !== null;
-  const edit = (field: keyof NewProduct) => (event: { target: { value: string } }) =>
-    setForm((current) => ({ ...current, [field]: event.target.value }));
-  const text = (
-    field: "name" | "tagline" | "description" | "pricing" | "target_persona" | "proof_points",
-  ) => ({
-    value: form[field],
-    onChange: edit(field),
-    disabled,
-  });
+  const text = textFieldBinder(form, setForm, disabled);
 
   const choose = (files: FileList | null) => {
     const chosen = Array.from(files ?? [], (file) => ({ key: nextKey.current++, file }));
@@ -141,9 +120,8 @@ function ProductDialogBody({
     });
   };
 
-  const save = async () => {
-    setBusy(true);
-    try {
+  const save = () =>
+    run(async () => {
       await saveProductWithDocuments(
         { form, editing: product, attachments, descriptions },
         progress.current,
@@ -156,23 +134,10 @@ function ProductDialogBody({
         },
       );
       onOpenChange(false);
-    } catch (failure) {
-      console.error("Failed to save product with documents:", failure);
-    } finally {
-      setBusy(false);
-    }
-  };
+    });
 
   return (
     <>
-      <DialogHeader>
-        <DialogTitle>{isEditing ? "Edit Product" : "Add Product"}</DialogTitle>
-        <DialogDescription>
-          {isEditing
-            ? "Update your product details and documents."
-            : "Add a product you sell. Upload documents to give AI deep knowledge."}
-        </DialogDescription>
-      </DialogHeader>
       <div className="flex max-h-[60vh] flex-col gap-4 overflow-y-auto pr-1">
         <div className="grid gap-4 sm:grid-cols-2">
           <FormField label="Product Name *">
@@ -302,31 +267,35 @@ function ProductDialogBody({
           )}
         </div>
       </div>
-      <DialogFooter>
-        <Button variant="outline" disabled={disabled} onClick={() => onOpenChange(false)}>
-          Cancel
-        </Button>
-        <Button disabled={disabled || form.name.trim() === ""} onClick={() => void save()}>
-          {isBusy
-            ? isEditing
-              ? "Updating..."
-              : "Creating..."
-            : isEditing
-              ? "Update Product"
-              : "Add Product"}
-        </Button>
-      </DialogFooter>
+      <DialogButtons
+        busy={disabled}
+        confirmDisabled={form.name.trim() === ""}
+        confirmLabel={
+          isBusy ? (isEditing ? "Updating..." : "Creating...") : isEditing ? "Update Product" : "Add Product"
+        }
+        onConfirm={() => void save()}
+        onCancel={() => onOpenChange(false)}
+      />
     </>
   );
 }
 
 /** Adds or edits a product, with documents that become the product's knowledge sources. */
 export function ProductDialog(props: ProductDialogProps) {
+  const isEditing = props.product !== null;
   return (
-    <Dialog open={props.open} onOpenChange={props.onOpenChange}>
-      <DialogContent className="sm:max-w-2xl">
-        <ProductDialogBody key={props.product?.id ?? "new"} {...props} />
-      </DialogContent>
-    </Dialog>
+    <DialogFrame
+      open={props.open}
+      onOpenChange={props.onOpenChange}
+      className="sm:max-w-2xl"
+      title={isEditing ? "Edit Product" : "Add Product"}
+      description={
+        isEditing
+          ? "Update your product details and documents."
+          : "Add a product you sell. Upload documents to give AI deep knowledge."
+      }
+    >
+      <ProductDialogBody key={props.product?.id ?? "new"} {...props} />
+    </DialogFrame>
   );
 }

@@ -1,14 +1,19 @@
-import { useState } from "react";
-import { PackageIcon, PlusIcon } from "lucide-react";
+import { PackageIcon } from "lucide-react";
 
 import type { Product } from "@/data/businessStore";
+import { CardGrid } from "@/dashboard/CardGrid";
 import { DeleteProductDialog } from "@/dashboard/business/DeleteProductDialog";
 import { ProductCard } from "@/dashboard/business/ProductCard";
 import { ProductDialog } from "@/dashboard/business/ProductDialog";
 import { useKnowledgeSources } from "@/dashboard/business/useKnowledgeSources";
 import { useProducts } from "@/dashboard/business/useProducts";
-import { Button } from "@/ui/Button";
-import { EmptyState } from "@/ui/EmptyState";
+import { useEditDialogs } from "@/dashboard/useEditDialogs";
+
+const EMPTY = {
+  icon: PackageIcon,
+  title: "No products yet",
+  description: "Add a product to enable objection killer and battle cards during calls",
+};
 
 // The hook keeps and logs a failure; the list stays as it was.
 const keptByTheHook = () => {};
@@ -25,39 +30,28 @@ type ProductListProps = {
 function ProductList({ products, defaultId, onAdd, onEdit, onMakeDefault, onDelete }: ProductListProps) {
   const count = products.length;
   return (
-    <>
-      <div className="flex items-center justify-between gap-4">
-        <p className="text-sm text-muted-foreground">
-          {count === 0
-            ? "Add the products you sell to power live call cards."
-            : `${count} ${count === 1 ? "product" : "products"} — default loads at call start`}
-        </p>
-        <Button size="sm" onClick={onAdd}>
-          <PlusIcon />
-          Add Product
-        </Button>
-      </div>
-      {count === 0 ? (
-        <EmptyState
-          icon={PackageIcon}
-          title="No products yet"
-          description="Add a product to enable objection killer and battle cards during calls"
+    <CardGrid
+      summary={
+        count === 0
+          ? "Add the products you sell to power live call cards."
+          : `${count} ${count === 1 ? "product" : "products"} — default loads at call start`
+      }
+      addLabel="Add Product"
+      onAdd={onAdd}
+      empty={EMPTY}
+      isEmpty={count === 0}
+    >
+      {products.map((product) => (
+        <ProductCard
+          key={product.id}
+          product={product}
+          isDefault={product.id === defaultId}
+          onEdit={() => onEdit(product)}
+          onMakeDefault={() => onMakeDefault(product.id)}
+          onDelete={() => onDelete(product)}
         />
-      ) : (
-        <div className="grid grid-cols-1 gap-4 md:grid-cols-2 lg:grid-cols-3 2xl:grid-cols-4">
-          {products.map((product) => (
-            <ProductCard
-              key={product.id}
-              product={product}
-              isDefault={product.id === defaultId}
-              onEdit={() => onEdit(product)}
-              onMakeDefault={() => onMakeDefault(product.id)}
-              onDelete={() => onDelete(product)}
-            />
-          ))}
-        </div>
-      )}
-    </>
+      ))}
+    </CardGrid>
   );
 }
 
@@ -66,14 +60,7 @@ export function ProductsPanel() {
   const { products, defaultProduct, isLoading, isSaving, createProduct, updateProduct, makeDefault, remove } =
     useProducts();
   const { addSource } = useKnowledgeSources();
-  const [dialogOpen, setDialogOpen] = useState(false);
-  const [editing, setEditing] = useState<Product | null>(null);
-  const [deleting, setDeleting] = useState<Product | null>(null);
-
-  const openDialog = (product: Product | null) => {
-    setEditing(product);
-    setDialogOpen(true);
-  };
+  const { dialogOpen, setDialogOpen, editing, openDialog, deleting, setDeleting } = useEditDialogs<Product>();
 
   // The dialogs stay mounted while the list reloads after a save, so a dialog keeps what it has done so far.
   return (

@@ -1,20 +1,19 @@
-import { useCallback, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 
 import {
   archiveProduct,
-  createProduct as storeCreateProduct,
+  createProduct,
   deleteProduct,
   getDefaultProduct,
   getProducts,
-  type NewProduct,
   type Product,
-  type ProductChanges,
   setDefaultProduct,
-  updateProduct as storeUpdateProduct,
+  updateProduct,
 } from "@/data/businessStore";
+import { operationTexts } from "@/dashboard/storeAction";
 import { useStoreState } from "@/dashboard/useStoreState";
 
-const LOAD_TEXTS = { fallback: "Failed to fetch products", log: "Error fetching products:" };
+const LOAD_TEXTS = operationTexts("fetch products", "fetching products");
 
 /** The products of the Products tab (not archived, the default first) and the default, read when mounted. */
 export function useProducts() {
@@ -25,49 +24,23 @@ export function useProducts() {
     setProducts(listed);
     setDefaultProductState(chosen);
   }, []);
-  const {
-    isLoading,
-    isSaving,
-    error,
-    refresh,
-    runAndReload: operation,
-    clearError,
-  } = useStoreState(load, LOAD_TEXTS);
+  const { isLoading, isSaving, error, refresh, reloadingOperation, clearError } = useStoreState(
+    load,
+    LOAD_TEXTS,
+  );
 
-  const createProduct = useCallback(
-    (form: NewProduct) =>
-      operation({ fallback: "Failed to create product", log: "Error creating product:" }, () =>
-        storeCreateProduct(form),
+  const operations = useMemo(
+    () => ({
+      createProduct: reloadingOperation(operationTexts("create product", "creating product"), createProduct),
+      updateProduct: reloadingOperation(operationTexts("update product", "updating product"), updateProduct),
+      makeDefault: reloadingOperation(
+        operationTexts("set default product", "setting default product"),
+        setDefaultProduct,
       ),
-    [operation],
-  );
-  const updateProduct = useCallback(
-    (id: string, form: ProductChanges) =>
-      operation({ fallback: "Failed to update product", log: "Error updating product:" }, () =>
-        storeUpdateProduct(id, form),
-      ),
-    [operation],
-  );
-  const makeDefault = useCallback(
-    (id: string) =>
-      operation({ fallback: "Failed to set default product", log: "Error setting default product:" }, () =>
-        setDefaultProduct(id),
-      ),
-    [operation],
-  );
-  const archive = useCallback(
-    (id: string) =>
-      operation({ fallback: "Failed to archive product", log: "Error archiving product:" }, () =>
-        archiveProduct(id),
-      ),
-    [operation],
-  );
-  const remove = useCallback(
-    (id: string) =>
-      operation({ fallback: "Failed to delete product", log: "Error deleting product:" }, () =>
-        deleteProduct(id),
-      ),
-    [operation],
+      archive: reloadingOperation(operationTexts("archive product", "archiving product"), archiveProduct),
+      remove: reloadingOperation(operationTexts("delete product", "deleting product"), deleteProduct),
+    }),
+    [reloadingOperation],
   );
 
   const getById = useCallback((id: string) => products.find((product) => product.id === id), [products]);
@@ -78,11 +51,7 @@ export function useProducts() {
     isLoading,
     isSaving,
     error,
-    createProduct,
-    updateProduct,
-    makeDefault,
-    archive,
-    remove,
+    ...operations,
     refresh,
     getById,
     clearError,

@@ -1,12 +1,4 @@
-import { Button } from "@/ui/Button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/ui/Dialog";
+import { DialogButtons, DialogFrame } from "@/ui/DialogFrame";
 
 export type DeleteConversationDialogProps = {
   deleteConfirm: string | null;
@@ -20,23 +12,14 @@ export function DeleteConversationDialog({
   confirmDelete,
 }: DeleteConversationDialogProps) {
   return (
-    <Dialog open={deleteConfirm !== null} onOpenChange={(open) => !open && cancelDelete()}>
-      <DialogContent showCloseButton={false}>
-        <DialogHeader>
-          <DialogTitle>Delete Conversation</DialogTitle>
-          <DialogDescription>
-            Are you sure you want to delete this conversation? This action cannot be undone.
-          </DialogDescription>
-        </DialogHeader>
-        <DialogFooter>
-          <Button variant="outline" onClick={cancelDelete}>
-            Cancel
-          </Button>
-          <Button variant="destructive" onClick={confirmDelete}>
-            Delete
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    <DialogFrame
+      open={deleteConfirm !== null}
+      onOpenChange={(open) => !open && cancelDelete()}
+      showCloseButton={false}
+      title="Delete Conversation"
+      description="Are you sure you want to delete this conversation? This action cannot be undone."
+    >
+      <DialogButtons destructive confirmLabel="Delete" onConfirm={confirmDelete} onCancel={cancelDelete} />
+    </DialogFrame>
   );
 }

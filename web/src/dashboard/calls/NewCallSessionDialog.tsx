@@ -2,6 +2,7 @@ import { useState } from "react";
 import { useNavigate } from "react-router";
 
 import { ProductPicker } from "@/dashboard/calls/ProductPicker";
+import { useBusyAction } from "@/dashboard/useBusyAction";
 import {
   DEFAULT_SESSION_LANGUAGE,
   languageLabel,
@@ -10,15 +11,7 @@ import {
 } from "@/dashboard/calls/sessionLanguages";
 import { createEmptyConversation } from "@/data/conversationStore";
 import { makeId } from "@/data/ids";
-import { Button } from "@/ui/Button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/ui/Dialog";
+import { DialogButtons, DialogFrame } from "@/ui/DialogFrame";
 import { Input } from "@/ui/Input";
 import { Label } from "@/ui/Label";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/ui/Select";
@@ -34,7 +27,9 @@ export function NewCallSessionDialog({ isOpen, onOpenChange }: NewCallSessionDia
   const [productId, setProductId] = useState<string | undefined>(undefined);
   const [language, setLanguage] = useState(DEFAULT_SESSION_LANGUAGE);
   const [languageSearch, setLanguageSearch] = useState("");
-  const [isCreating, setIsCreating] = useState(false);
+  const { isBusy: isCreating, run } = useBusyAction((failure) =>
+    console.error("Failed to create conversation:", failure),
+  );
 
   const chosenLanguage = SessionLanguages.find((candidate) => candidate.code === language);
   const shownLanguages = languagesMatching(languageSearch);
@@ -42,8 +37,7 @@ export function NewCallSessionDialog({ isOpen, onOpenChange }: NewCallSessionDia
   const create = async () => {
     const trimmed = title.trim();
     if (trimmed === "" || isCreating) return;
-    setIsCreating(true);
-    try {
+    await run(async () => {
       const id = makeId("conv", 7);
       await createEmptyConversation(id, trimmed, undefined, productId, language);
       void navigate(`/chats/view/${id}`);
@@ -52,77 +46,68 @@ export function NewCallSessionDialog({ isOpen, onOpenChange }: NewCallSessionDia
       setLanguage(DEFAULT_SESSION_LANGUAGE);
       setLanguageSearch("");
       onOpenChange(false);
-    } catch (failure) {
-      console.error("Failed to create conversation:", failure);
-    } finally {
-      setIsCreating(false);
-    }
+    });
   };
 
   return (
-    <Dialog open={isOpen} onOpenChange={onOpenChange}>
-      <DialogContent>
-        <DialogHeader>
-          <DialogTitle>New Call Session</DialogTitle>
-          <DialogDescription>
-            Create a new sales call session. You can start typing right away or set an initial prompt.
-          </DialogDescription>
-        </DialogHeader>
-        <form
-          className="flex flex-col gap-4"
-          onSubmit={(event) => {
-            event.preventDefault();
-            void create();
-          }}
-        >
-          <div className="flex flex-col gap-2">
-            <Label htmlFor="session-title">Session Title *</Label>
-            <Input
-              id="session-title"
-              autoFocus
-              placeholder="e.g., Pricing Discussion with Acme Corp"
-              value={title}
-              onChange={(event) => setTitle(event.target.value)}
-            />
-          </div>
-          <ProductPicker selectedProductId={productId} onSelect={setProductId} />
-          <div className="flex flex-col gap-2">
-            <Label htmlFor="session-language">Response Language</Label>
-            <Input
-              placeholder="Search languages..."
-              value={languageSearch}
-              onChange={(event) => setLanguageSearch(event.target.value)}
-            />
-            <Select value={language} onValueChange={setLanguage}>
-              <SelectTrigger id="session-language" className="w-full">
-                <SelectValue placeholder="Select language">
-                  {chosenLanguage ? languageLabel(chosenLanguage) : "Select language"}
-                </SelectValue>
-              </SelectTrigger>
-              <SelectContent className="max-h-[300px]">
-                {shownLanguages.length === 0 ? (
-                  <p className="p-2 text-sm text-muted-foreground">No languages found</p>
-                ) : (
-                  shownLanguages.map((candidate) => (
-                    <SelectItem key={candidate.code} value={candidate.code}>
-                      {candidate.nativeName} ({candidate.name}) {candidate.code}
-                    </SelectItem>
-                  ))
-                )}
-              </SelectContent>
-            </Select>
-            <p className="text-xs text-muted-foreground">AI will respond in the selected language</p>
-          </div>
-          <DialogFooter>
-            <Button type="button" variant="outline" disabled={isCreating} onClick={() => onOpenChange(false)}>
-              Cancel
-            </Button>
-            <Button type="submit" disabled={title.trim() === "" || isCreating}>
-              {isCreating ? "Creating..." : "Create Session"}
-            </Button>
-          </DialogFooter>
-        </form>
-      </DialogContent>
-    </Dialog>
+    <DialogFrame
+      open={isOpen}
+      onOpenChange={onOpenChange}
+      title="New Call Session"
+      description="Create a new sales call session. You can start typing right away or set an initial prompt."
+    >
+      <form
+        className="flex flex-col gap-4"
+        onSubmit={(event) => {
+          event.preventDefault();
+          void create();
+        }}
+      >
+        <div className="flex flex-col gap-2">
+          <Label htmlFor="session-title">Session Title *</Label>
+          <Input
+            id="session-title"
+            autoFocus
+            placeholder="e.g., Pricing Discussion with Acme Corp"
+            value={title}
+            onChange={(event) => setTitle(event.target.value)}
+          />
+        </div>
+        <ProductPicker selectedProductId={productId} onSelect={setProductId} />
+        <div className="flex flex-col gap-2">
+          <Label htmlFor="session-language">Response Language</Label>
+          <Input
+            placeholder="Search languages..."
+            value={languageSearch}
+            onChange={(event) => setLanguageSearch(event.target.value)}
+          />
+          <Select value={language} onValueChange={setLanguage}>
+            <SelectTrigger id="session-language" className="w-full">
+              <SelectValue placeholder="Select language">
+                {chosenLanguage ? languageLabel(chosenLanguage) : "Select language"}
+              </SelectValue>
+            </SelectTrigger>
+            <SelectContent className="max-h-[300px]">
+              {shownLanguages.length === 0 ? (
+                <p className="p-2 text-sm text-muted-foreground">No languages found</p>
+              ) : (
+                shownLanguages.map((candidate) => (
+                  <SelectItem key={candidate.code} value={candidate.code}>
+                    {candidate.nativeName} ({candidate.name}) {candidate.code}
+                  </SelectItem>
+                ))
+              )}
+            </SelectContent>
+          </Select>
+          <p className="text-xs text-muted-foreground">AI will respond in the selected language</p>
+        </div>
+        <DialogButtons
+          busy={isCreating}
+          confirmDisabled={title.trim() === ""}
+          confirmLabel={isCreating ? "Creating..." : "Create Session"}
+          onCancel={() => onOpenChange(false)}
+        />
+      </form>
+    </DialogFrame>
   );
 }

@@ -3,7 +3,7 @@ import type { MouseEvent } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
 import { useHistoryManager } from "@/dashboard/calls/useHistoryManager";
-import { CONVERSATION_SELECTED_KEY } from "@/data/conversationHandOff";
+import { StorageKeys } from "@/core/storageKeys";
 import { createEmptyConversation } from "@/data/conversationStore";
 import { recordConsole } from "@test/consoleLog";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
@@ -88,11 +88,11 @@ describe("handing a conversation to the overlay", () => {
     const handed = act(() => result.current.handleAttachToOverlay("conv_1"));
     await vi.advanceTimersByTimeAsync(299);
     expect(host().callsOf("open_overlay")).toHaveLength(1);
-    expect(localStorage.getItem(CONVERSATION_SELECTED_KEY)).toBeNull();
+    expect(localStorage.getItem(StorageKeys.CONVERSATION_SELECTED)).toBeNull();
     await vi.advanceTimersByTimeAsync(1);
     await handed;
 
-    expect(JSON.parse(localStorage.getItem(CONVERSATION_SELECTED_KEY) ?? "null")).toEqual({
+    expect(JSON.parse(localStorage.getItem(StorageKeys.CONVERSATION_SELECTED) ?? "null")).toEqual({
       id: "conv_1",
       timestamp: 1_000_300,
     });
@@ -106,7 +106,7 @@ describe("handing a conversation to the overlay", () => {
     const { result } = await renderManager();
     await act(() => result.current.handleAttachToOverlay("conv_1"));
     expect(logged("error")).toEqual(["Failed to open overlay:"]);
-    expect(localStorage.getItem(CONVERSATION_SELECTED_KEY)).toBeNull();
+    expect(localStorage.getItem(StorageKeys.CONVERSATION_SELECTED)).toBeNull();
     expect(result.current.isAttached).toBe(false);
   });
 });

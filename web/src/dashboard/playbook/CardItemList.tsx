@@ -1,7 +1,5 @@
-import { ItemInputRow, RemoveItemButton } from "@/dashboard/ItemInput";
-import { useItemInput } from "@/dashboard/useItemInput";
+import { ItemListField, RemoveItemButton } from "@/dashboard/ItemInput";
 import { CARD_ITEM_LIMIT } from "@/dashboard/playbook/cardTexts";
-import { Label } from "@/ui/Label";
 
 export type CardItemListProps = {
   label: string;
@@ -15,34 +13,31 @@ export type CardItemListProps = {
 
 /** A card's list of up to five texts, typed one at a time, each removable. */
 export function CardItemList({ label, placeholder, items, onChange, marker, disabled }: CardItemListProps) {
-  const input = useItemInput(items, onChange, CARD_ITEM_LIMIT);
   return (
-    <div className="flex flex-col gap-2">
-      <Label>
-        {label}
-        <span className="font-normal text-muted-foreground">
+    <ItemListField
+      label={label}
+      hint={
+        <>
           ({items.length}/{CARD_ITEM_LIMIT} — top 3 shown on card)
-        </span>
-      </Label>
-      <ItemInputRow
-        input={input}
-        placeholder={placeholder}
-        addLabel={`Add to ${label}`}
-        disabled={disabled}
-      />
-      {items.length > 0 && (
-        <ul className="flex flex-col gap-1">
-          {items.map((item, index) => (
-            <li key={index} className="flex items-center gap-2 rounded-lg bg-muted/50 px-2 py-1 text-sm">
-              <span className="shrink-0 text-muted-foreground">
-                {marker === "numbers" ? `${index + 1}.` : "✓"}
-              </span>
-              <span className="min-w-0 flex-1 break-words">{item}</span>
-              <RemoveItemButton items={items} index={index} onChange={onChange} disabled={disabled} />
-            </li>
-          ))}
-        </ul>
-      )}
-    </div>
+        </>
+      }
+      placeholder={placeholder}
+      items={items}
+      onChange={onChange}
+      limit={CARD_ITEM_LIMIT}
+      disabled={disabled}
+    >
+      <ul className="flex flex-col gap-1">
+        {items.map((item, index) => (
+          <li key={index} className="flex items-center gap-2 rounded-lg bg-muted/50 px-2 py-1 text-sm">
+            <span className="shrink-0 text-muted-foreground">
+              {marker === "numbers" ? `${index + 1}.` : "✓"}
+            </span>
+            <span className="min-w-0 flex-1 break-words">{item}</span>
+            <RemoveItemButton items={items} index={index} onChange={onChange} disabled={disabled} />
+          </li>
+        ))}
+      </ul>
+    </ItemListField>
   );
 }

@@ -1,12 +1,13 @@
-import { type ComponentType, type ReactNode, useState } from "react";
-import { PlusIcon } from "lucide-react";
+import type { ComponentType, ReactNode } from "react";
 
 import type { CardBase } from "@/data/playbookCards";
+import { CardGrid } from "@/dashboard/CardGrid";
+import type { CardDialogProps } from "@/dashboard/playbook/CardDialog";
 import { countOf } from "@/dashboard/playbook/cardTexts";
 import { DeleteCardDialog } from "@/dashboard/playbook/DeleteCardDialog";
 import type { CardActions } from "@/dashboard/playbook/PlaybookCardFrame";
-import { Button } from "@/ui/Button";
-import { EmptyState } from "@/ui/EmptyState";
+import type { PlaybookCardOperations } from "@/dashboard/playbook/usePlaybook";
+import { useEditDialogs } from "@/dashboard/useEditDialogs";
 
 /** What a tab of the playbook page gets: its list, the hook's marks and its actions. */
 export type PlaybookTabProps<Card, Form> = {
@@ -14,10 +15,7 @@ export type PlaybookTabProps<Card, Form> = {
   isLoading: boolean;
   isSaving: boolean;
   productId?: string | null;
-  onAdd: (form: Form) => Promise<unknown>;
-  onEdit: (id: string, form: Form) => Promise<unknown>;
-  onDelete: (id: string) => Promise<void>;
-  onToggle: (id: string, enabled: boolean) => Promise<void>;
+  operations: PlaybookCardOperations<Form, Form>;
 };
 
 export type CardsTabTexts = {
@@ -26,15 +24,6 @@ export type CardsTabTexts = {
   addLabel: string;
   emptyTitle: string;
   emptyDescription: string;
-};
-
-export type CardDialogProps<Card, Form> = {
-  open: boolean;
-  onOpenChange: (open: boolean) => void;
-  card: Card | null;
-  onSave: (form: Form) => Promise<unknown>;
-  isSaving: boolean;
-  productId?: string | null;
 };
 
 type CardsTabProps<Card, Form> = PlaybookTabProps<Card, Form> & {
@@ -50,15 +39,8 @@ const putBackByTheHook = () => {};
 
 /** One tab of the playbook: its header with the add button, then the grid of cards or the empty panel. */
 export function CardsTab<Card extends CardBase, Form>(props: CardsTabProps<Card, Form>) {
-  const { cards, isLoading, isSaving, productId, onAdd, onEdit, onDelete, onToggle, texts, icon } = props;
-  const [dialogOpen, setDialogOpen] = useState(false);
-  const [editing, setEditing] = useState<Card | null>(null);
-  const [deleting, setDeleting] = useState<Card | null>(null);
-
-  const openDialog = (card: Card | null) => {
-    setEditing(card);
-    setDialogOpen(true);
-  };
+  const { cards, isLoading, isSaving, productId, operations, texts, icon } = props;
+  const { dialogOpen, setDialogOpen, editing, openDialog, deleting, setDeleting } = useEditDialogs<Card>();
   const active = cards.filter((card) => card.is_enabled).length;
 
   // The dialogs stay mounted while the lists are read again after a save.
@@ -67,40 +49,31 @@ export function CardsTab<Card extends CardBase, Form>(props: CardsTabProps<Card,
       {isLoading ? (
         <p className="py-12 text-center text-sm text-muted-foreground">Loading...</p>
       ) : (
-        <>
-          <div className="flex items-center justify-between gap-4">
-            <p className="text-sm text-muted-foreground">
-              {cards.length === 0
-                ? texts.emptyHeader
-                : `${countOf(cards.length, texts.kind)} — ${active} active`}
-            </p>
-            <Button size="sm" onClick={() => openDialog(null)}>
-              <PlusIcon />
-              {texts.addLabel}
-            </Button>
-          </div>
-          {cards.length === 0 ? (
-            <EmptyState icon={icon} title={texts.emptyTitle} description={texts.emptyDescription} />
-          ) : (
-            <div className="grid grid-cols-1 gap-4 md:grid-cols-2 lg:grid-cols-3 2xl:grid-cols-4">
-              {cards.map((card) => (
-                <div key={card.id} className="contents">
-                  {props.renderCard(card, {
-                    onEdit: () => openDialog(card),
-                    onDelete: () => setDeleting(card),
-                    onToggle: (id, enabled) => void onToggle(id, enabled).catch(putBackByTheHook),
-                  })}
-                </div>
-              ))}
+        <CardGrid
+          summary={
+            cards.length === 0 ? texts.emptyHeader : `${countOf(cards.length, texts.kind)} — ${active} active`
+          }
+          addLabel={texts.addLabel}
+          onAdd={() => openDialog(null)}
+          empty={{ icon, title: texts.emptyTitle, description: texts.emptyDescription }}
+          isEmpty={cards.length === 0}
+        >
+          {cards.map((card) => (
+            <div key={card.id} className="contents">
+              {props.renderCard(card, {
+                onEdit: () => openDialog(card),
+                onDelete: () => setDeleting(card),
+                onToggle: (id, enabled) => void operations.toggle(id, enabled).catch(putBackByTheHook),
+              })}
             </div>
-          )}
-        </>
+          ))}
+        </CardGrid>
       )}
       {props.renderDialog({
         open: dialogOpen,
         onOpenChange: setDialogOpen,
         card: editing,
-        onSave: (form) => (editing ? onEdit(editing.id, form) : onAdd(form)),
+        onSave: (form) => (editing ? operations.edit(editing.id, form) : operations.add(form)),
         isSaving,
         productId,
       })}
@@ -110,7 +83,7 @@ export function CardsTab<Card extends CardBase, Form>(props: CardsTabProps<Card,
         name={deleting ? props.displayName(deleting) : ""}
         kind={texts.kind}
         onDelete={async () => {
-          if (deleting) await onDelete(deleting.id);
+          if (deleting) await operations.remove(deleting.id);
         }}
       />
     </div>

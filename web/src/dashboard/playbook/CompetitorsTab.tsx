@@ -21,7 +21,7 @@ export function CompetitorsTab(props: PlaybookTabProps<PlaybookCompetitor, Compe
       icon={SwordsIcon}
       displayName={(competitor) => competitor.name}
       renderCard={(competitor, actions) => <CompetitorCard competitor={competitor} {...actions} />}
-      renderDialog={({ card, ...dialog }) => <CompetitorDialog competitor={card} {...dialog} />}
+      renderDialog={(dialog) => <CompetitorDialog {...dialog} />}
     />
   );
 }

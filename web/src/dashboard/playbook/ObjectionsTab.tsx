@@ -21,7 +21,7 @@ export function ObjectionsTab(props: PlaybookTabProps<PlaybookObjection, Objecti
       icon={ShieldAlertIcon}
       displayName={(objection) => objection.label || objection.trigger_phrase}
       renderCard={(objection, actions) => <ObjectionCard objection={objection} {...actions} />}
-      renderDialog={({ card, ...dialog }) => <ObjectionDialog objection={card} {...dialog} />}
+      renderDialog={(dialog) => <ObjectionDialog {...dialog} />}
     />
   );
 }

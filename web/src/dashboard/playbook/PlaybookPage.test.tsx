@@ -2,7 +2,13 @@ import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 
-import { createCompetitor, createObjection, getAllObjections, toggleObjection } from "@/data/playbookStore";
+import {
+  createCompetitor,
+  createObjection,
+  getAllObjections,
+  getCompetitor,
+  toggleObjection,
+} from "@/data/playbookStore";
 import { PlaybookPage } from "@/dashboard/playbook/PlaybookPage";
 import { recordConsole } from "@test/consoleLog";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
@@ -120,6 +126,51 @@ describe("PlaybookPage", { timeout: 30_000 }, () => {
     await user.click(within(dialog).getByRole("button", { name: "Delete" }));
     expect(await screen.findByText("2 objections — 1 active")).toBeInTheDocument();
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("edits a competitor from its stored card, afresh on each opening, and keeps the form when saving fails", async () => {
+    const rival = await createCompetitor({
+      name: "Rival",
+      differentiators: ["Faster", "Cheaper"],
+      stat: "40% lower cost",
+      pivot_line: "",
+    });
+    render(<PlaybookPage />);
+    await user.click(await screen.findByRole("tab", { name: /Competitors/ }));
+    const openEditor = async () => {
+      await user.click(
+        within(await waitFor(() => card("Rival"))).getByRole("button", { name: "Card actions" }),
+      );
+      await user.click(await screen.findByRole("menuitem", { name: "Edit" }));
+      return screen.findByRole("dialog");
+    };
+
+    let dialog = await openEditor();
+    expect(within(dialog).getByRole("heading", { name: "Edit Competitor" })).toBeInTheDocument();
+    expect(within(dialog).getByLabelText("Competitor Name *")).toHaveValue("Rival");
+    expect(within(dialog).getByLabelText("Proof Stat")).toHaveValue("40% lower cost");
+    expect(within(dialog).getByText("(2/5 — top 3 shown on card)")).toBeInTheDocument();
+    await user.click(within(dialog).getByRole("button", { name: "Remove Faster" }));
+    await user.type(within(dialog).getByLabelText("Pivot Line"), "Why now?");
+    await user.click(within(dialog).getByRole("button", { name: "Update" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(await getCompetitor(rival.id)).toEqual(
+      expect.objectContaining({
+        differentiators: ["Cheaper"],
+        stat: "40% lower cost",
+        pivot_line: "Why now?",
+      }),
+    );
+
+    dialog = await openEditor();
+    expect(within(dialog).getByLabelText("Pivot Line")).toHaveValue("Why now?");
+    await user.clear(within(dialog).getByLabelText("Proof Stat"));
+    host().fail("plugin:sql|execute", "database is locked");
+    await user.click(within(dialog).getByRole("button", { name: "Update" }));
+    await waitFor(() => expect(logged("error")).toContain("Error updating competitor:"));
+    expect(screen.getByRole("dialog")).toBe(dialog);
+    expect(within(dialog).getByLabelText("Proof Stat")).toHaveValue("");
+    expect(within(dialog).getByRole("button", { name: "Update" })).toBeEnabled();
   });
 
   it("shows a competitor's statistic and pivot line only when it has them", async () => {

@@ -1,4 +1,4 @@
-import type { ComponentType } from "react";
+import type { ComponentType, ReactNode } from "react";
 import { ShieldAlertIcon, SwordsIcon } from "lucide-react";
 
 import { PageLayout } from "@/dashboard/PageLayout";
@@ -8,7 +8,9 @@ import { usePlaybook } from "@/dashboard/playbook/usePlaybook";
 import { Badge } from "@/ui/Badge";
 import { Tabs, TabsContent, TabsList, TabsTrigger } from "@/ui/Tabs";
 
-function TabLabel({ icon: Icon, title, count }: { icon: ComponentType; title: string; count: number }) {
+type PlaybookTab = { title: string; icon: ComponentType; count: number; content: ReactNode };
+
+function TabLabel({ icon: Icon, title, count }: PlaybookTab) {
   return (
     <>
       <Icon />
@@ -24,8 +26,22 @@ function TabLabel({ icon: Icon, title, count }: { icon: ComponentType; title: st
 
 /** The live call cards: objections with their rebuttals and competitors with their battle cards. */
 export function PlaybookPage() {
-  const playbook = usePlaybook();
-  const { objections, competitors, isLoading, isSaving } = playbook;
+  const { objections, competitors, operations, isLoading, isSaving } = usePlaybook();
+  const marks = { isLoading, isSaving };
+  const tabs: PlaybookTab[] = [
+    {
+      title: "Objections",
+      icon: ShieldAlertIcon,
+      count: objections.length,
+      content: <ObjectionsTab cards={objections} operations={operations.objections} {...marks} />,
+    },
+    {
+      title: "Competitors",
+      icon: SwordsIcon,
+      count: competitors.length,
+      content: <CompetitorsTab cards={competitors} operations={operations.competitors} {...marks} />,
+    },
+  ];
   return (
     <PageLayout
       title="Playbook"
@@ -33,35 +49,17 @@ export function PlaybookPage() {
     >
       <Tabs defaultValue="objections">
         <TabsList>
-          <TabsTrigger value="objections">
-            <TabLabel icon={ShieldAlertIcon} title="Objections" count={objections.length} />
-          </TabsTrigger>
-          <TabsTrigger value="competitors">
-            <TabLabel icon={SwordsIcon} title="Competitors" count={competitors.length} />
-          </TabsTrigger>
+          {tabs.map((tab) => (
+            <TabsTrigger key={tab.title} value={tab.title.toLowerCase()}>
+              <TabLabel {...tab} />
+            </TabsTrigger>
+          ))}
         </TabsList>
-        <TabsContent value="objections">
-          <ObjectionsTab
-            cards={objections}
-            isLoading={isLoading}
-            isSaving={isSaving}
-            onAdd={playbook.addObjection}
-            onEdit={playbook.editObjection}
-            onDelete={playbook.removeObjection}
-            onToggle={playbook.toggleObjectionEnabled}
-          />
-        </TabsContent>
-        <TabsContent value="competitors">
-          <CompetitorsTab
-            cards={competitors}
-            isLoading={isLoading}
-            isSaving={isSaving}
-            onAdd={playbook.addCompetitor}
-            onEdit={playbook.editCompetitor}
-            onDelete={playbook.removeCompetitor}
-            onToggle={playbook.toggleCompetitorEnabled}
-          />
-        </TabsContent>
+        {tabs.map((tab) => (
+          <TabsContent key={tab.title} value={tab.title.toLowerCase()}>
+            {tab.content}
+          </TabsContent>
+        ))}
       </Tabs>
     </PageLayout>
   );

@@ -2,27 +2,39 @@ import { type Dispatch, type SetStateAction, useCallback, useMemo, useState } fr
 
 import type { CardBase } from "@/data/playbookCards";
 import {
-  type CompetitorChanges,
-  createCompetitor,
-  createObjection,
-  deleteCompetitor,
-  deleteObjection,
+  competitorCards,
   getAllCompetitors,
   getAllObjections,
   loadPlaybookForCall,
-  type NewCompetitor,
-  type NewObjection,
-  type ObjectionChanges,
+  objectionCards,
   type PlaybookCompetitor,
   type PlaybookObjection,
-  toggleCompetitor,
-  toggleObjection,
-  updateCompetitor,
-  updateObjection,
 } from "@/data/playbookStore";
+import { type ActionTexts, operationTexts } from "@/dashboard/storeAction";
 import { useStoreState } from "@/dashboard/useStoreState";
 
-const LOAD_TEXTS = { fallback: "Failed to fetch playbook", log: "Error fetching playbook:" };
+const LOAD_TEXTS = operationTexts("fetch playbook", "fetching playbook");
+
+/** What a page can do with one kind of card. */
+export type PlaybookCardOperations<NewCard, Changes> = {
+  add: (card: NewCard) => Promise<unknown>;
+  edit: (id: string, changes: Changes) => Promise<unknown>;
+  remove: (id: string) => Promise<void>;
+  toggle: (id: string, enabled: boolean) => Promise<void>;
+};
+
+/** The store's operations on one kind of card. */
+type CardStoreCalls<Card, NewCard, Changes> = {
+  create: (card: NewCard) => Promise<Card>;
+  update: (id: string, changes: Changes) => Promise<Card>;
+  remove: (id: string) => Promise<boolean>;
+  toggle: (id: string, enabled: boolean) => Promise<void>;
+};
+
+type ReloadingOperation = <Args extends unknown[], T>(
+  texts: ActionTexts,
+  work: (...args: Args) => Promise<T>,
+) => (...args: Args) => Promise<T>;
 
 /**
  * A card's switch: flips the card in the list at once, then stores the change; a refused change puts the card
@@ -47,6 +59,23 @@ function cardSwitch<Card extends CardBase>(
   };
 }
 
+/** One kind's operations: each but the switch runs under the saving mark and reloads both lists after it. */
+function cardOperations<Card extends CardBase, NewCard, Changes>(
+  noun: string,
+  store: CardStoreCalls<Card, NewCard, Changes>,
+  setCards: Dispatch<SetStateAction<Card[]>>,
+  reloadingOperation: ReloadingOperation,
+): PlaybookCardOperations<NewCard, Changes> {
+  return {
+    add: reloadingOperation(operationTexts(`create ${noun}`, `creating ${noun}`), store.create),
+    edit: reloadingOperation(operationTexts(`update ${noun}`, `updating ${noun}`), store.update),
+    remove: reloadingOperation(operationTexts(`delete ${noun}`, `deleting ${noun}`), async (id: string) => {
+      await store.remove(id);
+    }),
+    toggle: cardSwitch(setCards, store.toggle, `Error toggling ${noun}:`),
+  };
+}
+
 /**
  * Both lists of playbook cards, every card whether switched on or not, read when mounted and again whenever
  * the product changes (the product does not narrow the lists; it is what a call would load).
@@ -59,65 +88,18 @@ export function usePlaybook(productId?: string | null) {
     setObjections(allObjections);
     setCompetitors(allCompetitors);
   }, []);
-  const {
-    isLoading,
-    isSaving,
-    error,
-    refresh,
-    runAndReload: operation,
-    clearError,
-  } = useStoreState(load, LOAD_TEXTS, productId);
-
-  const addObjection = useCallback(
-    (objection: NewObjection) =>
-      operation({ fallback: "Failed to create objection", log: "Error creating objection:" }, () =>
-        createObjection(objection),
-      ),
-    [operation],
-  );
-  const editObjection = useCallback(
-    (id: string, changes: ObjectionChanges) =>
-      operation({ fallback: "Failed to update objection", log: "Error updating objection:" }, () =>
-        updateObjection(id, changes),
-      ),
-    [operation],
-  );
-  const removeObjection = useCallback(
-    (id: string) =>
-      operation({ fallback: "Failed to delete objection", log: "Error deleting objection:" }, async () => {
-        await deleteObjection(id);
-      }),
-    [operation],
-  );
-  const toggleObjectionEnabled = useMemo(
-    () => cardSwitch(setObjections, toggleObjection, "Error toggling objection:"),
-    [],
+  const { isLoading, isSaving, error, refresh, reloadingOperation, clearError } = useStoreState(
+    load,
+    LOAD_TEXTS,
+    productId,
   );
 
-  const addCompetitor = useCallback(
-    (competitor: NewCompetitor) =>
-      operation({ fallback: "Failed to create competitor", log: "Error creating competitor:" }, () =>
-        createCompetitor(competitor),
-      ),
-    [operation],
-  );
-  const editCompetitor = useCallback(
-    (id: string, changes: CompetitorChanges) =>
-      operation({ fallback: "Failed to update competitor", log: "Error updating competitor:" }, () =>
-        updateCompetitor(id, changes),
-      ),
-    [operation],
-  );
-  const removeCompetitor = useCallback(
-    (id: string) =>
-      operation({ fallback: "Failed to delete competitor", log: "Error deleting competitor:" }, async () => {
-        await deleteCompetitor(id);
-      }),
-    [operation],
-  );
-  const toggleCompetitorEnabled = useMemo(
-    () => cardSwitch(setCompetitors, toggleCompetitor, "Error toggling competitor:"),
-    [],
+  const operations = useMemo(
+    () => ({
+      objections: cardOperations("objection", objectionCards, setObjections, reloadingOperation),
+      competitors: cardOperations("competitor", competitorCards, setCompetitors, reloadingOperation),
+    }),
+    [reloadingOperation],
   );
 
   const loadForCall = useCallback(
@@ -135,17 +117,10 @@ export function usePlaybook(productId?: string | null) {
   return {
     objections,
     competitors,
+    operations,
     isLoading,
     isSaving,
     error,
-    addObjection,
-    editObjection,
-    removeObjection,
-    toggleObjectionEnabled,
-    addCompetitor,
-    editCompetitor,
-    removeCompetitor,
-    toggleCompetitorEnabled,
     loadForCall,
     refresh,
     clearError,
