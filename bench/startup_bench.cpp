@@ -91,7 +91,8 @@ bool pump_until(const std::function<bool()>& condition, std::chrono::seconds tim
     return true;
 }
 
-// One measured start: prints "<ms to first load> <PSS KiB> <processes> <web processes>".
+// One measured start: prints "<ms to the bar's load> <ms to the dashboard's load> <PSS KiB> <processes>
+// <web processes>".
 int measure_one() {
     const auto data_dir = fs::temp_directory_path() / ("talvero-startup-bench-" + std::to_string(getpid()));
     auto platform = gtk::desktop_platform(data_dir);
@@ -143,7 +144,7 @@ int measure_one() {
         std::cerr << "the pages did not load\n";
         return 1;
     }
-    const double first_load = std::min(loaded_at["main"], loaded_at["dashboard"]);
+    const double started = process_start_since_boot();
     pump_until([] { return false; }, 2s);  // let the web processes settle
     long pss = 0;
     int web_processes = 0;
@@ -152,8 +153,8 @@ int measure_one() {
         pss += pss_kib(pid);
         if (name.starts_with("WebKitWebProces")) ++web_processes;
     }
-    std::cout << (first_load - process_start_since_boot()) * 1000 << " " << pss << " " << tree.size() << " "
-              << web_processes << std::endl;
+    std::cout << (loaded_at["main"] - started) * 1000 << " " << (loaded_at["dashboard"] - started) * 1000
+              << " " << pss << " " << tree.size() << " " << web_processes << std::endl;
     std::fflush(stdout);
     fs::remove_all(data_dir);
     // WebKit's helpers end with the process; tearing the views down first would only slow the next run.
@@ -165,7 +166,7 @@ int measure_one() {
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--run") return measure_one();
     constexpr int runs = 7;
-    std::vector<double> start_ms;
+    std::vector<double> start_ms, bar_ms, dashboard_ms;
     std::vector<long> pss_kib_values;
     std::string processes;
     const auto self = fs::read_symlink("/proc/self/exe");
@@ -173,26 +174,33 @@ int main(int argc, char** argv) {
     command.append(self.string()).append("' --run");
     for (int run = 0; run < runs; ++run) {
         FILE* child = popen(command.c_str(), "r");
-        double ms = 0;
+        double bar = 0, dashboard = 0;
         long pss = 0;
         int count = 0, web = 0;
-        if (!child || std::fscanf(child, "%lf %ld %d %d", &ms, &pss, &count, &web) != 4) {
+        if (!child || std::fscanf(child, "%lf %lf %ld %d %d", &bar, &dashboard, &pss, &count, &web) != 5) {
             std::cerr << "startup_bench: run " << run << " failed\n";
             if (child) pclose(child);
             return 1;
         }
         pclose(child);
-        start_ms.push_back(ms);
+        start_ms.push_back(std::min(bar, dashboard));
+        bar_ms.push_back(bar);
+        dashboard_ms.push_back(dashboard);
         pss_kib_values.push_back(pss);
         processes = std::to_string(count) + " processes, " + std::to_string(web) + " web process(es)";
     }
-    std::ranges::sort(start_ms);
+    for (auto* times : {&start_ms, &bar_ms, &dashboard_ms}) std::ranges::sort(*times);
     std::ranges::sort(pss_kib_values);
     std::printf(
         "startup_bench: %d runs, two windows (600x54 bar, 1200x800 dashboard) on the embedded web UI\n",
         runs);
     std::printf("  process start to first page load event: median %.0f ms (min %.0f, max %.0f)\n",
                 start_ms[runs / 2], start_ms.front(), start_ms.back());
+    for (const auto& [window, times] :
+         {std::pair{"the bar", &bar_ms}, std::pair{"the dashboard", &dashboard_ms}}) {
+        std::printf("  process start to %s's load event: median %.0f ms (min %.0f, max %.0f)\n", window,
+                    (*times)[runs / 2], times->front(), times->back());
+    }
     std::printf("  memory, PSS of all processes: median %.1f MiB (min %.1f, max %.1f); %s\n",
                 pss_kib_values[runs / 2] / 1024.0, pss_kib_values.front() / 1024.0,
                 pss_kib_values.back() / 1024.0, processes.c_str());

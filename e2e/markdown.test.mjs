@@ -2,13 +2,18 @@
 // a diagram, code, a table and a link renders, and a hostile one stays inert. The program ships no page that
 // shows a fixture, so the view's test harness is built here, served on loopback and imported into the page.
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, sep } from "node:path";
 import { after, before, test } from "node:test";
+import { promisify } from "node:util";
 
+import { eventually, sleep } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
+
+const run = promisify(execFile);
 
 const WEB_ROOT = join(import.meta.dirname, "..", "web");
 const HARNESS = join(WEB_ROOT, "test", "browser", "markdownHarness.html");
@@ -135,8 +140,31 @@ async function waitFor(script, what, timeoutMs = 20000) {
     );
 }
 
-// Diagrams are checked in Chromium only: in the overlay window here they stay at their placeholder.
-test("a fixture answer renders math, highlighted code, a table and a link", async () => {
+/**
+ * Puts the bar on screen with its shortcut, as a user does. A diagram is drawn only once its block comes near
+ * the visible part of the view, and a window that is not mapped runs no rendering updates at all.
+ */
+async function showBar() {
+    await eventually("the shortcuts registered", () =>
+        program.invoke("check_shortcuts_registered"),
+    );
+    // The pages re-register the shortcuts as they start; a press that meets a re-registration is pressed again.
+    await eventually(
+        "the bar on screen",
+        async () => {
+            await run("xdotool", ["key", "ctrl+backslash"]);
+            for (let waited = 0; waited < 2000; waited += 100) {
+                if ((await program.execute("return document.visibilityState")) === "visible")
+                    return true;
+                await sleep(100);
+            }
+            return false;
+        },
+        20000,
+    );
+}
+
+test("a fixture answer renders math, a diagram, highlighted code, a table and a link", async () => {
     assert.equal(
         await program.execute("return location.origin"),
         "talvero://localhost",
@@ -166,6 +194,22 @@ test("a fixture answer renders math, highlighted code, a table and a link", asyn
             "return document.querySelector('a[href]')?.getAttribute('href')",
         ),
         "https://example.com/case-study",
+    );
+
+    // The bar is 54 px high: the diagram's body is scrolled to its top so that it is in view.
+    await showBar();
+    await program.execute(
+        "document.querySelector(\"[data-streamdown='mermaid-block'] .overflow-hidden\").scrollIntoView()",
+    );
+    await waitFor(
+        "return document.querySelector(\"[data-streamdown='mermaid-block'] svg[id^='mermaid-']\") !== null",
+        "the diagram",
+    );
+    assert.deepEqual(
+        await program.execute(
+            "return [...document.querySelectorAll(\"[data-streamdown='mermaid-block'] svg[id^='mermaid-'] .nodeLabel\")].map((label) => label.textContent)",
+        ),
+        ["Lead", "Demo", "Deal"],
     );
 });
 

@@ -9,6 +9,7 @@ import { build } from "vite";
 import { afterAll, beforeAll, bench, describe } from "vitest";
 
 import { type AppWindow, BrowserSession } from "@test/browser/browserSession";
+import type { StreamFrames } from "@test/browser/markdownHarness";
 import { type Bundle, firstLoadFiles, gzipKilobytes } from "../vite/firstLoadReport";
 
 const WEB_ROOT = join(import.meta.dirname, "..");
@@ -20,7 +21,7 @@ const PIECES_PER_TASK = 40;
 let harnessDir: string;
 let session: BrowserSession;
 let view: AppWindow;
-const longestFrames: number[] = [];
+const answers: StreamFrames[] = [];
 const sizes: string[] = [];
 
 function sizeOf(bundle: Bundle, names: Iterable<string>): number {
@@ -45,18 +46,34 @@ function reportSizes(bundle: Bundle) {
   );
 }
 
+/**
+ * Vitest runs with NODE_ENV "test", which Vite would build into React's development runtime (several times
+ * slower, with checks the program never runs): the view is measured as the program ships it.
+ */
+async function asShipped<Result>(work: () => Promise<Result>): Promise<Result> {
+  const nodeEnv = process.env.NODE_ENV;
+  process.env.NODE_ENV = "production";
+  try {
+    return await work();
+  } finally {
+    process.env.NODE_ENV = nodeEnv;
+  }
+}
+
 beforeAll(async () => {
   harnessDir = await mkdtemp(join(tmpdir(), "talvero-markdown-bench-"));
-  const output = await build({
-    root: WEB_ROOT,
-    configFile: join(WEB_ROOT, "vite.config.ts"),
-    logLevel: "error",
-    build: {
-      outDir: harnessDir,
-      emptyOutDir: true,
-      rolldownOptions: { input: join(WEB_ROOT, HARNESS.slice(1)) },
-    },
-  });
+  const output = await asShipped(() =>
+    build({
+      root: WEB_ROOT,
+      configFile: join(WEB_ROOT, "vite.config.ts"),
+      logLevel: "error",
+      build: {
+        outDir: harnessDir,
+        emptyOutDir: true,
+        rolldownOptions: { input: join(WEB_ROOT, HARNESS.slice(1)) },
+      },
+    }),
+  );
   const [result] = Array.isArray(output) ? output : [output];
   if (result && "output" in result)
     reportSizes(Object.fromEntries(result.output.map((file) => [file.fileName, file])));
@@ -68,11 +85,14 @@ beforeAll(async () => {
 afterAll(async () => {
   await session.close();
   await rm(harnessDir, { recursive: true, force: true });
-  const sorted = longestFrames.sort((a, b) => a - b);
   console.log(
     [
-      `Markdown view, ${PIECES.toLocaleString("en")}-piece answer streamed in Chromium: longest frame ` +
-        `${sorted.map((ms) => ms.toFixed(1)).join(", ")} ms over ${sorted.length} answers (goal: 33 ms)`,
+      `Markdown view, ${PIECES.toLocaleString("en")}-piece answer streamed in Chromium (goal: no frame over 33 ms):`,
+      ...answers.map(
+        ({ longest, slow, frames, elapsed }, index) =>
+          `  answer ${index + 1}: longest frame ${longest.toFixed(1)} ms, ${slow} of ${frames} frames over ` +
+          `33 ms, streamed in ${(elapsed / 1000).toFixed(1)} s`,
+      ),
       ...sizes,
     ].join("\n"),
   );
@@ -82,7 +102,7 @@ describe("Markdown view", () => {
   bench(
     `stream a ${PIECES.toLocaleString("en")}-piece answer`,
     async () => {
-      longestFrames.push(
+      answers.push(
         await view.page.evaluate(([count, perTask]) => window.markdownProbe!.stream(count, perTask), [
           PIECES,
           PIECES_PER_TASK,

@@ -14,6 +14,8 @@ constexpr std::array signatures{
     std::pair{"wOF2"sv, "application/font-woff"sv},
     std::pair{"\x00\x01\x00\x00"sv, "application/font-sfnt"sv},
     std::pair{"true"sv, "application/font-sfnt"sv},
+    // WebAssembly compiles while it streams in only when served under its own type.
+    std::pair{"\0asm"sv, "application/wasm"sv},
 };
 
 constexpr std::array extensions{

@@ -145,13 +145,14 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
     // Views related to the first one share its web process: two windows should not cost two browsers. A
     // related view takes its automation setting from the first one and refuses to be given it.
     if (windows_.empty()) {
-        record->view = WEBKIT_WEB_VIEW(g_object_new(
-            WEBKIT_TYPE_WEB_VIEW, "web-context", web_->get(), "user-content-manager", record->content.get(),
-            "is-controlled-by-automation", web_->automation() ? TRUE : FALSE, nullptr));
+        record->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_->get(),
+                                                    "settings", web_->settings(), "user-content-manager",
+                                                    record->content.get(), "is-controlled-by-automation",
+                                                    web_->automation() ? TRUE : FALSE, nullptr));
     } else {
-        record->view =
-            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", windows_.front()->view,
-                                         "user-content-manager", record->content.get(), nullptr));
+        record->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view",
+                                                    windows_.front()->view, "settings", web_->settings(),
+                                                    "user-content-manager", record->content.get(), nullptr));
     }
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -187,8 +188,6 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
 
     g_signal_connect(record->view, "decide-policy", G_CALLBACK(&GtkWindowSystem::on_decide_policy),
                      record.get());
-    // The pages record the microphone for dictation; what they may capture is decided per request.
-    webkit_settings_set_enable_media_stream(webkit_web_view_get_settings(record->view), TRUE);
     g_signal_connect(record->view, "permission-request", G_CALLBACK(&GtkWindowSystem::on_permission_request),
                      nullptr);
     g_signal_connect(window, "delete-event", G_CALLBACK(&GtkWindowSystem::on_delete_event), record.get());

@@ -33,6 +33,22 @@ std::string requesting_origin(WebKitURISchemeRequest* request) {
     return text ? std::string(text.get()) : std::string(app_origin);
 }
 
+// Unpressed, the web process keeps what the pages let go of: over 50 answers streamed into the overlay it
+// grew from 123 to 543 MiB PSS (about 8 MiB an answer; the whole program 3.1 times its idle figure). With a
+// 150 MiB budget read every 2 s the whole program ended a run of 200 answers at 1.04 times its idle figure
+// (anonymous memory 112 -> 131 MiB); the same budget read every 5 s, or a 200 MiB budget, let it climb past
+// 500 MiB within 50 answers.
+WebKitMemoryPressureSettings* web_process_memory_pressure() {
+    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(settings, 150);
+    // The strict threshold first: each must stay above the conservative one at every step.
+    webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings, 1.0 / 3);
+    // Read every 2 s rather than every 30: an answer or two can pass between two readings.
+    webkit_memory_pressure_settings_set_poll_interval(settings, 2);
+    return settings;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<WebContext>> WebContext::create(const fs::path& data_dir,
@@ -50,8 +66,20 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const fs::path& data_dir,
     auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(
         g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
                      "base-cache-directory", cache.c_str(), nullptr)));
-    web->context_ =
-        GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+    const std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)>
+        pressure(web_process_memory_pressure(), webkit_memory_pressure_settings_free);
+    web->context_ = GObjectPtr<WebKitWebContext>::adopt(
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
+                                        "memory-pressure-settings", pressure.get(), nullptr)));
+    web->settings_ = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+    // The pages record the microphone for dictation; what they may capture is decided per request.
+    webkit_settings_set_enable_media_stream(web->settings_.get(), TRUE);
+    // Composited rendering keeps GL surfaces and layer trees that a machine without a GPU renders in
+    // software anyway: the shared web process idled at 137-141 MiB of anonymous memory with it ("on demand"
+    // measured the same, 134-144) and at 51 MiB without it. The overlay keeps its 32-bit visual, its clear
+    // page and its animations (the GTK desktop tests check them).
+    webkit_settings_set_hardware_acceleration_policy(web->settings_.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     const std::string scheme(app_scheme);
     webkit_web_context_register_uri_scheme(web->context_.get(), scheme.c_str(), &WebContext::handle_request,
                                            web.get(), nullptr);

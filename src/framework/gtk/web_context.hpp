@@ -27,6 +27,8 @@ public:
 
     WebKitWebContext* get() const { return context_.get(); }
     bool automation() const { return automation_; }
+    // The settings every view is made with.
+    WebKitSettings* settings() const { return settings_.get(); }
 
     void serve(std::shared_ptr<const AssetProvider> assets) { assets_ = std::move(assets); }
     // The view a WebDriver session starts on.
@@ -42,6 +44,7 @@ private:
     static WebKitWebView* create_automation_view(WebKitAutomationSession* session, gpointer self);
 
     GObjectPtr<WebKitWebContext> context_;
+    GObjectPtr<WebKitSettings> settings_;
     std::shared_ptr<const AssetProvider> assets_;
     bool automation_ = false;
     std::function<WebKitWebView*()> first_view_;

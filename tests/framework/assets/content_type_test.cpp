@@ -26,6 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContentTypeFor,
                                          TypeCase{"f.woff2", "wOF2....", "application/font-woff"},
                                          TypeCase{"f.ttf", "\x00\x01\x00\x00...."sv, "application/font-sfnt"},
                                          TypeCase{"f.ttf", "true....", "application/font-sfnt"},
+                                         TypeCase{"a.wasm", "\0asm\x01\0\0\0"sv, "application/wasm"},
                                          // the signature wins over a misleading extension
                                          TypeCase{"icon.js", "\x89PNG\r\n\x1a\n", "image/png"},
                                          TypeCase{"index.html", "<!doctype html>", "text/html"},

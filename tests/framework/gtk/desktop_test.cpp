@@ -21,6 +21,7 @@
 #include "framework/assets/embedded_assets.hpp"
 #include "framework/event_script.hpp"
 #include "framework/gtk/gtk_platform.hpp"
+#include "framework/gtk/x_window_image.hpp"
 #include "framework/gtk/x_window_size.hpp"
 
 namespace talvero::framework::gtk {
@@ -406,6 +407,50 @@ TEST_F(Desktop, AWindowTheUserCannotResizeGrowsAndShrinksOnTheXServer) {
             return windows().inner_size("main").value() == PhysicalSize{600, 54};
         },
         3s));
+}
+
+// The overlay's look rests on a 32-bit window under a page without a background, whatever the web views'
+// rendering settings: where the page draws nothing the window stays see-through, and an animation keeps
+// moving what it draws.
+TEST_F(Desktop, ATransparentWindowIs32BitClearWhereThePageDrawsNothingAndAnimates) {
+    auto config = page_window("main", 100);
+    config.url = "transparent.html";
+    config.height = 100;
+    config.transparent = true;
+    ASSERT_TRUE(windows().create(config));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    // The page's box: red, 40 pixels high at the top, sliding to the right and back.
+    const auto box_left = [](const XWindowImage& image) -> std::optional<int> {
+        for (int x = 0; x < image.width; ++x) {
+            if ((image.at(x, 20) & 0xffffff) == 0xff0000) return x;
+        }
+        return std::nullopt;
+    };
+    // Reading the window's pixels holds the loop up; between reads the views get their turn to draw.
+    const auto image_after_a_while = [&] {
+        pump_for(100ms);
+        return x_window_image(config.title);
+    };
+    std::optional<XWindowImage> first;
+    ASSERT_TRUE(pump_until([&] {
+        first = image_after_a_while();
+        return first && box_left(*first);
+    })) << "the box is never drawn";
+    ASSERT_EQ(first->depth, 32);
+    EXPECT_EQ(first->at(*box_left(*first), 20) >> 24, 0xffu) << "the box is not opaque";
+    for (const int y : {50, 99}) {
+        for (int x = 0; x < first->width; ++x)
+            ASSERT_EQ(first->at(x, y) >> 24, 0u) << "an opaque pixel at " << x << ", " << y;
+    }
+    const int started_at = *box_left(*first);
+    EXPECT_TRUE(pump_until(
+        [&] {
+            const auto later = image_after_a_while();
+            const auto left = later ? box_left(*later) : std::nullopt;
+            return left && *left != started_at;
+        },
+        5s))
+        << "the box stays at " << started_at;
 }
 
 TEST_F(Desktop, DownloadsLandWholeInTheDownloadsFolderAndNeverReplaceAFile) {

@@ -2,6 +2,7 @@ import { fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { MarkdownMessage } from "@/ui/MarkdownMessage";
+import { shikiHighlighter } from "@/ui/markdown/shikiHighlighter";
 import { FakeHost } from "@test/fakeHost";
 import { installFakeHost } from "@test/installFakeHost";
 
@@ -75,5 +76,20 @@ describe("MarkdownMessage", { timeout: 30_000 }, () => {
     await renderAnswer("[site](https://example.com)");
     fireEvent.click(screen.getByText("site"));
     await vi.waitFor(() => expect(log).toHaveBeenCalledWith("Failed to open URL:", "No handler"));
+  });
+
+  it("does not highlight a finished code block again while the answer grows after it", async () => {
+    const highlight = vi.spyOn(shikiHighlighter, "highlight");
+    const start = "```ts\nconst seats = 10;\n```\n\nThat";
+    const view = await renderAnswer(start);
+    await vi.waitFor(() => expect(highlight).toHaveBeenCalled());
+    const before = highlight.mock.calls.length;
+    let text = start;
+    for (const piece of [" covers", " the team", " for a year."]) {
+      text += piece;
+      view.rerender(<MarkdownMessage>{text}</MarkdownMessage>);
+      await screen.findByText(text.slice(text.indexOf("That")));
+    }
+    expect(highlight.mock.calls.length).toBe(before);
   });
 });

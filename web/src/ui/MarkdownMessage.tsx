@@ -1,16 +1,19 @@
 import { lazy, Suspense } from "react";
 
+import { useLatestEveryFrame } from "@/ui/markdown/useLatestEveryFrame";
+
 // KaTeX, the Markdown pipeline and the plugin glue load after the window's first paint; Mermaid and Shiki load
 // later still, with the first diagram or code block.
 const MarkdownView = lazy(() => import("@/ui/markdown/MarkdownView"));
 
 /** A model answer or stored message as Markdown, re-rendered as the text grows. */
 export function MarkdownMessage({ children }: { children: string }) {
+  const text = useLatestEveryFrame(children);
   return (
     <Suspense
-      fallback={<div className="text-sm leading-relaxed wrap-break-word whitespace-pre-wrap">{children}</div>}
+      fallback={<div className="text-sm leading-relaxed wrap-break-word whitespace-pre-wrap">{text}</div>}
     >
-      <MarkdownView>{children}</MarkdownView>
+      <MarkdownView>{text}</MarkdownView>
     </Suspense>
   );
 }

@@ -11,8 +11,18 @@ const FIXTURES = { rich: RICH_ANSWER, hostile: HOSTILE_ANSWER };
 
 export interface MarkdownProbe {
   show(fixture: keyof typeof FIXTURES): void;
-  /** Streams pieces into the view, a few per task as a fast model would, and gives the longest frame in ms. */
-  stream(count: number, piecesPerTask: number): Promise<number>;
+  /** Streams pieces into the view, a few per task as a fast model would, and gives the frames it took. */
+  stream(count: number, piecesPerTask: number): Promise<StreamFrames>;
+}
+
+export interface StreamFrames {
+  /** The longest time between two frames, in ms. */
+  longest: number;
+  /** How many frames came more than 33 ms after the one before. */
+  slow: number;
+  frames: number;
+  /** From the first piece until the view has taken the last one, in ms. */
+  elapsed: number;
 }
 
 declare global {
@@ -30,11 +40,14 @@ export function Harness() {
       show: (fixture) => setText(FIXTURES[fixture]),
       async stream(count, piecesPerTask) {
         const pieces = streamedPieces(count);
-        let longest = 0;
-        let last = performance.now();
+        const started = performance.now();
+        const frames: StreamFrames = { longest: 0, slow: 0, frames: 0, elapsed: 0 };
+        let last = started;
         let measuring = true;
         const frame = (now: number) => {
-          longest = Math.max(longest, now - last);
+          frames.longest = Math.max(frames.longest, now - last);
+          if (now - last > 33) frames.slow += 1;
+          frames.frames += 1;
           last = now;
           if (measuring) requestAnimationFrame(frame);
         };
@@ -45,9 +58,10 @@ export function Harness() {
           setText(answer);
           await nextTask();
         }
+        frames.elapsed = performance.now() - started;
         await new Promise((resolve) => setTimeout(resolve, 300));
         measuring = false;
-        return longest;
+        return frames;
       },
     };
   }, []);

@@ -18,6 +18,10 @@ const CONTROLS = {
 
 const COMPONENTS = { a: AnswerLink, img: AnswerImage };
 
+// One array for the view's whole life: the renderer hands it to every code block through a context, and a new
+// array on each render would re-highlight every finished block of the answer for each streamed piece.
+const THEMES: [string, string] = ["github-light", "github-dark"];
+
 /**
  * The renderer behind the Markdown view. Answers and transcripts are outside input: the core renderer is used,
  * which escapes raw HTML instead of passing it through.
@@ -30,7 +34,7 @@ export default function MarkdownView({ children }: { children: string }) {
       plugins={PLUGINS}
       controls={CONTROLS}
       components={COMPONENTS}
-      shikiTheme={["github-light", "github-dark"]}
+      shikiTheme={THEMES}
       className="space-y-3 text-sm leading-relaxed wrap-break-word"
     >
       {children}

@@ -1,10 +1,22 @@
 import type { HighlighterCore } from "shiki/core";
 import { bundledLanguages } from "shiki/langs";
+import onigurumaUrl from "shiki/onig.wasm?url";
 import type { CodeHighlighterPlugin, HighlightOptions, HighlightResult, ThemeInput } from "streamdown";
 
 const LIGHT_THEME = "github-light";
 const DARK_THEME = "github-dark";
 const PLAIN_LANGUAGES = new Set(["", "text", "txt", "plain", "plaintext"]);
+
+/**
+ * The regex engine's WebAssembly, fetched as a file and compiled while it streams in, off the page's thread. Its
+ * inlined form would decode some 600 kB of base64 and compile on the page's thread: a frame of several hundred
+ * ms in the middle of a streamed answer.
+ */
+async function fetchEngine(): Promise<Response> {
+  const response = await fetch(onigurumaUrl);
+  if (!response.ok) throw new Error(`The code highlighter's engine did not load: ${response.status}`);
+  return response;
+}
 
 let loading: Promise<HighlighterCore> | undefined;
 let ready: HighlighterCore | undefined;
@@ -23,7 +35,7 @@ function loadHighlighter(): Promise<HighlighterCore> {
     ready = await createHighlighterCore({
       themes: [bundledThemes[LIGHT_THEME](), bundledThemes[DARK_THEME]()],
       langs: [],
-      engine: createOnigurumaEngine(import("shiki/wasm")),
+      engine: createOnigurumaEngine(fetchEngine()),
     });
     return ready;
   })();
