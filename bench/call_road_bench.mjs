@@ -7,6 +7,7 @@
 //   records, so the player's own start-up does not count. Target: under 50 ms of our own per utterance.
 // Run under scripts/test-env after `make build` (or `make bench`); TALVERO_PROGRAM names another binary.
 import { execFile } from "node:child_process";
+import { loadavg } from "node:os";
 import { promisify } from "node:util";
 
 import {
@@ -85,6 +86,7 @@ async function firstPaints() {
 }
 
 async function callRoad() {
+  const loadBefore = loadavg()[0];
   let round = 0;
   const [speech, chat] = await Promise.all([
     startSpeechProvider({ transcripts: UTTERANCES }),
@@ -108,8 +110,13 @@ async function callRoad() {
     await program.find(INPUT);
     await eventually("the shortcuts registered", () => program.invoke("check_shortcuts_registered"));
     await run("xdotool", ["key", "ctrl+backslash"]);
-    await program.execute(
-      `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Start Call").click()`,
+    // The call button comes with the bar's lazily loaded parts, possibly after the input.
+    await eventually("the Start Call button", () =>
+      program.execute(
+        `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Start Call");
+         button?.click();
+         return Boolean(button);`,
+      ),
     );
     await waitForCapture();
     await sleep(1000);
@@ -124,14 +131,16 @@ async function callRoad() {
          const onEvent = ({ detail }) => {
            if (detail.event !== "speech-detected") return;
            window.__speechAt = performance.timeOrigin + performance.now();
-           window.removeEventListener("talvero:event", onEvent);
+           window.removeEventListener("talvero:event", onEvent, { capture: true });
          };
-         window.addEventListener("talvero:event", onEvent);
+         // Heard before the page's own listener, whose work belongs to the next leg.
+         window.addEventListener("talvero:event", onEvent, { capture: true });
+         // The text is looked for without a layout of the page (which innerText would force on every
+         // change); it is shown by the frame that starts next.
          const observer = new MutationObserver(() => {
-           if (document.body.innerText.includes(marker)) {
-             window.__shownAt = performance.timeOrigin + performance.now();
-             observer.disconnect();
-           }
+           if (!document.body.textContent.includes(marker)) return;
+           observer.disconnect();
+           requestAnimationFrame(() => (window.__shownAt = performance.timeOrigin + performance.now()));
          });
          observer.observe(document.body, { childList: true, subtree: true, characterData: true });`,
         [marker],
@@ -168,8 +177,10 @@ async function callRoad() {
     await Promise.all([speech.close(), chat.close()]);
   }
   const column = (name) => ms(median(rows.map((row) => row[name])));
+  // Every figure here stretches with the machine's load: it goes with them.
   console.log(
-    `call road, end of speech to the first answer piece shown (median of ${rows.length} utterances):`,
+    `call road, end of speech to the first answer piece shown (median of ${rows.length} utterances, ` +
+      `load average ${loadBefore.toFixed(1)} before, ${loadavg()[0].toFixed(1)} after):`,
   );
   console.log(`  total                                  ${column("total")}`);
   console.log(`  silence window (not ours)              ${ms(SILENCE_WINDOW_MS)}`);

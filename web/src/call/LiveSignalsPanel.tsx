@@ -1,5 +1,5 @@
 import { Headphones, Sparkles } from "lucide-react";
-import { useMemo } from "react";
+import { memo, useMemo } from "react";
 
 import { AIResponseCard } from "@/call/AIResponseCard";
 import { parseSalesAnswer, type SalesAnalysis, shownText } from "@/call/salesAnswer";
@@ -43,7 +43,8 @@ function earlierMessages(messages: readonly Message[]): EarlierMessage[] {
     });
 }
 
-function EarlierMessageBox({ message, text, analysis }: EarlierMessage) {
+// Memoised: the list stays the same while an answer streams, and each box renders its own Markdown.
+const EarlierMessageBox = memo(function EarlierMessageBox({ message, text, analysis }: EarlierMessage) {
   const scheme = pickSignalScheme(analysis?.signals);
   const isProspect = message.role === "user";
   return (
@@ -64,7 +65,7 @@ function EarlierMessageBox({ message, text, analysis }: EarlierMessage) {
       <MarkdownMessage>{text}</MarkdownMessage>
     </div>
   );
-}
+});
 
 /** The call's live answer, styled by its sales signals, with the prospect's words and the earlier exchanges. */
 export function LiveSignalsPanel({

@@ -31,7 +31,7 @@ import type { Conversation, Message } from "@/data/conversation";
 import { getConversation, titleFromText } from "@/data/conversationStore";
 import { handedOverConversationId } from "@/data/conversationHandOff";
 import { useWindowResize } from "@/overlay/useWindowResize";
-import { base64ToBytes } from "@/platform/base64";
+import { blobFromBase64 } from "@/platform/blobContents";
 import { listen, type UnlistenFn } from "@/platform/event";
 import { invoke } from "@/platform/invoke";
 import { checkScreenRecordingPermission, requestScreenRecordingPermission } from "@/platform/permissions";
@@ -277,7 +277,7 @@ export function useSystemAudioAssistant() {
       if (!capturingRef.current) return;
       try {
         if (typeof payload !== "string") throw new Error("The utterance is no Base64 text");
-        const audio = new Blob([base64ToBytes(payload)], { type: "audio/wav" });
+        const audio = blobFromBase64(payload, "audio/wav");
 
         const { allSttProviders, selectedSttProvider } = appRef.current;
         let provider: ProviderTemplate | undefined;

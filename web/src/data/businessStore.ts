@@ -145,14 +145,10 @@ export async function getProduct(id: string): Promise<Product | null> {
 export function getDefaultProduct(): Promise<Product | null> {
   return logged("Failed to get default product:", async () => {
     const database = await getDatabase();
-    const [flagged] = await database.select<ProductRow>(
-      "SELECT * FROM products WHERE is_default = 1 AND is_archived = 0 LIMIT 1",
+    // The flagged product, else the oldest active one, in one query: every answer turn waits for it.
+    const [chosen] = await database.select<ProductRow>(
+      "SELECT * FROM products WHERE is_archived = 0 ORDER BY is_default = 1 DESC, created_at ASC LIMIT 1",
     );
-    const [chosen] = flagged
-      ? [flagged]
-      : await database.select<ProductRow>(
-          "SELECT * FROM products WHERE is_archived = 0 ORDER BY created_at ASC LIMIT 1",
-        );
     return chosen ? toProduct(chosen) : null;
   });
 }

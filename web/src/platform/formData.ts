@@ -1,3 +1,5 @@
+import { blobBytes } from "@/platform/blobContents";
+
 /**
  * A form as the multipart/form-data bytes a browser would send. WebKitGTK cannot read a FormData that holds a
  * Blob through a Response ("Unable to read form data blob"), so requests that leave through the host encode
@@ -15,11 +17,7 @@ export async function encodeFormData(form: FormData): Promise<{ bytes: Uint8Arra
       continue;
     }
     head += `; filename="${escapeName(value.name)}"\r\nContent-Type: ${value.type || "application/octet-stream"}`;
-    parts.push(
-      text.encode(`${head}\r\n\r\n`),
-      new Uint8Array(await value.arrayBuffer()),
-      text.encode("\r\n"),
-    );
+    parts.push(text.encode(`${head}\r\n\r\n`), await blobBytes(value), text.encode("\r\n"));
   }
   parts.push(text.encode(`--${boundary}--\r\n`));
 

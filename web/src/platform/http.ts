@@ -1,4 +1,5 @@
 import { base64ToBytes, bytesToBase64 } from "@/platform/base64";
+import { blobBase64 } from "@/platform/blobContents";
 import { encodeFormData } from "@/platform/formData";
 import { invoke } from "@/platform/invoke";
 
@@ -38,16 +39,11 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
   if (signal?.aborted) throw new Error(REQUEST_CANCELLED);
 
   const headers = new Headers(init.headers);
-  const { bytes, impliedType } = await encodeBody(init.body);
+  const { data, impliedType } = await encodeBody(init.body);
   if (impliedType !== null && !headers.has("content-type")) headers.set("content-type", impliedType);
 
   const rid = await call<number>("plugin:http|fetch", {
-    clientConfig: {
-      method: init.method ?? "GET",
-      url,
-      headers: [...headers],
-      data: bytes.length > 0 ? bytesToBase64(bytes) : null,
-    },
+    clientConfig: { method: init.method ?? "GET", url, headers: [...headers], data },
   });
 
   let stopBody: ((reason: Error) => void) | undefined;
@@ -100,20 +96,30 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
   return response;
 }
 
-/** The body's bytes and the content type it implies, as the web fetch would send them. */
+/** The body as Base64 text (null when empty) and the content type it implies, as the web fetch would send it. */
 async function encodeBody(
   body: BodyInit | null | undefined,
-): Promise<{ bytes: Uint8Array; impliedType: string | null }> {
+): Promise<{ data: string | null; impliedType: string | null }> {
   if (body instanceof FormData) {
     const form = await encodeFormData(body);
-    return { bytes: form.bytes, impliedType: form.contentType };
+    return { data: nonEmptyBase64(form.bytes), impliedType: form.contentType };
   }
-  // A Response serialises the other bodies the web fetch takes (text, bytes, Blob, URLSearchParams).
+  if (typeof body === "string") {
+    return { data: nonEmptyBase64(new TextEncoder().encode(body)), impliedType: "text/plain;charset=UTF-8" };
+  }
+  if (body instanceof Blob) {
+    return { data: body.size > 0 ? await blobBase64(body) : null, impliedType: body.type || null };
+  }
+  // A Response serialises the other bodies the web fetch takes (bytes, URLSearchParams).
   const encoded = new Response(body ?? null);
   return {
-    bytes: new Uint8Array(await encoded.arrayBuffer()),
+    data: nonEmptyBase64(new Uint8Array(await encoded.arrayBuffer())),
     impliedType: encoded.headers.get("content-type"),
   };
+}
+
+function nonEmptyBase64(bytes: Uint8Array): string | null {
+  return bytes.length > 0 ? bytesToBase64(bytes) : null;
 }
 
 /** A command call whose plain-text rejection becomes an Error, as the web fetch fails with one. */

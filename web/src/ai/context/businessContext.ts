@@ -6,11 +6,13 @@ const FEATURES_SHOWN = 4;
 /**
  * The business section: the company profile (when it names the company) and the default product, each
  * line only when its field is filled; "" when nothing is known or anything fails. The product here is always
- * the default one, whatever product the conversation is about.
+ * the default one, whatever product the conversation is about; a caller that reads it anyway passes its read.
  */
-export async function buildBusinessContext(): Promise<string> {
+export async function buildBusinessContext(
+  defaultProduct: Promise<Product | null> = getDefaultProduct(),
+): Promise<string> {
   try {
-    const [info, product] = await Promise.allSettled([getBusinessInfo(), getDefaultProduct()]);
+    const [info, product] = await Promise.allSettled([getBusinessInfo(), defaultProduct]);
     const lines = [
       HEADING,
       ...(info.status === "fulfilled" ? companyLines(info.value) : []),

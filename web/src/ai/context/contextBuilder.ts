@@ -42,12 +42,18 @@ export async function buildTurnContext(request: TurnContextRequest): Promise<Tur
   const { userInput, conversationMessages, baseSystemPrompt, provider, selectedProvider } = request;
   const cachedSummary = request.cachedSummary ?? null;
   const cachedSummaryUpToIndex = request.cachedSummaryUpToIndex ?? null;
-  const productId = request.sessionProductId || (await getDefaultProduct())?.id;
+  // The default product is read once, for the business section and for the knowledge, while the other
+  // sections are gathered: each read is a trip to the host, and the answer waits for the slowest chain.
+  const defaultProduct = getDefaultProduct();
+  const productSources = async () => {
+    const productId = request.sessionProductId || (await defaultProduct)?.id;
+    return productId ? getProductSources(productId) : [];
+  };
 
   const [business, memories, sources, summary] = await Promise.allSettled([
-    buildBusinessContext(),
+    buildBusinessContext(defaultProduct),
     retrieveMemoryContext(userInput),
-    productId ? getProductSources(productId) : Promise.resolve([]),
+    productSources(),
     summarizeConversation(
       conversationMessages,
       cachedSummary,
@@ -56,6 +62,8 @@ export async function buildTurnContext(request: TurnContextRequest): Promise<Tur
       selectedProvider,
     ),
   ]);
+
+  if (!request.sessionProductId) await defaultProduct;
 
   const knowledge =
     sources.status === "fulfilled" && sources.value.length > 0

@@ -1,6 +1,4 @@
-import { bytesToBase64 } from "@/platform/base64";
+import { blobBase64 } from "@/platform/blobContents";
 
 /** The bytes of a binary object as standard Base64 (padded, no line breaks); an empty object gives "". */
-export async function blobToBase64(blob: Blob): Promise<string> {
-  return bytesToBase64(new Uint8Array(await blob.arrayBuffer()));
-}
+export const blobToBase64 = blobBase64;

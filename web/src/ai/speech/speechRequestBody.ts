@@ -2,6 +2,7 @@ import { blobToBase64 } from "@/ai/curl/blobToBase64";
 import type { ParsedCurl } from "@/ai/curl/parseCurlCommand";
 import { fillText, type PlaceholderValues } from "@/ai/curl/placeholders";
 import { substituteVariables } from "@/ai/curl/substituteVariables";
+import { appendFile } from "@/platform/blobContents";
 
 /** The body of a speech request and the headers that go with it. */
 export interface SpeechRequestBody {
@@ -53,7 +54,7 @@ function multipartForm(
   const headerNames = new Set(Object.keys(headers).map(comparableName));
 
   const form = new FormData();
-  form.append(audioField?.name ?? "file", audio, AUDIO_FILE_NAME);
+  appendFile(form, audioField?.name ?? "file", audio, AUDIO_FILE_NAME);
   for (const field of fields) {
     if (field === audioField || field.name.toLowerCase() === "file") continue;
     const value = fillText(field.value, variables);
