@@ -1,7 +1,12 @@
 import "@testing-library/jest-dom/vitest";
 
-import { cleanup } from "@testing-library/react";
+import { cleanup, configure } from "@testing-library/react";
 import { afterEach } from "vitest";
+
+// The suites run eight files side by side next to the host's builds, where a page that writes to the real
+// SQLite schema and renders a dialog can take well over the library's one-second default to settle. A waiting
+// query still fails when the text never comes; it only waits longer before saying so.
+configure({ asyncUtilTimeout: 5000 });
 
 // Browser facilities that jsdom does not implement but Radix, cmdk and the theme call on mount or on pointer
 // events. Each is stubbed only when missing, so a jsdom that gains one keeps its own. jsdom declares some of
