@@ -51,8 +51,8 @@ const PAGE_STARTED = "Updating shortcuts with ";
 
 const mib = (kib) => kib / 1024;
 
-/** The process and every process below it, as `{pid, name}`. */
-function processTree(root) {
+/** Every process on the machine: its name and its parent, by pid. */
+function processTable() {
     const parents = new Map();
     const names = new Map();
     for (const entry of readdirSync("/proc")) {
@@ -66,6 +66,12 @@ function processTree(root) {
             // Gone while being read.
         }
     }
+    return { names, parents };
+}
+
+/** The process and every process below it, as `{pid, name}`. */
+function processTree(root) {
+    const { names, parents } = processTable();
     const tree = new Set([root]);
     for (let grew = true; grew;) {
         grew = false;
@@ -100,9 +106,19 @@ function rollup(pid) {
     return figures;
 }
 
+/**
+ * The web processes on the machine that are not this tree's: each maps the same WebKit, JavaScriptCore and
+ * Mesa pages, so the more of them run, the lower this tree's PSS, with no change to its anonymous memory.
+ */
+function otherWebProcesses(root) {
+    const ours = new Set(processTree(root).map(({ pid }) => pid));
+    const { names } = processTable();
+    return [...names].filter(([pid, name]) => role(name) === "web" && !ours.has(pid)).length;
+}
+
 /** One reading of the tree: total PSS and anonymous PSS in KiB, and PSS by role. */
 function readTree(root) {
-    const reading = { pss: 0, anon: 0, roles: {}, processes: 0 };
+    const reading = { pss: 0, anon: 0, roles: {}, processes: 0, others: otherWebProcesses(root) };
     for (const { pid, name } of processTree(root)) {
         const { pss, anon } = rollup(pid);
         reading.pss += pss;
@@ -131,7 +147,8 @@ function describe(label, reading) {
         .join(", ");
     console.log(
         `  ${label.padEnd(34)} ${mib(reading.pss).toFixed(1).padStart(6)} MiB PSS ` +
-            `(anonymous ${mib(reading.anon).toFixed(1)}; ${roles}; ${reading.processes} processes)`,
+            `(anonymous ${mib(reading.anon).toFixed(1)}; ${roles}; ${reading.processes} processes; ` +
+            `${reading.others} other WebKit web processes running)`,
     );
 }
 
