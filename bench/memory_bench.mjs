@@ -1,26 +1,31 @@
 // Whole-program memory, as proportional set size (PSS, from /proc/PID/smaps_rollup) summed over the program's
 // process and the WebKit processes it starts:
 // - idle, the overlay hidden and the dashboard shown, as the program starts;
-// - both windows shown;
+// - both windows shown, the overlay brought up with its shortcut;
 // - after a run of questions typed into the overlay, each answered by a loopback provider whose answer
 //   streams in and is rendered, then closed with Escape;
 // and, in the same run, the same built web UI (web/dist) in two app windows of one Chromium, with the ratio;
 // and the files each window fetches before its first content (read in the Chromium peer, which runs the same
 // build), with their size, so that a heavy part (Markdown math, diagrams, highlighter, charts) pulled into a
 // first load shows.
+// The first two are read from the program started as a user starts it: an automation session costs the web
+// process memory of its own (about 20 MiB), so only the run of answers, which must be typed and read back,
+// is driven through one, and it is set against that run's own idle figure.
 // PSS shares each library page among the processes that map it, so the file-backed part of a figure falls a
 // little when other programs using the same libraries run at the same time; the anonymous part (also printed)
 // does not.
 // Run under scripts/test-env after `make build` (or `make bench`); TALVERO_PROGRAM names another binary.
-import { spawn } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
+import { promisify } from "node:util";
 import { gzipSync } from "node:zlib";
 
 import { startChatProvider } from "../e2e/support/loopback_providers.mjs";
 import { eventually, sleep } from "../e2e/support/eventually.mjs";
 import { Program } from "../e2e/support/program.mjs";
+import { findWindow, windowInfo } from "../e2e/support/x11.mjs";
 import { serveAppPeer } from "./support/app_peer_server.mjs";
 
 const binary = process.env.TALVERO_PROGRAM ?? "build/talvero";
@@ -39,11 +44,15 @@ const GOAL_GROWTH = 1.2;
 const INPUT = 'input[placeholder^="I am your sales coach"]';
 const ESCAPE = "\uE00C";
 const ENTER = "\uE007";
+const OVERLAY_TITLE = "Talvo AI - AI Assistant";
+const DASHBOARD_TITLE = "Talvo AI - Dashboard";
+// What the program says as each window's page starts and sends its shortcuts.
+const PAGE_STARTED = "Updating shortcuts with ";
 
 const mib = (kib) => kib / 1024;
 
-/** The process and every process below it, as `{pid, name}`. */
-function processTree(root) {
+/** Every process on the machine: its name and its parent, by pid. */
+function processTable() {
     const parents = new Map();
     const names = new Map();
     for (const entry of readdirSync("/proc")) {
@@ -57,6 +66,12 @@ function processTree(root) {
             // Gone while being read.
         }
     }
+    return { names, parents };
+}
+
+/** The process and every process below it, as `{pid, name}`. */
+function processTree(root) {
+    const { names, parents } = processTable();
     const tree = new Set([root]);
     for (let grew = true; grew;) {
         grew = false;
@@ -91,9 +106,19 @@ function rollup(pid) {
     return figures;
 }
 
+/**
+ * The web processes on the machine that are not this tree's: each maps the same WebKit, JavaScriptCore and
+ * Mesa pages, so the more of them run, the lower this tree's PSS, with no change to its anonymous memory.
+ */
+function otherWebProcesses(root) {
+    const ours = new Set(processTree(root).map(({ pid }) => pid));
+    const { names } = processTable();
+    return [...names].filter(([pid, name]) => role(name) === "web" && !ours.has(pid)).length;
+}
+
 /** One reading of the tree: total PSS and anonymous PSS in KiB, and PSS by role. */
 function readTree(root) {
-    const reading = { pss: 0, anon: 0, roles: {}, processes: 0 };
+    const reading = { pss: 0, anon: 0, roles: {}, processes: 0, others: otherWebProcesses(root) };
     for (const { pid, name } of processTree(root)) {
         const { pss, anon } = rollup(pid);
         reading.pss += pss;
@@ -122,13 +147,48 @@ function describe(label, reading) {
         .join(", ");
     console.log(
         `  ${label.padEnd(34)} ${mib(reading.pss).toFixed(1).padStart(6)} MiB PSS ` +
-            `(anonymous ${mib(reading.anon).toFixed(1)}; ${roles}; ${reading.processes} processes)`,
+            `(anonymous ${mib(reading.anon).toFixed(1)}; ${roles}; ${reading.processes} processes; ` +
+            `${reading.others} other WebKit web processes running)`,
     );
 }
 
 const verdict = (met) => (met ? "met" : "MISSED");
 
-async function measureProgram() {
+const mapped = async (title) => {
+    const window = await findWindow(title);
+    return window !== null && (await windowInfo(window)).mapped;
+};
+
+/** The program as a user runs it: idle as it starts, then with the overlay brought up by its shortcut. */
+async function measurePlainProgram() {
+    const program = await Program.start({ binary, automation: false });
+    const root = program.app.pid;
+    const figures = {};
+    try {
+        const started = () => program.lines("stderr").filter((line) => line.startsWith(PAGE_STARTED)).length;
+        await eventually("both pages started", () => started() >= 2, 30000);
+        await eventually("the dashboard on screen", () => mapped(DASHBOARD_TITLE));
+        figures.idle = await measure(root);
+
+        // A press that meets the pages registering the shortcuts is pressed again.
+        await eventually(
+            "the overlay on screen",
+            async () => {
+                await promisify(execFile)("xdotool", ["key", "ctrl+backslash"]);
+                await sleep(500);
+                return mapped(OVERLAY_TITLE);
+            },
+            20000,
+        );
+        figures.both = await measure(root);
+    } finally {
+        await program.stop();
+    }
+    return figures;
+}
+
+/** Through an automation session: the run of answers, from the idle figure of the same run. */
+async function measureAnswers() {
     const provider = await startChatProvider({
         // Each question's answer, and a memory extraction after it that finds nothing worth keeping.
         answer: (body) =>
@@ -153,7 +213,6 @@ async function measureProgram() {
 
         await program.invoke("open_overlay");
         await program.find(INPUT);
-        figures.both = await measure(root);
 
         const input = () => program.find(INPUT);
         const shownAnswers = () =>
@@ -243,16 +302,18 @@ function describeFirstLoad(label, paths) {
     }
 }
 
-const program = await measureProgram();
+const program = await measurePlainProgram();
+const driven = await measureAnswers();
 const { memory: chromium, firstLoads } = await measureChromium();
 
 console.log(`memory_bench: PSS of every process (load average ${loadavg()[0].toFixed(1)})`);
 describe("program, idle (dashboard shown)", program.idle);
 describe("program, both windows shown", program.both);
+describe("driven program, idle", driven.idle);
 console.log(
-    `  on the way: ${program.along.map(([answer, reading]) => `${answer}: ${mib(reading.pss).toFixed(0)}`).join(", ")} MiB`,
+    `  on the way: ${driven.along.map(([answer, reading]) => `${answer}: ${mib(reading.pss).toFixed(0)}`).join(", ")} MiB`,
 );
-describe(`program, after ${ANSWERS} answers`, program.answers);
+describe(`driven program, after ${ANSWERS} answers`, driven.answers);
 describe("Chromium, the same UI in 2 windows", chromium);
 console.log("first load of each window, the files fetched before its first content:");
 describeFirstLoad("overlay", firstLoads.get("main"));
@@ -260,7 +321,7 @@ describeFirstLoad("dashboard", firstLoads.get("dashboard"));
 const idleMiB = mib(program.idle.pss);
 const ratio = program.idle.pss / chromium.pss;
 const bothRatio = program.both.pss / chromium.pss;
-const growth = program.answers.pss / program.idle.pss;
+const growth = driven.answers.pss / driven.idle.pss;
 console.log(
     `  idle: ${idleMiB.toFixed(1)} MiB, goal at most ${GOAL_IDLE_MIB}: ${verdict(idleMiB <= GOAL_IDLE_MIB)}`,
 );
@@ -274,5 +335,5 @@ console.log(
 );
 console.log(
     `  ratios by anonymous memory: idle / Chromium ${(program.idle.anon / chromium.anon).toFixed(2)}, ` +
-        `after answers / idle ${(program.answers.anon / program.idle.anon).toFixed(2)}`,
+        `after answers / idle ${(driven.answers.anon / driven.idle.anon).toFixed(2)}`,
 );

@@ -1,4 +1,5 @@
-// Starts the real program with automation on and a WebKitWebDriver attached to it, in a throw-away home.
+// Starts the real program in a throw-away home, with automation on and a WebKitWebDriver attached to it, or
+// plainly, as a user starts it.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
@@ -67,19 +68,27 @@ function stop(child) {
 
 export class Program {
     // `binary` defaults to the program that `make build` makes; `env` adds to the environment it runs in.
-    static async start({ binary = "build/talvero", env: extraEnv = {} } = {}) {
+    // Without `automation` the program runs as a user starts it, with no automation session and so none of
+    // its cost: only what the program itself does can be watched (its process, its windows on the X server),
+    // and nothing can be asked of its pages.
+    static async start({
+        binary = "build/talvero",
+        env: extraEnv = {},
+        automation = true,
+    } = {}) {
         const home = mkdtempSync(join(tmpdir(), "talvero-e2e-"));
-        const automationPort = await freePort();
-        const driverPort = await freePort();
         const env = {
             ...process.env,
             HOME: home,
             XDG_CONFIG_HOME: join(home, "config"),
             XDG_DATA_HOME: join(home, "data"),
             XDG_CACHE_HOME: join(home, "cache"),
-            TALVERO_AUTOMATION_PORT: String(automationPort),
             ...extraEnv,
         };
+        const automationPort = automation ? await freePort() : null;
+        const driverPort = automation ? await freePort() : null;
+        if (automation) env.TALVERO_AUTOMATION_PORT = String(automationPort);
+        else delete env.TALVERO_AUTOMATION_PORT;
         const output = [];
         const startedAt = performance.timeOrigin + performance.now();
         // Its own process group, so that stop() can wait for the web processes the program leaves behind too.
@@ -88,21 +97,23 @@ export class Program {
             stdio: ["ignore", "pipe", "pipe"],
             detached: true,
         });
-        const driver = spawn(
-            "WebKitWebDriver",
-            [`--port=${driverPort}`, `--target=127.0.0.1:${automationPort}`],
-            {
-                env,
-                stdio: ["ignore", "pipe", "pipe"],
-            },
-        );
+        const driver = automation
+            ? spawn(
+                  "WebKitWebDriver",
+                  [`--port=${driverPort}`, `--target=127.0.0.1:${automationPort}`],
+                  {
+                      env,
+                      stdio: ["ignore", "pipe", "pipe"],
+                  },
+              )
+            : null;
         const streams = { stdout: [], stderr: [] };
         for (const name of ["stdout", "stderr"]) {
             app[name].on("data", (chunk) => {
                 streams[name].push(String(chunk));
                 output.push(String(chunk));
             });
-            driver[name].on("data", (chunk) => output.push(String(chunk)));
+            driver?.[name].on("data", (chunk) => output.push(String(chunk)));
         }
         const program = new Program(
             home,
@@ -115,6 +126,7 @@ export class Program {
         // When the program was started, in ms since the epoch: the clock that pages read as
         // performance.timeOrigin + performance.now().
         program.startedAt = startedAt;
+        if (!automation) return program;
         try {
             program.session = await retry(
                 "a WebDriver session on the program",
@@ -250,7 +262,7 @@ export class Program {
 
     async stop() {
         if (this.session) await this.command("DELETE", "").catch(() => {});
-        await stop(this.driver);
+        if (this.driver) await stop(this.driver);
         await stop(this.app);
         // The web processes may still be writing their caches for a moment after the program ended.
         await endProcessGroup(this.app.pid);

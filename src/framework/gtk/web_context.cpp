@@ -78,6 +78,10 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const fs::path& data_dir,
     // software anyway: the shared web process idled at 137-141 MiB of anonymous memory with it ("on demand"
     // measured the same, 134-144) and at 51 MiB without it. The overlay keeps its 32-bit visual, its clear
     // page and its animations (the GTK desktop tests check them).
+    // Mesa is loaded all the same, and with it libLLVM (about 44 MB resident, 8 MB of it private) in this
+    // process and in the web process: GTK probes GLX as it opens the display, WebKit asks EGL for its
+    // extensions as this context is made and opens an EGL display in each web process as it starts. Every
+    // Mesa driver is one file linked to libLLVM, and no GTK or WebKit setting skips those calls.
     webkit_settings_set_hardware_acceleration_policy(web->settings_.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     const std::string scheme(app_scheme);

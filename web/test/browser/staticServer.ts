@@ -3,16 +3,10 @@ import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join, normalize, sep } from "node:path";
 
-const CONTENT_TYPES: Record<string, string> = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".css": "text/css; charset=utf-8",
-  ".json": "application/json",
-  ".svg": "image/svg+xml",
-  ".png": "image/png",
-  ".woff2": "font/woff2",
-  ".wasm": "application/wasm",
-};
+import contentTypes from "./contentTypes.json";
+
+// The types of the build's files, shared with the bench's browser peer.
+const CONTENT_TYPES: Record<string, string> = contentTypes;
 
 export interface StaticServer {
   origin: string;
