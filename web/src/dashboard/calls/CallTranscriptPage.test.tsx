@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { beforeEach, describe, expect, it } from "vitest";
 
@@ -92,7 +92,10 @@ describe("CallTranscriptPage", () => {
     );
     openTranscript();
 
-    fireEvent.click(await screen.findByRole("button", { name: "Create Analytics" }));
+    // The button is there from the start but takes a click only once the transcript has been read.
+    const create = await screen.findByRole("button", { name: "Create Analytics" });
+    await waitFor(() => expect(create).toBeEnabled());
+    fireEvent.click(create);
     expect(await screen.findByText("A good call.")).toBeInTheDocument();
     expect(model.requests).toHaveLength(1);
     // The open dialog hides the page from the accessibility tree.
