@@ -1,7 +1,7 @@
 import { Paperclip, Plus, Trash2, X } from "lucide-react";
 import { type ChangeEvent, useRef } from "react";
 
-import { MAX_ATTACHED_FILES } from "@/ai/chat/salesPrompts";
+import { MAX_ATTACHED_FILES } from "@/ai/chat/attachments";
 import type { AttachedFile } from "@/data/conversation";
 import { Button } from "@/ui/Button";
 import { cn } from "@/ui/cn";

@@ -12,7 +12,8 @@ import {
 import { fetchAIResponse } from "@/ai/chat/fetchAIResponse";
 import { createMessageId, createRequestId } from "@/ai/chat/identifiers";
 import { getResponseSettings } from "@/ai/chat/responseSettings";
-import { MAX_ATTACHED_FILES, SalesCompanionPrompt } from "@/ai/chat/salesPrompts";
+import { attachedFileOf, isImageType, MAX_ATTACHED_FILES } from "@/ai/chat/attachments";
+import { SalesCompanionPrompt } from "@/ai/chat/salesPrompts";
 import { buildTurnContext } from "@/ai/context/contextBuilder";
 import { ConversationSummaryCache } from "@/ai/context/conversationSummaryCache";
 import { errorText } from "@/ai/errorText";
@@ -62,7 +63,6 @@ export function useSessionChat(
     attachedNow.current = attachedFiles;
   }, [attachedFiles]);
   const pendingReads = useRef(0);
-  const lastFileId = useRef(0);
 
   useEffect(() => () => running.current?.abort(), []);
 
@@ -202,17 +202,7 @@ export function useSessionChat(
   const addFile = useCallback(async (file: File) => {
     pendingReads.current += 1;
     try {
-      const dataUrl = await readAsDataUrl(file);
-      // Several files read in the same millisecond still need ids of their own: removing one removes by id.
-      const id = Math.max(Date.now(), lastFileId.current + 1);
-      lastFileId.current = id;
-      const attached: AttachedFile = {
-        id: String(id),
-        name: file.name,
-        type: file.type,
-        base64: dataUrl.slice(dataUrl.indexOf(",") + 1),
-        size: file.size,
-      };
+      const attached = await attachedFileOf(file);
       setAttachedFiles((files) => (files.length < MAX_ATTACHED_FILES ? [...files, attached] : files));
     } catch (failure) {
       console.error("Failed to process file:", failure);
@@ -225,7 +215,7 @@ export function useSessionChat(
     (files: readonly File[]) => {
       for (const file of files) {
         const attachedOrReading = attachedNow.current.length + pendingReads.current;
-        if (file.type.startsWith("image/") && attachedOrReading < MAX_ATTACHED_FILES) void addFile(file);
+        if (isImageType(file.type) && attachedOrReading < MAX_ATTACHED_FILES) void addFile(file);
       }
     },
     [addFile],
@@ -242,7 +232,7 @@ export function useSessionChat(
   const handlePaste = useCallback(
     (event: ClipboardEvent) => {
       const images = Array.from(event.clipboardData.items)
-        .filter((item) => item.kind === "file" && item.type.startsWith("image/"))
+        .filter((item) => item.kind === "file" && isImageType(item.type))
         .map((item) => item.getAsFile())
         .filter((file): file is File => file !== null);
       if (images.length === 0) return;
@@ -285,13 +275,4 @@ export function useSessionChat(
     inputRef,
     messagesEndRef,
   };
-}
-
-function readAsDataUrl(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(typeof reader.result === "string" ? reader.result : "");
-    reader.onerror = () => reject(reader.error ?? new Error("The file could not be read"));
-    reader.readAsDataURL(file);
-  });
 }

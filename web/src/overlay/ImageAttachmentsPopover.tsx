@@ -3,7 +3,7 @@ import { useRef } from "react";
 
 import { useApp } from "@/core/useApp";
 import type { AttachedFile } from "@/data/conversation";
-import { MAX_ATTACHED_FILES } from "@/overlay/attachments";
+import { MAX_ATTACHED_FILES } from "@/ai/chat/attachments";
 import type { OverlayCompletion } from "@/overlay/useOverlayCompletion";
 import { Button } from "@/ui/Button";
 import { cn } from "@/ui/cn";

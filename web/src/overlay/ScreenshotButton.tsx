@@ -1,7 +1,7 @@
 import { Loader2, Monitor, MousePointer2 } from "lucide-react";
 
 import { useApp } from "@/core/useApp";
-import { MAX_ATTACHED_FILES } from "@/overlay/attachments";
+import { MAX_ATTACHED_FILES } from "@/ai/chat/attachments";
 import type { OverlayCompletion } from "@/overlay/useOverlayCompletion";
 import { Button } from "@/ui/Button";
 

@@ -30,7 +30,7 @@ import {
   MAX_ATTACHED_FILES,
   screenshotAttachment,
   withinLimit,
-} from "@/overlay/attachments";
+} from "@/ai/chat/attachments";
 import { readOverlayAnswer } from "@/overlay/overlayAnswer";
 import { FROM_SELLER } from "@/overlay/sellerMarkers";
 import { useConversationEvents } from "@/overlay/useConversationEvents";

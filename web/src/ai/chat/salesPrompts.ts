@@ -14,9 +14,6 @@ export const DefaultQuickActions: readonly string[] = [
   "Recap",
 ];
 
-/** The most files one chat message may carry. */
-export const MAX_ATTACHED_FILES = 6;
-
 const SPOKEN_RESPONSE = '  "response": "Your actual spoken response to the prospect"';
 
 /** The end of an example answer whose last signal is a battle card against `competitor`. */

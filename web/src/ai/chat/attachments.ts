@@ -1,6 +1,7 @@
 import type { AttachedFile } from "@/data/conversation";
 import { bytesToBase64 } from "@/platform/base64";
 
+/** The most files one chat message may carry. */
 export const MAX_ATTACHED_FILES = 6;
 
 export const ATTACHMENT_LIMIT_MESSAGE = `You can only upload ${MAX_ATTACHED_FILES} files`;
