@@ -247,6 +247,32 @@ describe("a call in auto-detect mode", () => {
     ]);
   });
 
+  it("asks the host for the call's height once per call, however many answer pieces stream", async () => {
+    // Each piece arrives in a poll of its own, so each one changes what the call shows.
+    host().answer("chat_stream_response", async ({ requestId, systemPrompt }: CommandArgs) => {
+      if (isBackgroundRequest(String(systemPrompt))) return "[]";
+      for (const piece of ["On ", "it ", "goes."]) {
+        host().emit(`chat_stream_chunk:${String(requestId)}`, piece);
+        await new Promise((resolve) => setTimeout(resolve, 60));
+      }
+      return "On it goes.";
+    });
+    const heights = () =>
+      host()
+        .callsOf("set_window_height")
+        .map(({ args }) => args.height);
+    const { result } = renderAssistant();
+    await startCall(result);
+    await say(result, "What does it cost?");
+    await say(result, "Too expensive.");
+    expect(result.current.lastAIResponse).toBe("On it goes.");
+    expect(heights()).toEqual([54, 600]);
+
+    await act(() => result.current.stopCapture());
+    await startCall(result);
+    expect(heights()).toEqual([54, 600, 54, 600]);
+  });
+
   it("cancels the streaming answer when the call stops, storing nothing", async () => {
     let release = () => {};
     host().answer(

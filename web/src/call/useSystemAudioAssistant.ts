@@ -613,11 +613,16 @@ export function useSystemAudioAssistant() {
     };
   }, [capturingRef, setIsRecordingInContinuousMode]);
 
-  // The popover and the overlay's height follow the call.
+  // The popover and the overlay's height follow the call. While a call captures, its popover cannot be closed
+  // and holds the window high, so the height is asked for once: every request makes the host lay the window
+  // out anew, which would hold up the turn's own requests, and an answer changes with each piece it streams.
+  const expandedForCall = useRef(false);
   useEffect(() => {
     const open = capturing || setupRequired || isAIProcessing || lastAIResponse !== "" || error !== "";
     // eslint-disable-next-line react-hooks/set-state-in-effect -- the popover may also be opened and closed by hand
     setIsPopoverOpen(open);
+    if (open && capturing && expandedForCall.current) return;
+    expandedForCall.current = open && capturing;
     resizeRef.current(open);
   }, [capturing, setupRequired, isAIProcessing, lastAIResponse, error]);
 
