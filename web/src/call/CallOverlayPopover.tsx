@@ -1,10 +1,11 @@
 import { AlertCircle, AudioLines, Camera, Headphones, Loader2, Plus, X } from "lucide-react";
-import { type ReactNode, useEffect, useState } from "react";
+import { memo, type ReactNode, useEffect, useState } from "react";
 
 import { CallHelpPanel } from "@/call/CallHelpPanel";
 import { CallSettingsPanel } from "@/call/CallSettingsPanel";
 import { type CallButtonLook, callButtonStatus } from "@/call/callStatus";
-import { LiveSignalsPanel } from "@/call/LiveSignalsPanel";
+import { type LiveText, useLiveText } from "@/call/liveText";
+import { LiveSignalsPanel, type LiveSignalsPanelProps } from "@/call/LiveSignalsPanel";
 import { RecordingControls } from "@/call/RecordingControls";
 import type { SalesAnalysis } from "@/call/salesAnswer";
 import { SystemAudioPermission } from "@/call/SystemAudioPermission";
@@ -56,8 +57,19 @@ function useToggleViewKey(active: boolean, toggle: () => void) {
   }, [active, toggle]);
 }
 
-/** The overlay bar's call button and, while a call runs or needs attention, the call's controls under it. */
-export function CallOverlayPopover(props: CallOverlayPopoverProps) {
+/** The live panel, which alone renders again with each piece of a streaming answer. */
+function LiveAnswerPanel({
+  liveAnswer,
+  ...props
+}: Omit<LiveSignalsPanelProps, "lastAIResponse"> & { liveAnswer: LiveText }) {
+  return <LiveSignalsPanel {...props} lastAIResponse={useLiveText(liveAnswer)} />;
+}
+
+/**
+ * The overlay bar's call button and, while a call runs or needs attention, the call's controls under it.
+ * Memoised: the bar renders again for changes that leave the call's controls as they are.
+ */
+export const CallOverlayPopover = memo(function CallOverlayPopover(props: CallOverlayPopoverProps) {
   const {
     capturing,
     setupRequired,
@@ -231,9 +243,9 @@ export function CallOverlayPopover(props: CallOverlayPopoverProps) {
                     onStopAndSend={() => void props.manualStopAndSend()}
                     onIgnore={() => void props.ignoreContinuousRecording()}
                   />
-                  <LiveSignalsPanel
+                  <LiveAnswerPanel
                     lastTranscription={props.lastTranscription}
-                    lastAIResponse={props.lastAIResponse}
+                    liveAnswer={props.liveAnswer}
                     isAIProcessing={isAIProcessing}
                     conversation={props.conversation}
                     conversationMode={!answerView}
@@ -257,4 +269,4 @@ export function CallOverlayPopover(props: CallOverlayPopoverProps) {
       )}
     </Popover>
   );
-}
+});

@@ -133,7 +133,7 @@ describe("a call in auto-detect mode", () => {
     expect(result.current).toMatchObject({ capturing: true, isPopoverOpen: true, isContinuousMode: false });
 
     await say(result, "  What does it cost?  ");
-    expect(result.current.lastAIResponse).toContain('"response":"On   What does it cost?  "');
+    expect(result.current.liveAnswer.get()).toContain('"response":"On   What does it cost?  "');
     await say(result, "Too expensive.");
     await say(result, "Send me a quote.");
 
@@ -247,25 +247,46 @@ describe("a call in auto-detect mode", () => {
     ]);
   });
 
-  it("asks the host for the call's height once per call, however many answer pieces stream", async () => {
+  it("streams an answer piece by piece without rendering the call or asking for its height again", async () => {
+    const PIECES = ["On ", "it ", "goes ", "as ", "it ", "streams."];
     // Each piece arrives in a poll of its own, so each one changes what the call shows.
     host().answer("chat_stream_response", async ({ requestId, systemPrompt }: CommandArgs) => {
       if (isBackgroundRequest(String(systemPrompt))) return "[]";
-      for (const piece of ["On ", "it ", "goes."]) {
+      for (const piece of PIECES) {
         host().emit(`chat_stream_chunk:${String(requestId)}`, piece);
         await new Promise((resolve) => setTimeout(resolve, 60));
       }
-      return "On it goes.";
+      return PIECES.join("");
     });
     const heights = () =>
       host()
         .callsOf("set_window_height")
         .map(({ args }) => args.height);
-    const { result } = renderAssistant();
+    let renders = 0;
+    const value = appContextValue();
+    const { result } = renderHook(
+      () => {
+        renders += 1;
+        return useSystemAudioAssistant();
+      },
+      {
+        wrapper: ({ children }: { children: ReactNode }) => (
+          <AppContext.Provider value={value}>{children}</AppContext.Provider>
+        ),
+      },
+    );
     await startCall(result);
+    const shown: string[] = [];
+    const rendersAt: number[] = [];
+    result.current.liveAnswer.subscribe(() => {
+      shown.push(result.current.liveAnswer.get());
+      rendersAt.push(renders);
+    });
     await say(result, "What does it cost?");
+    expect(shown).toEqual(PIECES.map((_, index) => PIECES.slice(0, index + 1).join("")));
+    // The call renders as the answer starts (there is one now), not with each of its pieces.
+    expect(rendersAt.at(-1)! - rendersAt[0]!).toBeLessThanOrEqual(2);
     await say(result, "Too expensive.");
-    expect(result.current.lastAIResponse).toBe("On it goes.");
     expect(heights()).toEqual([54, 600]);
 
     await act(() => result.current.stopCapture());
@@ -286,17 +307,17 @@ describe("a call in auto-detect mode", () => {
     const { result } = renderAssistant();
     await startCall(result);
     act(() => host().emit("speech-detected", speech("Any discount?")));
-    await waitFor(() => expect(result.current.lastAIResponse).toBe('{"response": "Let me'));
+    await waitFor(() => expect(result.current.liveAnswer.get()).toBe('{"response": "Let me'));
     await act(() => result.current.stopCapture());
     release();
     await new Promise((resolve) => setTimeout(resolve, 120));
     expect(result.current).toMatchObject({
       capturing: false,
       isAIProcessing: false,
-      lastAIResponse: "",
       lastTranscription: "",
       isPopoverOpen: false,
     });
+    expect(result.current.liveAnswer.get()).toBe("");
     expect(result.current.conversation.messages).toEqual([]);
     expect(host().callsOf("set_window_height").at(-1)?.args).toEqual({ height: 54 });
   });
@@ -314,7 +335,7 @@ describe("a call in auto-detect mode", () => {
     const { result } = renderAssistant();
     await startCall(result);
     await say(result, "Tell me more.");
-    expect(result.current.lastAIResponse).toBe(answer);
+    expect(result.current.liveAnswer.get()).toBe(answer);
     expect(result.current.conversation.messages[1]?.content).toBe(kept);
   });
 
@@ -762,7 +783,8 @@ describe("the conversation", () => {
     expect(result.current.conversation.messages.map(({ content }) => content)).toEqual(
       handedOver.messages.map(({ content }) => content),
     );
-    expect(result.current).toMatchObject({ lastTranscription: "", lastAIResponse: "", error: "" });
+    expect(result.current).toMatchObject({ lastTranscription: "", error: "" });
+    expect(result.current.liveAnswer.get()).toBe("");
 
     await act(() => result.current.processWithAI("After the hand-off", "Base"));
     const history = historySent(chatRequests().at(-1) as { args: CommandArgs });

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
 
 import type { ChatHistoryEntry } from "@/ai/chat/chatRequest";
 import { fetchAIResponse } from "@/ai/chat/fetchAIResponse";
@@ -22,6 +22,7 @@ import {
   type VadConfig,
 } from "@/call/callSettings";
 import { recordingKeyAction, scrollKeyStep } from "@/call/callKeys";
+import { LiveText } from "@/call/liveText";
 import { ConversationAutosave } from "@/call/conversationAutosave";
 import { storedAnswerText } from "@/call/storedAnswerText";
 import { getPlatform, isMacOS } from "@/core/getPlatform";
@@ -121,7 +122,10 @@ export function useSystemAudioAssistant() {
   const [isProcessing, setIsProcessing] = useState(false);
   const [isAIProcessing, setIsAIProcessing] = useState(false);
   const [lastTranscription, setLastTranscription, lastTranscriptionRef] = useCurrentState("");
-  const [lastAIResponse, setLastAIResponse] = useState("");
+  // The answer streams into a live text that only its panel reads, so that its pieces re-render that panel
+  // and not the whole overlay; the call itself only asks whether there is an answer.
+  const [liveAnswer] = useState(() => new LiveText());
+  const hasAnswer = useSyncExternalStore(liveAnswer.subscribe, () => liveAnswer.get() !== "");
   const [error, setError] = useState("");
   const [setupRequired, setSetupRequired] = useState(false);
   const [isPopoverOpen, setIsPopoverOpen] = useState(false);
@@ -191,7 +195,7 @@ export function useSystemAudioAssistant() {
       const isCurrent = () => currentRequest.current === requestId && !cancel.signal.aborted;
 
       setIsAIProcessing(true);
-      setLastAIResponse("");
+      liveAnswer.set("");
       setError("");
       try {
         const { allAiProviders, selectedAIProvider } = appRef.current;
@@ -233,7 +237,7 @@ export function useSystemAudioAssistant() {
           for await (const piece of pieces) {
             if (!isCurrent()) return;
             answer += piece;
-            setLastAIResponse(answer);
+            liveAnswer.set(answer);
           }
         } catch (failure) {
           if (isCurrent()) setError(errorText(failure) || "Failed to get AI response");
@@ -264,7 +268,7 @@ export function useSystemAudioAssistant() {
         if (currentRequest.current === requestId) setIsAIProcessing(false);
       }
     },
-    [cancelAnswer, conversationRef, setConversation, summaryCache],
+    [cancelAnswer, conversationRef, liveAnswer, setConversation, summaryCache],
   );
 
   const processWithAI = useCallback(
@@ -376,11 +380,12 @@ export function useSystemAudioAssistant() {
     setIsRecordingInContinuousMode(false);
     setRecordingProgress(0);
     setLastTranscription("");
-    setLastAIResponse("");
+    liveAnswer.set("");
     setError("");
     setIsPopoverOpen(false);
   }, [
     cancelAnswer,
+    liveAnswer,
     setCapturing,
     setIsContinuousMode,
     setIsRecordingInContinuousMode,
@@ -447,7 +452,7 @@ export function useSystemAudioAssistant() {
     summaryCache.clear();
     setConversation(newConversation());
     setLastTranscription("");
-    setLastAIResponse("");
+    liveAnswer.set("");
     setError("");
     setSetupRequired(false);
     setIsProcessing(false);
@@ -457,6 +462,7 @@ export function useSystemAudioAssistant() {
     setSystemAudioContext({ ...systemAudioContextRef.current, useSystemPrompt: true });
   }, [
     capturingRef,
+    liveAnswer,
     setConversation,
     setLastTranscription,
     setSystemAudioContext,
@@ -618,13 +624,13 @@ export function useSystemAudioAssistant() {
   // out anew, which would hold up the turn's own requests, and an answer changes with each piece it streams.
   const expandedForCall = useRef(false);
   useEffect(() => {
-    const open = capturing || setupRequired || isAIProcessing || lastAIResponse !== "" || error !== "";
+    const open = capturing || setupRequired || isAIProcessing || hasAnswer || error !== "";
     // eslint-disable-next-line react-hooks/set-state-in-effect -- the popover may also be opened and closed by hand
     setIsPopoverOpen(open);
     if (open && capturing && expandedForCall.current) return;
     expandedForCall.current = open && capturing;
     resizeRef.current(open);
-  }, [capturing, setupRequired, isAIProcessing, lastAIResponse, error]);
+  }, [capturing, setupRequired, isAIProcessing, hasAnswer, error]);
 
   // A switch of mode during a call changes how the next recording is made; the running capture keeps its own.
   useEffect(() => {
@@ -696,7 +702,7 @@ export function useSystemAudioAssistant() {
           summaryCache.clear();
           setConversation(loaded);
           setLastTranscription("");
-          setLastAIResponse("");
+          liveAnswer.set("");
           setError("");
         },
         (failure: unknown) => console.error("Failed to load the selected conversation:", failure),
@@ -704,7 +710,7 @@ export function useSystemAudioAssistant() {
     };
     window.addEventListener("storage", onStorage);
     return () => window.removeEventListener("storage", onStorage);
-  }, [setConversation, setLastTranscription, summaryCache]);
+  }, [liveAnswer, setConversation, setLastTranscription, summaryCache]);
 
   // The global shortcut toggles the call, judged by the state at the moment it fires.
   useEffect(() => {
@@ -726,7 +732,7 @@ export function useSystemAudioAssistant() {
     isProcessing,
     isAIProcessing,
     lastTranscription,
-    lastAIResponse,
+    liveAnswer,
     error,
     setupRequired,
     isPopoverOpen,

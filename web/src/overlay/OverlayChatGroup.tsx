@@ -1,4 +1,5 @@
 import { LayoutDashboard } from "lucide-react";
+import { memo } from "react";
 
 import { ImageAttachmentsPopover } from "@/overlay/ImageAttachmentsPopover";
 import { OverlayChatBar } from "@/overlay/OverlayChatBar";
@@ -11,8 +12,11 @@ function openDashboard() {
   invoke("open_dashboard").catch((failure: unknown) => console.error("Failed to open dashboard:", failure));
 }
 
-/** The bar's chat: one overlay chat shared by the question field and the screenshot and attachment buttons. */
-export function OverlayChatGroup({ isHidden }: { isHidden: boolean }) {
+/**
+ * The bar's chat: one overlay chat shared by the question field and the screenshot and attachment buttons.
+ * Memoised, as the bar renders again with every change of a running call.
+ */
+export const OverlayChatGroup = memo(function OverlayChatGroup({ isHidden }: { isHidden: boolean }) {
   const chat = useOverlayCompletion();
   return (
     <>
@@ -30,4 +34,4 @@ export function OverlayChatGroup({ isHidden }: { isHidden: boolean }) {
       </Button>
     </>
   );
-}
+});
