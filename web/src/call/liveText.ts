@@ -1,4 +1,4 @@
-import { useSyncExternalStore } from "react";
+import { useEffect, useState } from "react";
 
 /**
  * A text that changes many times a second, such as an answer while it streams: its owner writes it without
@@ -22,7 +22,17 @@ export class LiveText {
   };
 }
 
-/** The live text as this view renders it, rendered again whenever it changes. */
+/**
+ * The live text as this view renders it. Held as state, so its changes render in React's ordinary batches:
+ * an external store read through useSyncExternalStore would render at once, and with it everything else
+ * set in the same moment, ahead of the requests its owner is about to send.
+ */
 export function useLiveText(live: LiveText): string {
-  return useSyncExternalStore(live.subscribe, live.get);
+  const [text, setText] = useState(live.get);
+  useEffect(() => {
+    const update = () => setText(live.get());
+    update();
+    return live.subscribe(update);
+  }, [live]);
+  return text;
 }

@@ -1,10 +1,14 @@
-import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 
 import type { ChatHistoryEntry } from "@/ai/chat/chatRequest";
 import { fetchAIResponse } from "@/ai/chat/fetchAIResponse";
 import { createConversationId, createMessageId, createRequestId } from "@/ai/chat/identifiers";
 import { SalesAssistantPrompt } from "@/ai/chat/salesPrompts";
-import { buildTurnContext } from "@/ai/context/contextBuilder";
+import {
+  buildTurnContext,
+  gatherTurnContextSections,
+  type TurnContextSections,
+} from "@/ai/context/contextBuilder";
 import { ConversationSummaryCache } from "@/ai/context/conversationSummaryCache";
 import { errorText } from "@/ai/errorText";
 import { isHostedModeEnabled } from "@/ai/hostedMode";
@@ -125,7 +129,14 @@ export function useSystemAudioAssistant() {
   // The answer streams into a live text that only its panel reads, so that its pieces re-render that panel
   // and not the whole overlay; the call itself only asks whether there is an answer.
   const [liveAnswer] = useState(() => new LiveText());
-  const hasAnswer = useSyncExternalStore(liveAnswer.subscribe, () => liveAnswer.get() !== "");
+  const [hasAnswer, setHasAnswer] = useState(false);
+  const showAnswer = useCallback(
+    (text: string) => {
+      liveAnswer.set(text);
+      setHasAnswer(text !== "");
+    },
+    [liveAnswer],
+  );
   const [error, setError] = useState("");
   const [setupRequired, setSetupRequired] = useState(false);
   const [isPopoverOpen, setIsPopoverOpen] = useState(false);
@@ -186,7 +197,12 @@ export function useSystemAudioAssistant() {
   }, [heldScreenshotRef, setHeldScreenshot]);
 
   const runAnswerTurn = useCallback(
-    async (text: string, baseSystemPrompt: string, imagesBase64: string[]) => {
+    async (
+      text: string,
+      baseSystemPrompt: string,
+      imagesBase64: string[],
+      gathered?: TurnContextSections,
+    ) => {
       const requestId = createRequestId();
       currentRequest.current = requestId;
       cancelAnswer();
@@ -195,7 +211,7 @@ export function useSystemAudioAssistant() {
       const isCurrent = () => currentRequest.current === requestId && !cancel.signal.aborted;
 
       setIsAIProcessing(true);
-      liveAnswer.set("");
+      showAnswer("");
       setError("");
       try {
         const { allAiProviders, selectedAIProvider } = appRef.current;
@@ -204,15 +220,18 @@ export function useSystemAudioAssistant() {
         );
         const asked = conversationRef.current;
         const cached = summaryCache.cachedFor(asked.id);
-        const context = await buildTurnContext({
-          userInput: text,
-          conversationMessages: inTimeOrder(asked.messages),
-          baseSystemPrompt,
-          provider,
-          selectedProvider: selectedAIProvider,
-          ...cached,
-          sessionProductId: null,
-        });
+        const context = await buildTurnContext(
+          {
+            userInput: text,
+            conversationMessages: inTimeOrder(asked.messages),
+            baseSystemPrompt,
+            provider,
+            selectedProvider: selectedAIProvider,
+            ...cached,
+            sessionProductId: null,
+          },
+          gathered,
+        );
         const hosted = isHostedModeEnabled();
         if (!hosted && !selectedAIProvider.provider) {
           if (isCurrent()) setError("No AI provider selected.");
@@ -237,7 +256,7 @@ export function useSystemAudioAssistant() {
           for await (const piece of pieces) {
             if (!isCurrent()) return;
             answer += piece;
-            liveAnswer.set(answer);
+            showAnswer(answer);
           }
         } catch (failure) {
           if (isCurrent()) setError(errorText(failure) || "Failed to get AI response");
@@ -268,7 +287,7 @@ export function useSystemAudioAssistant() {
         if (currentRequest.current === requestId) setIsAIProcessing(false);
       }
     },
-    [cancelAnswer, conversationRef, liveAnswer, setConversation, summaryCache],
+    [cancelAnswer, conversationRef, setConversation, showAnswer, summaryCache],
   );
 
   const processWithAI = useCallback(
@@ -299,6 +318,8 @@ export function useSystemAudioAssistant() {
 
         setIsProcessing(true);
         const images = takeHeldScreenshot();
+        // What the answer's context needs besides the words is read while they are transcribed.
+        const gathered = gatherTurnContextSections(null);
         let transcript: string;
         try {
           transcript = await withTimeout(
@@ -317,7 +338,7 @@ export function useSystemAudioAssistant() {
         }
         setLastTranscription(transcript);
         setError("");
-        await runAnswerTurn(transcript, SalesAssistantPrompt, images);
+        await runAnswerTurn(transcript, SalesAssistantPrompt, images, gathered);
       } catch (failure) {
         console.error("Failed to process speech:", failure);
         setError("Failed to process speech");
@@ -380,12 +401,12 @@ export function useSystemAudioAssistant() {
     setIsRecordingInContinuousMode(false);
     setRecordingProgress(0);
     setLastTranscription("");
-    liveAnswer.set("");
+    showAnswer("");
     setError("");
     setIsPopoverOpen(false);
   }, [
     cancelAnswer,
-    liveAnswer,
+    showAnswer,
     setCapturing,
     setIsContinuousMode,
     setIsRecordingInContinuousMode,
@@ -452,7 +473,7 @@ export function useSystemAudioAssistant() {
     summaryCache.clear();
     setConversation(newConversation());
     setLastTranscription("");
-    liveAnswer.set("");
+    showAnswer("");
     setError("");
     setSetupRequired(false);
     setIsProcessing(false);
@@ -462,7 +483,7 @@ export function useSystemAudioAssistant() {
     setSystemAudioContext({ ...systemAudioContextRef.current, useSystemPrompt: true });
   }, [
     capturingRef,
-    liveAnswer,
+    showAnswer,
     setConversation,
     setLastTranscription,
     setSystemAudioContext,
@@ -702,7 +723,7 @@ export function useSystemAudioAssistant() {
           summaryCache.clear();
           setConversation(loaded);
           setLastTranscription("");
-          liveAnswer.set("");
+          showAnswer("");
           setError("");
         },
         (failure: unknown) => console.error("Failed to load the selected conversation:", failure),
@@ -710,7 +731,7 @@ export function useSystemAudioAssistant() {
     };
     window.addEventListener("storage", onStorage);
     return () => window.removeEventListener("storage", onStorage);
-  }, [liveAnswer, setConversation, setLastTranscription, summaryCache]);
+  }, [setConversation, setLastTranscription, showAnswer, summaryCache]);
 
   // The global shortcut toggles the call, judged by the state at the moment it fires.
   useEffect(() => {

@@ -5,7 +5,7 @@ import { buildKnowledgeSection } from "@/ai/context/knowledgeFetcher";
 import { retrieveMemoryContext } from "@/ai/context/memoryRetriever";
 import { selectKnowledgeSources } from "@/ai/context/sourceRouter";
 import type { ProviderTemplate, SelectedProvider } from "@/ai/providers/providerTemplate";
-import { getDefaultProduct } from "@/data/businessStore";
+import { getDefaultProduct, type Product } from "@/data/businessStore";
 import { getProductSources, type KnowledgeSource } from "@/data/knowledgeSourceStore";
 
 export interface TurnContextRequest {
@@ -32,28 +32,53 @@ export interface TurnContext {
   newSummaryUpToIndex: number | null;
 }
 
+/** The sections of a turn's context that neither its message nor its conversation change. */
+export interface TurnContextSections {
+  defaultProduct: Promise<Product | null>;
+  business: Promise<string>;
+  sources: Promise<KnowledgeSource[]>;
+}
+
+/**
+ * Starts reading the sections of a turn's context that its message does not change, so that a caller can
+ * have them read while the message is still on its way (a call's utterance being transcribed). Each read is
+ * a trip to the host: the default product is read once, for the business section and for the knowledge.
+ */
+export function gatherTurnContextSections(sessionProductId: string | null = null): TurnContextSections {
+  const defaultProduct = getDefaultProduct();
+  const sections: TurnContextSections = {
+    defaultProduct,
+    business: buildBusinessContext(defaultProduct),
+    sources: (async () => {
+      const productId = sessionProductId || (await defaultProduct)?.id;
+      return productId ? getProductSources(productId) : [];
+    })(),
+  };
+  // Read ahead of a turn that may never come (an utterance without words): a failure counts in a turn only.
+  for (const section of Object.values(sections) as Promise<unknown>[]) section.catch(() => {});
+  return sections;
+}
+
 /**
  * The system prompt and history of one conversation turn: the caller's prompt widened by the business
  * context, the memories that match the new message and the knowledge that a routing request picks from the
  * product's sources, and the history shortened behind a summary once it grows long. Every step that fails
- * is left out quietly; only a failed read of the default product rejects.
+ * is left out quietly; only a failed read of the default product rejects. `gathered` holds the sections read
+ * ahead for the same `sessionProductId`; without it they are read now.
  */
-export async function buildTurnContext(request: TurnContextRequest): Promise<TurnContext> {
+export async function buildTurnContext(
+  request: TurnContextRequest,
+  gathered: TurnContextSections = gatherTurnContextSections(request.sessionProductId),
+): Promise<TurnContext> {
   const { userInput, conversationMessages, baseSystemPrompt, provider, selectedProvider } = request;
   const cachedSummary = request.cachedSummary ?? null;
   const cachedSummaryUpToIndex = request.cachedSummaryUpToIndex ?? null;
-  // The default product is read once, for the business section and for the knowledge, while the other
-  // sections are gathered: each read is a trip to the host, and the answer waits for the slowest chain.
-  const defaultProduct = getDefaultProduct();
-  const productSources = async () => {
-    const productId = request.sessionProductId || (await defaultProduct)?.id;
-    return productId ? getProductSources(productId) : [];
-  };
 
+  // The answer waits for the slowest of these chains.
   const [business, memories, sources, summary] = await Promise.allSettled([
-    buildBusinessContext(defaultProduct),
+    gathered.business,
     retrieveMemoryContext(userInput),
-    productSources(),
+    gathered.sources,
     summarizeConversation(
       conversationMessages,
       cachedSummary,
@@ -63,7 +88,7 @@ export async function buildTurnContext(request: TurnContextRequest): Promise<Tur
     ),
   ]);
 
-  if (!request.sessionProductId) await defaultProduct;
+  if (!request.sessionProductId) await gathered.defaultProduct;
 
   const knowledge =
     sources.status === "fulfilled" && sources.value.length > 0
