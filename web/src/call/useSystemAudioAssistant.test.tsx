@@ -436,6 +436,15 @@ describe("the texts shown to the user", () => {
       () => host().answer("transcribe_audio", { success: true, transcription: " ", error: null }),
       speech("x"),
     ],
+    [
+      "a blank transcript while the context cannot be read",
+      "Received empty transcription",
+      () => {
+        host().answer("transcribe_audio", { success: true, transcription: " ", error: null });
+        host().fail("plugin:sql|select", "database is locked");
+      },
+      speech("x"),
+    ],
     ["a payload that is no Base64", "Failed to process speech", () => {}, "%%% not base64"],
     [
       "a turn whose context cannot be built",

@@ -1,6 +1,10 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-import { buildTurnContext, type TurnContextRequest } from "@/ai/context/contextBuilder";
+import {
+  buildTurnContext,
+  gatherTurnContextSections,
+  type TurnContextRequest,
+} from "@/ai/context/contextBuilder";
 import { SourceSelectionPrompt } from "@/ai/context/sourceRouter";
 import { createProduct, type NewProduct, saveBusinessInfo } from "@/data/businessStore";
 import {
@@ -193,6 +197,34 @@ describe("buildTurnContext", () => {
       newSummaryText: "older",
       newSummaryUpToIndex: 3,
     });
+  });
+
+  it("builds on the sections gathered ahead, reading only the memories once the message is there", async () => {
+    await saveBusinessInfo({ company_name: "Acme Analytics" });
+    await product("Acme Pro", { pricing: "$49 per seat" });
+    const gathered = gatherTurnContextSections();
+    await Promise.all(Object.values(gathered));
+    await saveBusinessInfo({ company_name: "Renamed meanwhile" });
+    const readBefore = host().callsOf("plugin:sql|select").length;
+
+    const { systemPrompt } = await buildTurnContext(
+      {
+        userInput: "What enterprise pricing can we offer?",
+        conversationMessages: [],
+        selectedProvider: { provider: "", variables: {} },
+      },
+      gathered,
+    );
+
+    expect(systemPrompt).toBe(
+      "## Business Context\nCompany: Acme Analytics\nActive product: Acme Pro\nPricing: $49 per seat",
+    );
+    const readSince = host()
+      .callsOf("plugin:sql|select")
+      .slice(readBefore)
+      .map(({ args }) => String(args.query));
+    expect(readSince).toHaveLength(1);
+    expect(readSince[0]).toMatch(/memories/);
   });
 
   it("goes on without every part it cannot read, but fails when the default product cannot be read", async () => {
