@@ -2,6 +2,7 @@ import { startTransition } from "react";
 import { bundledLanguages } from "shiki/langs";
 import type { CodeHighlighterPlugin, HighlightOptions, HighlightResult, ThemeInput } from "streamdown";
 
+import colourWorkerUrl from "@/ui/markdown/codeColours.worker.ts?worker&url";
 import {
   type ColourJob,
   type Colouring,
@@ -65,7 +66,7 @@ function workerScript(script: URL): URL | string {
 }
 
 function startWorker(): Colourer {
-  const worker = new Worker(workerScript(new URL("./codeColours.worker.ts", import.meta.url)), {
+  const worker = new Worker(workerScript(new URL(colourWorkerUrl, import.meta.url)), {
     type: "module",
     name: "code colours",
   });

@@ -15,17 +15,17 @@ function stepEnd(text: string, from: number): number {
  * frame. Each step is a transition of its own; once the text is caught up, it is rendered as it comes.
  */
 export function useMountInSteps(text: string): string {
+  // Up to where the text is shown; Infinity once it has caught up, after which it never steps again.
   const [shown, setShown] = useState(() => stepEnd(text, STEP_CHARACTERS));
-  const mounted = shown >= text.length;
-  const [caughtUp, setCaughtUp] = useState(mounted);
+  const caughtUp = shown >= text.length;
+  if (caughtUp && shown !== Infinity) setShown(Infinity);
   useEffect(() => {
     if (caughtUp) return;
-    if (mounted) {
-      setCaughtUp(true);
-      return;
-    }
-    const timer = setTimeout(() => startTransition(() => setShown(stepEnd(text, shown + STEP_CHARACTERS))), 0);
+    const timer = setTimeout(
+      () => startTransition(() => setShown(stepEnd(text, shown + STEP_CHARACTERS))),
+      0,
+    );
     return () => clearTimeout(timer);
-  }, [caughtUp, mounted, shown, text]);
+  }, [caughtUp, shown, text]);
   return caughtUp ? text : text.slice(0, shown);
 }
