@@ -3,8 +3,7 @@ import { bundledLanguages } from "shiki/langs";
 import onigurumaUrl from "shiki/onig.wasm?url";
 import type { HighlightResult } from "streamdown";
 
-export const LIGHT_THEME = "github-light";
-export const DARK_THEME = "github-dark";
+import { type ColourJob, type Colouring, DARK_THEME, LIGHT_THEME } from "@/ui/markdown/codeColours";
 const PLAIN_LANGUAGES = new Set(["", "text", "txt", "plain", "plaintext"]);
 
 /**
@@ -37,13 +36,13 @@ function loadHighlighter(): Promise<HighlighterCore> {
 }
 
 /** The grammar a fence's language names, or plain text for a language Shiki does not know. */
-export function languageOf(language: string): string {
-  const name = language.toLowerCase();
-  return Object.hasOwn(bundledLanguages, name) ? name : "text";
+function grammarOf(language: string): string {
+  return Object.hasOwn(bundledLanguages, language) ? language : "text";
 }
 
 /** The code's tokens in both themes, loading Shiki and the language's grammar on first use. */
-export async function colourCode(code: string, language: string): Promise<HighlightResult> {
+async function colourCode(code: string, fenceLanguage: string): Promise<HighlightResult> {
+  const language = grammarOf(fenceLanguage);
   const highlighter = await loadHighlighter();
   if (!PLAIN_LANGUAGES.has(language) && !highlighter.getLoadedLanguages().includes(language)) {
     await highlighter.loadLanguage(bundledLanguages[language as keyof typeof bundledLanguages]);
@@ -54,14 +53,6 @@ export async function colourCode(code: string, language: string): Promise<Highli
   });
   return { tokens, bg, fg, rootStyle };
 }
-
-/** A code block to colour: its code and the grammar `languageOf` chose for it. */
-export interface ColourJob {
-  code: string;
-  language: string;
-}
-
-export type Colouring = { result: HighlightResult } | { failure: string };
 
 /** Colours the blocks in order, each failure its own outcome. */
 export async function colourJobs(jobs: ColourJob[]): Promise<Colouring[]> {

@@ -1,15 +1,8 @@
 import { startTransition } from "react";
-import { bundledLanguages } from "shiki/langs";
 import type { CodeHighlighterPlugin, HighlightOptions, HighlightResult, ThemeInput } from "streamdown";
 
 import colourWorkerUrl from "@/ui/markdown/codeColours.worker.ts?worker&url";
-import {
-  type ColourJob,
-  type Colouring,
-  DARK_THEME,
-  languageOf,
-  LIGHT_THEME,
-} from "@/ui/markdown/shikiColours";
+import { type ColourJob, type Colouring, DARK_THEME, LIGHT_THEME } from "@/ui/markdown/codeColours";
 
 /** Colours a batch of blocks, giving one outcome per block, in order. */
 type Colourer = (jobs: ColourJob[]) => Promise<Colouring[]>;
@@ -157,14 +150,16 @@ function request(
 export const shikiHighlighter: CodeHighlighterPlugin = {
   name: "shiki",
   type: "code-highlighter",
-  getSupportedLanguages: () => Object.keys(bundledLanguages),
+  // Every fence's code is shown and sent for colours; the worker colours a language it has no grammar for as
+  // plain text. The list of grammars stays in the worker: on the page it would bring every grammar's chunk.
+  getSupportedLanguages: () => [],
   getThemes: (): [ThemeInput, ThemeInput] => [LIGHT_THEME, DARK_THEME],
-  supportsLanguage: (language) => Object.hasOwn(bundledLanguages, language.toLowerCase()),
+  supportsLanguage: () => true,
   highlight(
     { code, language, isIncomplete }: HighlightOptions,
     callback?: (result: HighlightResult) => void,
   ) {
-    const name = languageOf(language);
+    const name = language.toLowerCase();
     const known = colourings.get(keyOf(code, name));
     if (known) return known;
     if (callback && !unavailable) request(code, name, isIncomplete === true, callback);
