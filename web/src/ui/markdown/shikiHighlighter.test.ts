@@ -69,7 +69,7 @@ function worker(): FakeWorker {
 
 function highlight(code: string, isIncomplete: boolean, callback = vi.fn()) {
   const result = highlighter.highlight(
-    { code, language: "TypeScript" as never, isIncomplete, themes: ["github-light", "github-dark"] },
+    { code, language: "TypeScript", isIncomplete, themes: ["github-light", "github-dark"] },
     callback,
   );
   return { result, callback };
