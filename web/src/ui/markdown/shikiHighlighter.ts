@@ -93,8 +93,11 @@ function finish(jobs: Job[], outcomes: Colouring[]) {
     }
     const key = keyOf(job.code, job.language);
     pending.delete(key);
-    if (colourings.size >= KEPT) colourings.delete(colourings.keys().next().value!);
-    colourings.set(key, outcome.result);
+    // A streaming block's colours are superseded by its next piece: only a finished block's are kept.
+    if (!job.growing) {
+      if (colourings.size >= KEPT) colourings.delete(colourings.keys().next().value!);
+      colourings.set(key, outcome.result);
+    }
     newest.set(job.language, { code: job.code, result: outcome.result });
     for (const callback of job.callbacks) done.push(() => callback(outcome.result));
   });
@@ -131,6 +134,7 @@ function request(
   const key = keyOf(code, language);
   const job = pending.get(key);
   if (job) {
+    job.growing &&= growing;
     job.callbacks.push(callback);
     return;
   }
