@@ -4,6 +4,7 @@ import onigurumaUrl from "shiki/onig.wasm?url";
 import type { HighlightResult } from "streamdown";
 
 import { type ColourJob, type Colouring, DARK_THEME, LIGHT_THEME } from "@/ui/markdown/codeColours";
+
 const PLAIN_LANGUAGES = new Set(["", "text", "txt", "plain", "plaintext"]);
 
 /**
