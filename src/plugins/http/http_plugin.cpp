@@ -78,7 +78,9 @@ void HttpPlugin::forget(std::uint32_t rid) {
 
 void HttpPlugin::fetch(framework::PluginCall& call) {
     run_now<FetchArgs>(call, [&](const FetchArgs& args) -> Result<std::uint32_t> {
-        auto request = read_fetch_request(args.clientConfig);
+        auto request = read_fetch_request(args.clientConfig, [&](std::string_view reference) {
+            return app_->held_bytes().take(reference, call.call.window);
+        });
         if (!request) return error(request.error());
         if (auto allowed = framework::check_request_url(call.scopes, request->url); !allowed) {
             return error(allowed.error());
@@ -117,12 +119,14 @@ void HttpPlugin::fetch_read_body(framework::PluginCall& call) {
     (void)app_->runtime().spawn([this, reply = call.call.reply, transfer = *transfer,
                                  rid = args->rid](framework::TaskScope& scope) {
         auto piece = transfer->read(scope, kPieceLimit);
-        if (!piece || !*piece) forget(rid);
+        // The last piece says it is the last, which spares the page a round trip for the end.
+        const bool done = !piece || !*piece || transfer->drained();
+        if (done) forget(rid);
         if (!piece) return answer(reply, Result<void>(error(piece.error())));
         if (!*piece) return answer(reply, Result<Json>(Json{{"data", ""}, {"done", true}}));
         const std::string& bytes = **piece;
         std::string data = base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-        answer(reply, Result<Json>(Json{{"data", std::move(data)}, {"done", false}}));
+        answer(reply, Result<Json>(Json{{"data", std::move(data)}, {"done", done}}));
     });
 }
 

@@ -64,8 +64,9 @@ Result<ResponseHead> Transfer::head(const framework::TaskScope& scope) {
     std::unique_lock lock(mutex_);
     while (!scope.wait_for(changed_, lock, kWaitSliceMs, [&] { return cancelled_ || head_ || finished_; })) {
     }
-    if (cancelled_) return error(std::string(kRequestCancelled));
+    // A head that came is answered even when a read of the whole body has ended the transfer since.
     if (head_) return *head_;
+    if (cancelled_) return error(std::string(kRequestCancelled));
     return error(failure_.value_or("The server sent no response"));
 }
 
@@ -93,6 +94,11 @@ Result<std::optional<std::string>> Transfer::read(const framework::TaskScope& sc
     buffered_ -= piece.size();
     changed_.notify_all();
     return std::optional<std::string>(std::move(piece));
+}
+
+bool Transfer::drained() {
+    std::lock_guard lock(mutex_);
+    return finished_ && !cancelled_ && !failure_ && body_.empty();
 }
 
 void Transfer::run() {
