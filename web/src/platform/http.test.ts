@@ -164,7 +164,7 @@ describe("bytes the host holds", () => {
   }
 
   // The multipart bytes the host sends for a body in parts, with `held` standing for the held bytes.
-  function wireBytes(data: unknown, held: Uint8Array): Uint8Array {
+  function wireBytes(data: unknown, held: Uint8Array): Uint8Array<ArrayBuffer> {
     const parts = (typeof data === "string" ? [data] : (data as (string | { held: string })[])).map((part) =>
       typeof part === "string" ? Uint8Array.from(atob(part), (char) => char.charCodeAt(0)) : held,
     );
