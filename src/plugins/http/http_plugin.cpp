@@ -19,7 +19,11 @@ constexpr std::size_t kPieceLimit = 256 * 1024;
 
 struct FetchArgs {
     Json clientConfig;
-    static constexpr auto fields() { return std::tuple{field("clientConfig", &FetchArgs::clientConfig)}; }
+    std::optional<bool> sendNow;
+    static constexpr auto fields() {
+        return std::tuple{field("clientConfig", &FetchArgs::clientConfig),
+                          field("sendNow", &FetchArgs::sendNow)};
+    }
 };
 
 struct RidArgs {
@@ -85,9 +89,11 @@ void HttpPlugin::fetch(framework::PluginCall& call) {
         if (auto allowed = framework::check_request_url(call.scopes, request->url); !allowed) {
             return error(allowed.error());
         }
+        auto transfer = std::make_shared<Transfer>(std::move(request).value());
+        if (args.sendNow.value_or(false)) transfer->start();
         std::lock_guard lock(mutex_);
         std::uint32_t rid = next_rid_++;
-        transfers_.emplace(rid, std::make_shared<Transfer>(std::move(request).value()));
+        transfers_.emplace(rid, std::move(transfer));
         return rid;
     });
 }

@@ -52,8 +52,8 @@ Json headers(std::initializer_list<std::pair<std::string, std::string>> pairs) {
     return list;
 }
 
+// The text of a piece of the body; the last one may say it is the last.
 std::string text_of(const Json& piece) {
-    EXPECT_EQ(piece.at("done"), false);
     auto bytes = base64_decode(piece.at("data").get<std::string>());
     return {bytes->begin(), bytes->end()};
 }
@@ -158,14 +158,13 @@ TEST_F(HttpPluginApp, StreamsTheBodyPieceByPieceAsTheServerSendsIt) {
         Json piece = read_body(rid);
         ASSERT_TRUE(piece.contains("resolved")) << piece;
         EXPECT_EQ(text_of(piece["resolved"]), "data: piece " + std::to_string(step) + "\n\n");
+        EXPECT_EQ(piece["resolved"]["done"], false);
         gate.open();
     }
     // The last piece says so once the whole body is in; otherwise an empty answer ends it.
     Json last = read_body(rid);
     ASSERT_TRUE(last.contains("resolved")) << last;
-    EXPECT_EQ(base64_decode(last["resolved"]["data"].get<std::string>()).value(),
-              std::vector<std::uint8_t>(
-                  {'d', 'a', 't', 'a', ':', ' ', 'p', 'i', 'e', 'c', 'e', ' ', '3', '\n', '\n'}));
+    EXPECT_EQ(text_of(last["resolved"]), "data: piece 3\n\n");
     if (last["resolved"]["done"] == false) EXPECT_EQ(read_body(rid), kBodyDone);
     EXPECT_EQ(read_body(rid), PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"));
 }
@@ -245,6 +244,19 @@ TEST_F(HttpPluginApp, ABodyNamesHeldBytesOnceAndOnlyFromTheirWindow) {
                   PluginApp::rejected(each.error))
             << each.data;
     }
+    EXPECT_EQ(requests, 1);
+}
+
+TEST_F(HttpPluginApp, SendNowSendsBeforeTheSendIsAskedFor) {
+    Json args = config("GET", url("/counted"));
+    args["sendNow"] = true;
+    const auto rid = app.call("plugin:http|fetch", args)["resolved"].get<std::uint32_t>();
+    for (int waited = 0; requests == 0 && waited < 500; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}})["resolved"]["status"], 200);
+    EXPECT_EQ(text_of(read_body(rid)["resolved"]), "counted");
     EXPECT_EQ(requests, 1);
 }
 

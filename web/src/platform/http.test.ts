@@ -52,6 +52,7 @@ describe("fetch through the host", () => {
         ],
         data: btoa("payload"),
       },
+      sendNow: true,
     });
     expect([response.status, response.statusText, response.url, response.headers.get("x-reply")]).toEqual([
       201,
