@@ -57,6 +57,7 @@ Result<void> AppHandle::emit(std::string_view event, const Json& payload) const 
 
 Result<void> AppHandle::emit_bytes(std::string_view event, std::string bytes) const {
     const Json payload = base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    if (!held_bytes().fits(bytes.size())) return emit(event, payload);
     return emit_to_pages(event, payload, std::make_shared<const std::string>(std::move(bytes)));
 }
 

@@ -5,9 +5,14 @@
 namespace talvero::framework {
 
 void HeldBytes::hold(std::string reference, Bytes bytes, std::vector<std::string> windows) {
+    if (!fits(bytes->size())) return;
     std::lock_guard lock(mutex_);
+    held_size_ += bytes->size();
     entries_.push_back({std::move(reference), std::move(bytes), std::move(windows)});
-    while (entries_.size() > capacity_) entries_.pop_front();
+    while (entries_.size() > capacity_ || held_size_ > max_bytes_) {
+        held_size_ -= entries_.front().bytes->size();
+        entries_.pop_front();
+    }
 }
 
 HeldBytes::Bytes HeldBytes::take(std::string_view reference, std::string_view window) {
@@ -18,6 +23,7 @@ HeldBytes::Bytes HeldBytes::take(std::string_view reference, std::string_view wi
     });
     if (found == entries_.end()) return nullptr;
     Bytes bytes = std::move(found->bytes);
+    held_size_ -= bytes->size();
     entries_.erase(found);
     return bytes;
 }

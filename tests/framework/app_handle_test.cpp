@@ -158,14 +158,27 @@ TEST_F(AppHandleTest, EmittedBytesGoAsBase64AndAreHeldOnceForTheWindowsTheyWentT
     EXPECT_EQ(taken[3], nullptr);
 }
 
-TEST(HeldBytes, KeepsOnlyTheNewestFew) {
-    HeldBytes held(2);
-    for (const char* reference : {"a", "b", "c"}) {
-        held.hold(reference, std::make_shared<const std::string>(reference), {"main"});
+TEST(HeldBytes, KeepsOnlyTheNewestWithinTheirCountAndSize) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> held;  // in order, each under its own text
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"the oldest go beyond the count", {"a", "b", "c"}, {"b", "c"}},
+        {"the oldest go beyond the size", {"aaaa", "bbbb", "cc"}, {"bbbb", "cc"}},
+        {"too large to hold at all", {"a", "bbbbbbb"}, {"a"}},
+    };
+    for (const Case& each : cases) {
+        HeldBytes store(2, 6);
+        for (const auto& bytes : each.held)
+            store.hold(bytes, std::make_shared<const std::string>(bytes), {"main"});
+        std::vector<std::string> kept;
+        for (const auto& bytes : each.held) {
+            if (store.take(bytes, "main")) kept.push_back(bytes);
+        }
+        EXPECT_EQ(kept, each.kept) << each.name;
     }
-    EXPECT_EQ(held.take("a", "main"), nullptr);
-    ASSERT_NE(held.take("b", "main"), nullptr);
-    ASSERT_NE(held.take("c", "main"), nullptr);
 }
 
 TEST_F(AppHandleTest, WindowOperationsFromATaskRunOnTheMainThread) {
