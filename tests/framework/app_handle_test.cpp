@@ -133,7 +133,7 @@ TEST_F(AppHandleTest, EmittedBytesGoAsBase64AndAreHeldOnceForTheWindowsTheyWentT
             ASSERT_TRUE(app.emit_bytes("speech-detected", bytes).ok());
             // Once the main thread has run the emission, the pages have the reference and the bytes are held.
             (void)app.runtime().run_on_main([&] {
-                const auto& scripts = harness.windows->window("main")->scripts;
+                const auto scripts = harness.windows->window("main")->scripts;
                 if (scripts.size() == 1 && scripts[0].starts_with(prefix) && scripts[0].ends_with("\")")) {
                     reference = scripts[0].substr(prefix.size(), scripts[0].size() - prefix.size() - 2);
                 }

@@ -165,7 +165,9 @@ TEST_F(HttpPluginApp, StreamsTheBodyPieceByPieceAsTheServerSendsIt) {
     Json last = read_body(rid);
     ASSERT_TRUE(last.contains("resolved")) << last;
     EXPECT_EQ(text_of(last["resolved"]), "data: piece 3\n\n");
-    if (last["resolved"]["done"] == false) EXPECT_EQ(read_body(rid), kBodyDone);
+    if (last["resolved"]["done"] == false) {
+        EXPECT_EQ(read_body(rid), kBodyDone);
+    }
     EXPECT_EQ(read_body(rid), PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"));
 }
 
