@@ -19,11 +19,7 @@ constexpr std::size_t kPieceLimit = 256 * 1024;
 
 struct FetchArgs {
     Json clientConfig;
-    std::optional<bool> sendNow;
-    static constexpr auto fields() {
-        return std::tuple{field("clientConfig", &FetchArgs::clientConfig),
-                          field("sendNow", &FetchArgs::sendNow)};
-    }
+    static constexpr auto fields() { return std::tuple{field("clientConfig", &FetchArgs::clientConfig)}; }
 };
 
 struct RidArgs {
@@ -75,7 +71,9 @@ void HttpPlugin::forget(std::uint32_t rid) {
         dropped = std::move(found->second);
         transfers_.erase(found);
     }
-    dropped->cancel();
+    // A body read to its end leaves nothing to stop, and the head may still be asked for: the page asks for
+    // the first piece with the send, and a short body can be read whole before the head is answered.
+    if (!dropped->drained()) dropped->cancel();
     // The last owner waits for the transfer's thread to end; that wait belongs on the blocking pool.
     (void)app_->runtime().spawn_blocking([dropped = std::move(dropped)]() mutable { dropped.reset(); });
 }
@@ -89,8 +87,9 @@ void HttpPlugin::fetch(framework::PluginCall& call) {
         if (auto allowed = framework::check_request_url(call.scopes, request->url); !allowed) {
             return error(allowed.error());
         }
+        // Sent at once: the page asks for the head a round trip later.
         auto transfer = std::make_shared<Transfer>(std::move(request).value());
-        if (args.sendNow.value_or(false)) transfer->start();
+        transfer->start();
         std::lock_guard lock(mutex_);
         std::uint32_t rid = next_rid_++;
         transfers_.emplace(rid, std::move(transfer));

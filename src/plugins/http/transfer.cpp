@@ -64,9 +64,8 @@ Result<ResponseHead> Transfer::head(const framework::TaskScope& scope) {
     std::unique_lock lock(mutex_);
     while (!scope.wait_for(changed_, lock, kWaitSliceMs, [&] { return cancelled_ || head_ || finished_; })) {
     }
-    // A head that came is answered even when a read of the whole body has ended the transfer since.
-    if (head_) return *head_;
     if (cancelled_) return error(std::string(kRequestCancelled));
+    if (head_) return *head_;
     return error(failure_.value_or("The server sent no response"));
 }
 

@@ -42,8 +42,7 @@ public:
 
     // Sends the request (once), unless it was cancelled before.
     void start();
-    // Waits for the response head; fails with curl's description of a failure, or when cancelled before the
-    // head came.
+    // Waits for the response head; fails with curl's description of a failure, or when cancelled.
     Result<ResponseHead> head(const framework::TaskScope& scope);
     // Waits for the next piece of the body (at most `limit` bytes); no value once the body is complete.
     Result<std::optional<std::string>> read(const framework::TaskScope& scope, std::size_t limit);

@@ -249,10 +249,10 @@ TEST_F(HttpPluginApp, ABodyNamesHeldBytesOnceAndOnlyFromTheirWindow) {
     EXPECT_EQ(requests, 1);
 }
 
-TEST_F(HttpPluginApp, SendNowSendsBeforeTheSendIsAskedFor) {
-    Json args = config("GET", url("/counted"));
-    args["sendNow"] = true;
-    const auto rid = app.call("plugin:http|fetch", args)["resolved"].get<std::uint32_t>();
+// The request leaves with fetch, a round trip before the page asks for its head.
+TEST_F(HttpPluginApp, TheRequestLeavesWithFetchAndACancelBeforeTheSendFailsIt) {
+    const auto rid =
+        app.call("plugin:http|fetch", config("GET", url("/counted")))["resolved"].get<std::uint32_t>();
     for (int waited = 0; requests == 0 && waited < 500; ++waited) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -260,15 +260,12 @@ TEST_F(HttpPluginApp, SendNowSendsBeforeTheSendIsAskedFor) {
     EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}})["resolved"]["status"], 200);
     EXPECT_EQ(text_of(read_body(rid)["resolved"]), "counted");
     EXPECT_EQ(requests, 1);
-}
 
-TEST_F(HttpPluginApp, CancelBeforeSendSendsNothing) {
-    Json created = app.call("plugin:http|fetch", config("GET", url("/counted")));
-    auto rid = created["resolved"].get<std::uint32_t>();
-    EXPECT_EQ(app.call("plugin:http|fetch_cancel", {{"rid", rid}}), PluginApp::resolved(nullptr));
-    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}), PluginApp::rejected("Request cancelled"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(requests, 0);
+    const auto cancelled =
+        app.call("plugin:http|fetch", config("GET", url("/counted")))["resolved"].get<std::uint32_t>();
+    EXPECT_EQ(app.call("plugin:http|fetch_cancel", {{"rid", cancelled}}), PluginApp::resolved(nullptr));
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", cancelled}}),
+              PluginApp::rejected("Request cancelled"));
 }
 
 TEST_F(HttpPluginApp, CancelMidBodyFailsTheWaitingRead) {

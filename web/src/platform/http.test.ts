@@ -52,7 +52,6 @@ describe("fetch through the host", () => {
         ],
         data: btoa("payload"),
       },
-      sendNow: true,
     });
     expect([response.status, response.statusText, response.url, response.headers.get("x-reply")]).toEqual([
       201,

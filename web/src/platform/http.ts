@@ -8,12 +8,11 @@ import { invoke } from "@/platform/invoke";
  * rules apply, and the host checks the URL against its allowed addresses. Bytes cross the command channel as
  * Base64 text. The commands:
  *
- * - `plugin:http|fetch` {clientConfig: {method, url, headers: [name, value][], data}, sendNow} prepares the
- *   request, sends it at once with `sendNow`, and answers its id. `data` is null, Base64 text, or a list of
- *   parts, each Base64 text or {held: reference} for bytes the host sent in an event and still holds (a
- *   recording), which then need not cross again;
- * - `plugin:http|fetch_send` {rid} sends it (unless sent already) and answers {status, statusText, url,
- *   headers, rid}, `rid` the id of the response body, which is the request's;
+ * - `plugin:http|fetch` {clientConfig: {method, url, headers: [name, value][], data}} sends the request and
+ *   answers its id. `data` is null, Base64 text, or a list of parts, each Base64 text or {held: reference} for
+ *   bytes the host sent in an event and still holds (a recording), which then need not cross again;
+ * - `plugin:http|fetch_send` {rid} answers the response's {status, statusText, url, headers, rid}, `rid` the
+ *   id of the response body, which is the request's;
  * - `plugin:http|fetch_read_body` {rid} answers the next {data: Base64 text, done: bool} of the body, `done`
  *   already with the last piece when the body is complete;
  * - `plugin:http|fetch_cancel` {rid} cancels a request, `plugin:http|fetch_cancel_body` {rid} drops a body.
@@ -58,7 +57,6 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
         headers: [...headers],
         data: await wireBody(parts, nameHeld),
       },
-      sendNow: true,
     });
   let rid: number;
   try {
