@@ -3,7 +3,7 @@
 // shows a fixture, so the view's test harness is built here, served on loopback and imported into the page.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, sep } from "node:path";
@@ -243,4 +243,26 @@ test("a hostile answer renders inert and sends nothing to the host", async () =>
             sent: [],
         },
     );
+});
+
+test("the program's own code colouring worker colours code on the app origin", async () => {
+    // The harness's chunks come from another origin; the program starts its worker from its own.
+    const worker = readdirSync(join(WEB_ROOT, "dist", "assets")).find((name) =>
+        /^codeColours\.worker-.*\.js$/.test(name),
+    );
+    assert.ok(worker, "the build holds the code colouring worker");
+    const outcome = await program.command("POST", "/execute/async", {
+        script: `const [script, done] = arguments;
+      const worker = new Worker(script, { type: "module" });
+      worker.onmessage = (event) => (worker.terminate(), done(JSON.stringify(event.data)));
+      worker.onerror = (event) => done("failed: " + event.message);
+      worker.postMessage([{ code: "const seats = 10;", language: "ts" }]);`,
+        args: [`/assets/${worker}`],
+    });
+    const [colouring] = JSON.parse(outcome);
+    const keyword = colouring.result.tokens[0].find(
+        (token) => token.content === "const",
+    );
+    // The WASM engine colours the keyword as the light theme's keyword red.
+    assert.equal(keyword.htmlStyle.color, "#D73A49");
 });

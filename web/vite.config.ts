@@ -15,6 +15,8 @@ export default defineConfig({
       "@test": fileURLToPath(new URL("./test", import.meta.url)),
     },
   },
+  // The code colouring worker loads Shiki's grammars as chunks of their own, which needs module workers.
+  worker: { format: "es" },
   server: {
     // The host's development build loads this exact address; another port would leave its windows blank.
     port: 1420,

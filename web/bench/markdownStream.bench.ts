@@ -82,6 +82,9 @@ beforeAll(async () => {
   session = await BrowserSession.start(harnessDir);
   view = await session.open("main", HARNESS);
   await view.page.waitForFunction(() => window.markdownProbe !== undefined);
+  // A window starts the renderer shortly after its first paint, and its first answer comes after a question
+  // and the model's first piece: the answers stream into a view whose renderer has started.
+  await view.page.waitForSelector("[data-slot='markdown']", { state: "attached" });
 }, 120_000);
 
 afterAll(async () => {

@@ -2,9 +2,26 @@ import { lazy, Suspense } from "react";
 
 import { useLatestEveryFrame } from "@/ui/markdown/useLatestEveryFrame";
 
+const loadRenderer = () => import("@/ui/markdown/MarkdownView");
+
 // KaTeX, the Markdown pipeline and the plugin glue load after the window's first paint; Mermaid and Shiki load
 // later still, with the first diagram or code block.
-const MarkdownView = lazy(() => import("@/ui/markdown/MarkdownView"));
+const MarkdownView = lazy(loadRenderer);
+
+/** How long after its load a window starts the renderer: past its first paint and the work that follows it. */
+const RENDERER_DELAY_MS = 500;
+
+/**
+ * Starts the renderer while the window waits for its first answer: starting it takes one task of some 100 ms,
+ * which would otherwise hold the first frames of that answer.
+ */
+function loadRendererOnceLoaded() {
+  const start = () => setTimeout(() => void loadRenderer(), RENDERER_DELAY_MS);
+  if (document.readyState === "complete") start();
+  else window.addEventListener("load", start, { once: true });
+}
+
+loadRendererOnceLoaded();
 
 /** A model answer or stored message as Markdown, re-rendered as the text grows. */
 export function MarkdownMessage({ children }: { children: string }) {

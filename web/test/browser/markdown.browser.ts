@@ -83,6 +83,11 @@ describe("Markdown view in Chromium", { timeout: 90_000 }, () => {
     );
     expect(await page.locator(".katex").count()).toBe(0);
     expect(mathRequests(since)).toEqual([]);
+    // Finished blocks skip their rendering while off screen; the last one, which may still grow, never does.
+    const visibility = await page
+      .locator("[data-slot='markdown'] > *")
+      .evaluateAll((blocks) => blocks.map((block) => getComputedStyle(block).contentVisibility));
+    expect(visibility).toEqual(["auto", "auto", "visible"]);
   });
 
   it("renders a hostile answer inert: nothing runs, nothing loads, nothing opens", async () => {

@@ -1,116 +1,174 @@
 import { startTransition } from "react";
-import type { HighlighterCore } from "shiki/core";
-import { bundledLanguages } from "shiki/langs";
-import onigurumaUrl from "shiki/onig.wasm?url";
 import type { CodeHighlighterPlugin, HighlightOptions, HighlightResult, ThemeInput } from "streamdown";
 
-const LIGHT_THEME = "github-light";
-const DARK_THEME = "github-dark";
-const PLAIN_LANGUAGES = new Set(["", "text", "txt", "plain", "plaintext"]);
+import colourWorkerUrl from "@/ui/markdown/codeColours.worker.ts?worker&url";
+import { type ColourJob, type Colouring, DARK_THEME, LIGHT_THEME } from "@/ui/markdown/codeColours";
 
-/**
- * The regex engine's WebAssembly, fetched as a file and compiled while it streams in, off the page's thread. Its
- * inlined form would decode some 600 kB of base64 and compile on the page's thread: a frame of several hundred
- * ms in the middle of a streamed answer.
- */
-async function fetchEngine(): Promise<Response> {
-  const response = await fetch(onigurumaUrl);
-  if (!response.ok) throw new Error(`The code highlighter's engine did not load: ${response.status}`);
-  return response;
+/** Colours a batch of blocks, giving one outcome per block, in order. */
+type Colourer = (jobs: ColourJob[]) => Promise<Colouring[]>;
+
+/** Blocks sent in one batch: enough to keep the colourer busy, few enough that the first colours come soon. */
+const BATCH = 12;
+
+/** Colourings kept for blocks shown again, such as an answer's finished blocks when the view mounts anew. */
+const KEPT = 500;
+
+interface Job extends ColourJob {
+  /** The block is still streaming: a later, longer version of its code supersedes this one. */
+  growing: boolean;
+  /** Handed to the worker, which colours it whatever comes after. */
+  sent: boolean;
+  callbacks: ((result: HighlightResult) => void)[];
 }
 
-let loading: Promise<HighlighterCore> | undefined;
-let ready: HighlighterCore | undefined;
+const colourings = new Map<string, HighlightResult>();
+/** The newest colouring of each language, whose whole lines a block growing from its code keeps meanwhile. */
+const newest = new Map<string, { code: string; result: HighlightResult }>();
+/** Blocks waiting for their colours, in the order asked, those with the worker first. */
+const pending = new Map<string, Job>();
+let colourer: Colourer | undefined;
+let busy = false;
+let unavailable = false;
+
+const keyOf = (code: string, language: string) => `${language}\n${code}`;
+const linesOf = (code: string) => code.split(/\r\n|\r|\n/);
+const plain = (lines: string[]) => lines.map((content) => [{ content }]);
 
 /**
- * Shiki on its Oniguruma (WASM) engine: its JavaScript regex engine colours code wrongly in WebKitGTK. Loaded
- * on the first code block, so that answers without code never fetch it.
+ * What the block shows until its colours come: the code as plain text, keeping the colours of the whole lines
+ * it shares with the newest colouring of its language, so that a streaming block does not lose its colours
+ * with each piece.
  */
-function loadHighlighter(): Promise<HighlighterCore> {
-  loading ??= (async () => {
-    const [{ createHighlighterCore }, { createOnigurumaEngine }, { bundledThemes }] = await Promise.all([
-      import("shiki/core"),
-      import("shiki/engine/oniguruma"),
-      import("shiki/themes"),
-    ]);
-    ready = await createHighlighterCore({
-      themes: [bundledThemes[LIGHT_THEME](), bundledThemes[DARK_THEME]()],
-      langs: [],
-      engine: createOnigurumaEngine(fetchEngine()),
+function provisional(code: string, language: string): HighlightResult {
+  const lines = linesOf(code);
+  const base = newest.get(language);
+  if (!base || !code.startsWith(base.code)) return { tokens: plain(lines) };
+  const kept = base.result.tokens.length - 1;
+  return { ...base.result, tokens: [...base.result.tokens.slice(0, kept), ...plain(lines.slice(kept))] };
+}
+
+/**
+ * The worker's script as the page may start it: a worker must come from the page's own origin, so a script
+ * served from elsewhere (a harness that loads the view into another page) starts through a module of the
+ * page's origin that imports it.
+ */
+function workerScript(script: URL): URL | string {
+  if (script.origin === location.origin) return script;
+  const trampoline = `import ${JSON.stringify(script.href)};`;
+  return URL.createObjectURL(new Blob([trampoline], { type: "text/javascript" }));
+}
+
+function startWorker(): Colourer {
+  const worker = new Worker(workerScript(new URL(colourWorkerUrl, import.meta.url)), {
+    type: "module",
+    name: "code colours",
+  });
+  let reply: { resolve: (colourings: Colouring[]) => void; reject: (failure: Error) => void } | undefined;
+  worker.addEventListener("message", (event: MessageEvent<Colouring[]>) => reply?.resolve(event.data));
+  worker.addEventListener("error", (event) => {
+    event.preventDefault();
+    reply?.reject(new Error(event.message || "The code colouring worker did not start"));
+  });
+  return (jobs) =>
+    new Promise((resolve, reject) => {
+      reply = { resolve, reject };
+      worker.postMessage(jobs);
     });
-    return ready;
-  })();
-  return loading;
 }
 
-function languageOf(language: string): string {
-  const name = language.toLowerCase();
-  return Object.hasOwn(bundledLanguages, name) ? name : "text";
+/** Stops colouring for the page's life: whatever failed (the worker, the engine, a grammar) fails again. */
+function giveUp(failure: unknown) {
+  if (!unavailable) console.error("Failed to highlight code:", failure);
+  unavailable = true;
+  pending.clear();
 }
 
-function isLoaded(highlighter: HighlighterCore, language: string): boolean {
-  return PLAIN_LANGUAGES.has(language) || highlighter.getLoadedLanguages().includes(language);
-}
-
-async function prepare(language: string): Promise<HighlighterCore> {
-  const highlighter = await loadHighlighter();
-  if (!isLoaded(highlighter, language)) {
-    await highlighter.loadLanguage(bundledLanguages[language as keyof typeof bundledLanguages]);
-  }
-  return highlighter;
-}
-
-function tokens(highlighter: HighlighterCore, code: string, language: string): HighlightResult {
-  const { tokens, bg, fg, rootStyle } = highlighter.codeToTokens(code, {
-    lang: language,
-    themes: { light: LIGHT_THEME, dark: DARK_THEME },
+function finish(jobs: Job[], outcomes: Colouring[]) {
+  const done: (() => void)[] = [];
+  jobs.forEach((job, index) => {
+    const outcome = outcomes[index];
+    if (!outcome || "failure" in outcome) {
+      giveUp(outcome?.failure);
+      return;
+    }
+    const key = keyOf(job.code, job.language);
+    pending.delete(key);
+    // A streaming block's colours are superseded by its next piece: only a finished block's are kept.
+    if (!job.growing) {
+      if (colourings.size >= KEPT) colourings.delete(colourings.keys().next().value!);
+      colourings.set(key, outcome.result);
+    }
+    newest.set(job.language, { code: job.code, result: outcome.result });
+    for (const callback of job.callbacks) done.push(() => callback(outcome.result));
   });
-  return { tokens, bg, fg, rootStyle };
-}
-
-/** The time waiting blocks may take to highlight in one task: a frame's share, so the page keeps painting. */
-const TASK_BUDGET_MS = 8;
-
-const waiting: (() => void)[] = [];
-let draining = false;
-
-function drain() {
-  // As a transition, like the text it colours: an urgent update would make React drop the slices of a render
-  // in progress and start it again.
-  const started = performance.now();
+  // As a transition, like the text the colours belong to: an urgent update would make React drop the slices
+  // of a render in progress and start it again.
   startTransition(() => {
-    while (waiting.length > 0 && performance.now() - started < TASK_BUDGET_MS) waiting.shift()?.();
+    for (const apply of done) apply();
   });
-  if (waiting.length > 0) setTimeout(drain, 0);
-  else draining = false;
+}
+
+async function send() {
+  if (busy || unavailable) return;
+  const jobs = [...pending.values()].filter((job) => !job.sent).slice(0, BATCH);
+  if (jobs.length === 0) return;
+  busy = true;
+  for (const job of jobs) job.sent = true;
+  try {
+    colourer ??= startWorker();
+    finish(jobs, await colourer(jobs.map(({ code, language }) => ({ code, language }))));
+  } catch (failure) {
+    giveUp(failure);
+  } finally {
+    busy = false;
+    void send();
+  }
+}
+
+function request(
+  code: string,
+  language: string,
+  growing: boolean,
+  callback: (result: HighlightResult) => void,
+) {
+  const key = keyOf(code, language);
+  const job = pending.get(key);
+  if (job) {
+    job.growing &&= growing;
+    job.callbacks.push(callback);
+    return;
+  }
+  for (const [waiting, earlier] of pending) {
+    const superseded = earlier.growing && earlier.language === language && code.startsWith(earlier.code);
+    if (superseded && !earlier.sent) pending.delete(waiting);
+  }
+  pending.set(key, { code, language, growing, sent: false, callbacks: [callback] });
+  void send();
 }
 
 /**
- * Highlights a block that waited for Shiki or its language in a later task, a few blocks per task. An answer
- * streamed while Shiki loads holds many code blocks by the time it is ready: colouring them all at once held a
- * frame for hundreds of ms.
+ * Code highlighting for the Markdown view. A block shows its code at once as plain text and gets its colours
+ * when the worker has them: Shiki never runs on the page's thread, and a block already coloured gets its
+ * colours at once. Where the worker fails, code stays plain text.
  */
-function highlightLater(job: () => void) {
-  waiting.push(job);
-  if (draining) return;
-  draining = true;
-  setTimeout(drain, 0);
-}
-
-/** Code highlighting for the Markdown view: synchronous once Shiki and the language are in, else by callback. */
 export const shikiHighlighter: CodeHighlighterPlugin = {
   name: "shiki",
   type: "code-highlighter",
-  getSupportedLanguages: () => Object.keys(bundledLanguages),
+  // Every fence's code is shown and sent for colours; the worker colours a language it has no grammar for as
+  // plain text. The list of grammars stays in the worker: on the page it would bring every grammar's chunk.
+  getSupportedLanguages: () => [],
   getThemes: (): [ThemeInput, ThemeInput] => [LIGHT_THEME, DARK_THEME],
-  supportsLanguage: (language) => Object.hasOwn(bundledLanguages, language.toLowerCase()),
-  highlight({ code, language }: HighlightOptions, callback?: (result: HighlightResult) => void) {
-    const name = languageOf(language);
-    const highlighter = ready;
-    if (highlighter && isLoaded(highlighter, name)) return tokens(highlighter, code, name);
-    prepare(name)
-      .then((highlighter) => highlightLater(() => callback?.(tokens(highlighter, code, name))))
-      .catch((failure: unknown) => console.error("Failed to highlight code:", failure));
-    return null;
+  supportsLanguage: () => true,
+  highlight(
+    { code, language, isIncomplete }: HighlightOptions,
+    callback?: (result: HighlightResult) => void,
+  ) {
+    const name = language.toLowerCase();
+    const known = colourings.get(keyOf(code, name));
+    if (known) return known;
+    if (callback && !unavailable) request(code, name, isIncomplete === true, callback);
+    // A finished block already shows its code as plain text. Only a streaming block needs its newest code at
+    // once: many blocks mounting together each re-rendering for it would hold a frame.
+    return isIncomplete ? provisional(code, name) : null;
   },
 };
