@@ -6,6 +6,7 @@
 #include "framework/command_dispatcher.hpp"
 #include "framework/context.hpp"
 #include "framework/event_bus.hpp"
+#include "framework/held_bytes.hpp"
 #include "framework/platform.hpp"
 #include "framework/runtime.hpp"
 #include "framework/state_registry.hpp"
@@ -31,6 +32,7 @@ public:
     WindowSystem& window_system() const { return *platform_.window_system; }
     StateRegistry& states() const { return states_; }
     EventBus& events() { return events_; }
+    HeldBytes& held_bytes() { return held_bytes_; }
     CommandDispatcher& dispatcher() { return dispatcher_; }
     Runtime& runtime() { return runtime_; }
 
@@ -39,6 +41,7 @@ private:
     Platform platform_;
     StateRegistry& states_;
     EventBus events_;
+    HeldBytes held_bytes_;
     CommandDispatcher dispatcher_;
     // Last, so that every task has stopped before the parts it uses go.
     Runtime runtime_;

@@ -1,6 +1,8 @@
 #include "framework/app_handle.hpp"
 
+#include "common/base64.hpp"
 #include "common/fatal.hpp"
+#include "common/random_token.hpp"
 #include "framework/app.hpp"
 #include "framework/app_paths.hpp"
 #include "framework/event_script.hpp"
@@ -50,12 +52,30 @@ Result<std::optional<Monitor>> AppHandle::primary_monitor() const {
 }
 
 Result<void> AppHandle::emit(std::string_view event, const Json& payload) const {
-    auto script = event_script(event, payload);
+    return emit_to_pages(event, payload, nullptr);
+}
+
+Result<void> AppHandle::emit_bytes(std::string_view event, std::string bytes) const {
+    const Json payload = base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    if (!held_bytes().fits(bytes.size())) return emit(event, payload);
+    return emit_to_pages(event, payload, std::make_shared<const std::string>(std::move(bytes)));
+}
+
+HeldBytes& AppHandle::held_bytes() const { return app_->held_bytes(); }
+
+Result<void> AppHandle::emit_to_pages(std::string_view event, const Json& payload,
+                                      HeldBytes::Bytes held) const {
+    const std::string reference = held ? random_token() : std::string();
+    auto script = event_script(event, payload, reference);
     if (!script) return error(script.error());
     // One job per event keeps the pages' order equal to the emission order of each thread.
-    app_->runtime().post_to_main([&system = app_->window_system(), script = std::move(*script)] {
+    app_->runtime().post_to_main([&system = app_->window_system(), &store = app_->held_bytes(),
+                                  script = std::move(*script), reference, held = std::move(held)] {
+        const auto labels = system.labels();
+        // Held before any page can name them.
+        if (held) store.hold(reference, held, labels);
         // A page that is gone or not ready misses the event, as a closed window would.
-        for (const auto& label : system.labels()) (void)system.evaluate_script(label, script);
+        for (const auto& label : labels) (void)system.evaluate_script(label, script);
     });
     app_->events().notify(event, payload);
     return {};

@@ -1,15 +1,20 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "common/json.hpp"
 
 namespace talvero::speaker {
 
-// Sends one event with its payload to every window and listener; a failed emission is not the sender's
-// concern.
-using EmitEvent = std::function<void(std::string_view event, const Json& payload)>;
+// Where a capture's events go, each to every window and listener; a failed emission is not the sender's
+// concern. `bytes` sends bytes as the payload (Base64 text in the pages), a recording say: the host keeps
+// them for a while, so that a page sending them on through the host need not copy them back.
+struct CaptureEvents {
+    std::function<void(std::string_view event, const Json& payload)> emit;
+    std::function<void(std::string_view event, std::string bytes)> bytes;
+};
 
 namespace events {
 inline constexpr std::string_view kCaptureStarted = "capture-started";

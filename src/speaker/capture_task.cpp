@@ -28,8 +28,10 @@ constexpr std::uint64_t kStopPollMs = 10;
 
 enum class Ending { audio_stopped, finished };
 
-EmitEvent emitter(const AppHandle& app) {
-    return [app](std::string_view event, const Json& payload) { (void)app.emit(event, payload); };
+CaptureEvents emitter(const AppHandle& app) {
+    return {
+        [app](std::string_view event, const Json& payload) { (void)app.emit(event, payload); },
+        [app](std::string_view event, std::string bytes) { (void)app.emit_bytes(event, std::move(bytes)); }};
 }
 
 // Where the task sleeps until the audio thread (or a manual stop) has something for it. The wait is one of

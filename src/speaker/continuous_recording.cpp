@@ -9,16 +9,17 @@
 
 namespace talvero::speaker {
 
-ContinuousRecording::ContinuousRecording(const VadConfig& config, std::uint32_t sample_rate, EmitEvent emit)
+ContinuousRecording::ContinuousRecording(const VadConfig& config, std::uint32_t sample_rate,
+                                         CaptureEvents events)
     : config_(config),
       sample_rate_(sample_rate),
-      emit_(std::move(emit)),
+      events_(std::move(events)),
       max_samples_(config.max_recording_duration_secs * sample_rate) {
     recording_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(max_samples_, kReservedSamples)));
 }
 
 void ContinuousRecording::start() {
-    emit_(events::kContinuousRecordingStart, config_.max_recording_duration_secs);
+    events_.emit(events::kContinuousRecordingStart, config_.max_recording_duration_secs);
 }
 
 bool ContinuousRecording::add(std::span<const float> samples, Elapsed elapsed) {
@@ -26,7 +27,7 @@ bool ContinuousRecording::add(std::span<const float> samples, Elapsed elapsed) {
         static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
     for (const float sample : samples) {
         recording_.push_back(sample);
-        if (recording_.size() % sample_rate_ == 0) emit_(events::kRecordingProgress, seconds);
+        if (recording_.size() % sample_rate_ == 0) events_.emit(events::kRecordingProgress, seconds);
         if (recording_.size() >= max_samples_ || seconds >= config_.max_recording_duration_secs) return true;
     }
     return false;
@@ -35,19 +36,19 @@ bool ContinuousRecording::add(std::span<const float> samples, Elapsed elapsed) {
 void ContinuousRecording::finish() {
     if (recording_.empty()) {
         log_line("No audio captured in continuous mode");
-        emit_(events::kAudioEncodingError, "No audio recorded");
+        events_.emit(events::kAudioEncodingError, "No audio recorded");
     } else {
         apply_noise_gate(recording_, config_.noise_gate_threshold);
         Result<std::string> wav =
-            samples_to_wav_b64(sample_rate_, normalize_audio_level(recording_, kTargetLevel));
+            samples_to_wav(sample_rate_, normalize_audio_level(recording_, kTargetLevel));
         if (wav) {
-            emit_(events::kSpeechDetected, Json(std::move(*wav)));
+            events_.bytes(events::kSpeechDetected, std::move(*wav));
         } else {
             log_line("Failed to encode continuous audio: " + wav.error());
-            emit_(events::kAudioEncodingError, wav.error());
+            events_.emit(events::kAudioEncodingError, wav.error());
         }
     }
-    emit_(events::kContinuousRecordingStopped, nullptr);
+    events_.emit(events::kContinuousRecordingStopped, nullptr);
 }
 
 }  // namespace talvero::speaker

@@ -22,7 +22,7 @@ public:
     static constexpr std::size_t kReservedSamples = 16 * 1024 * 1024;
 
     // The settings must have passed check_capture_limits().
-    ContinuousRecording(const VadConfig& config, std::uint32_t sample_rate, EmitEvent emit);
+    ContinuousRecording(const VadConfig& config, std::uint32_t sample_rate, CaptureEvents events);
 
     void start();
     // Samples that arrived `elapsed` after the start; answers true once the recording is complete, in which
@@ -34,7 +34,7 @@ public:
 private:
     VadConfig config_;
     std::uint32_t sample_rate_;
-    EmitEvent emit_;
+    CaptureEvents events_;
     std::uint64_t max_samples_;
     std::vector<float> recording_;
 };

@@ -13,7 +13,7 @@ namespace talvero::speaker {
 // utterance normalised and sent as Base64 WAV in "speech-detected", a too-short one as "speech-discarded".
 class VadCapture final : private SegmentSink {
 public:
-    VadCapture(const VadConfig& config, std::uint32_t sample_rate, EmitEvent emit);
+    VadCapture(const VadConfig& config, std::uint32_t sample_rate, CaptureEvents events);
 
     void push(std::span<const float> samples) { segmenter_.push(samples); }
 
@@ -23,7 +23,7 @@ private:
     void utterance_discarded() override;
 
     std::uint32_t sample_rate_;
-    EmitEvent emit_;
+    CaptureEvents events_;
     SpeechSegmenter segmenter_;
 };
 

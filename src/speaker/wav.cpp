@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "common/base64.hpp"
 #include "common/log.hpp"
 
 namespace talvero::speaker {
@@ -62,14 +61,13 @@ std::string encode_wav(std::uint32_t sample_rate, std::span<const float> samples
     return wav;
 }
 
-Result<std::string> samples_to_wav_b64(std::uint32_t sample_rate, std::span<const float> samples) {
+Result<std::string> samples_to_wav(std::uint32_t sample_rate, std::span<const float> samples) {
     if (sample_rate < kMinSampleRate || sample_rate > kMaxSampleRate) {
         log_line("Invalid sample rate: " + std::to_string(sample_rate));
         return error("Invalid sample rate: " + std::to_string(sample_rate) + ". Expected 8000-96000 Hz");
     }
     if (samples.empty()) return error("Empty audio buffer");
-    const std::string wav = encode_wav(sample_rate, samples);
-    return base64_encode({reinterpret_cast<const std::uint8_t*>(wav.data()), wav.size()});
+    return encode_wav(sample_rate, samples);
 }
 
 }  // namespace talvero::speaker

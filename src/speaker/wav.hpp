@@ -15,8 +15,8 @@ inline constexpr std::uint32_t kMaxSampleRate = 96000;
 // (truncated toward zero, so −1.0 becomes −32767).
 std::string encode_wav(std::uint32_t sample_rate, std::span<const float> samples);
 
-// The WAV file of `samples` as standard padded Base64 on one line, the form the web UI sends to
-// speech-to-text. Refuses a rate outside 8000-96000 Hz and an empty list.
-Result<std::string> samples_to_wav_b64(std::uint32_t sample_rate, std::span<const float> samples);
+// The WAV file of `samples`, the form the web UI sends to speech-to-text. Refuses a rate outside
+// 8000-96000 Hz and an empty list.
+Result<std::string> samples_to_wav(std::uint32_t sample_rate, std::span<const float> samples);
 
 }  // namespace talvero::speaker

@@ -121,6 +121,66 @@ TEST_F(AppHandleTest, EventScriptsQuoteTheirTextsAndRefuseBrokenUtf8) {
         << broken.error();
 }
 
+TEST_F(AppHandleTest, EmittedBytesGoAsBase64AndAreHeldOnceForTheWindowsTheyWentTo) {
+    const std::string bytes("RIFF\0\xff", 6);
+    const std::string prefix = R"(window.__TALVERO__.emit("speech-detected","UklGRgD/",")";
+    std::vector<Json> heard;
+    std::string reference;
+    std::vector<HeldBytes::Bytes> taken;
+    run_in_task(
+        [&](const AppHandle& app, TaskScope&) {
+            app.listen("speech-detected", [&](const Json& payload) { heard.push_back(payload); });
+            ASSERT_TRUE(app.emit_bytes("speech-detected", bytes).ok());
+            // Once the main thread has run the emission, the pages have the reference and the bytes are held.
+            (void)app.runtime().run_on_main([&] {
+                const auto scripts = harness.windows->window("main")->scripts;
+                if (scripts.size() == 1 && scripts[0].starts_with(prefix) && scripts[0].ends_with("\")")) {
+                    reference = scripts[0].substr(prefix.size(), scripts[0].size() - prefix.size() - 2);
+                }
+                return Result<void>();
+            });
+            for (const char* window : {"other-window", "dashboard", "main"}) {
+                taken.push_back(app.held_bytes().take(reference, window));
+            }
+            taken.push_back(app.held_bytes().take("0123456789abcdef0123456789abcdef", "main"));
+        },
+        {AppHarness::window("main"), AppHarness::window("dashboard")});
+
+    EXPECT_EQ(heard, std::vector<Json>{"UklGRgD/"});
+    EXPECT_EQ(harness.windows->window("dashboard")->scripts, harness.windows->window("main")->scripts);
+    EXPECT_EQ(reference.size(), 32u) << harness.windows->window("main")->scripts.at(0);
+    ASSERT_EQ(taken.size(), 4u);
+    // Not for a window it did not go to; once for one it went to; then no more, nor under another name.
+    EXPECT_EQ(taken[0], nullptr);
+    ASSERT_NE(taken[1], nullptr);
+    EXPECT_EQ(*taken[1], bytes);
+    EXPECT_EQ(taken[2], nullptr);
+    EXPECT_EQ(taken[3], nullptr);
+}
+
+TEST(HeldBytes, KeepsOnlyTheNewestWithinTheirCountAndSize) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> held;  // in order, each under its own text
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"the oldest go beyond the count", {"a", "b", "c"}, {"b", "c"}},
+        {"the oldest go beyond the size", {"aaaa", "bbbb", "cc"}, {"bbbb", "cc"}},
+        {"too large to hold at all", {"a", "bbbbbbb"}, {"a"}},
+    };
+    for (const Case& each : cases) {
+        HeldBytes store(2, 6);
+        for (const auto& bytes : each.held)
+            store.hold(bytes, std::make_shared<const std::string>(bytes), {"main"});
+        std::vector<std::string> kept;
+        for (const auto& bytes : each.held) {
+            if (store.take(bytes, "main")) kept.push_back(bytes);
+        }
+        EXPECT_EQ(kept, each.kept) << each.name;
+    }
+}
+
 TEST_F(AppHandleTest, WindowOperationsFromATaskRunOnTheMainThread) {
     harness.windows->set_monitors(
         {{"left", {0, 0}, {1920, 1080}, 1.0, false}, {"right", {1920, 0}, {2880, 1800}, 2.0, true}});

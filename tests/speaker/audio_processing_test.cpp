@@ -77,11 +77,11 @@ TEST(Wav, ExactBytesOfAShortFixture) {
     EXPECT_EQ(wav, expected);
 }
 
-TEST(Wav, Base64TextAndItsRefusals) {
+TEST(Wav, CheckedFileAndItsRefusals) {
     const std::vector<float> samples{0.0f, 1.0f, -1.0f, 0.5f};
-    const Result<std::string> text = samples_to_wav_b64(8000, samples);
-    ASSERT_TRUE(text.ok()) << text.error();
-    EXPECT_EQ(*text, "UklGRiwAAABXQVZFZm10IBAAAAABAAEAQB8AAIA+AAACABAAZGF0YQgAAAAAAP9/AYD/Pw==");
+    const Result<std::string> wav = samples_to_wav(8000, samples);
+    ASSERT_TRUE(wav.ok()) << wav.error();
+    EXPECT_EQ(*wav, encode_wav(8000, samples));
 
     struct Case {
         std::uint32_t rate;
@@ -98,15 +98,13 @@ TEST(Wav, Base64TextAndItsRefusals) {
     for (const Case& c : cases) {
         const std::vector<float> input(c.samples, 0.25f);
         ::testing::internal::CaptureStderr();
-        const Result<std::string> result = samples_to_wav_b64(c.rate, input);
+        const Result<std::string> result = samples_to_wav(c.rate, input);
         ::testing::internal::GetCapturedStderr();
         if (c.error) {
             EXPECT_EQ(result.ok() ? "accepted" : result.error(), c.error) << c.rate;
         } else {
             ASSERT_TRUE(result.ok()) << result.error();
-            const auto bytes = base64_decode(*result);
-            ASSERT_TRUE(bytes.ok());
-            EXPECT_EQ(bytes->size(), 44 + 2 * c.samples);
+            EXPECT_EQ(result->size(), 44 + 2 * c.samples);
         }
     }
 }

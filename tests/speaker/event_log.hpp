@@ -17,12 +17,13 @@ namespace talvero::speaker::testing {
 // Collects emitted events in order, from any thread.
 class EventLog {
 public:
-    EmitEvent emitter() {
-        return [this](std::string_view event, const Json& payload) {
-            std::lock_guard lock(mutex_);
-            events_.emplace_back(std::string(event), payload);
-            changed_.notify_all();
-        };
+    // Byte payloads are logged as the Base64 text the pages receive.
+    CaptureEvents emitter() {
+        return {[this](std::string_view event, const Json& payload) { record(event, payload); },
+                [this](std::string_view event, std::string bytes) {
+                    record(event, base64_encode(
+                                      {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
+                }};
     }
 
     // True once `count` events of this name have arrived.
@@ -34,7 +35,11 @@ public:
                                      [&](const auto& entry) { return entry.first == event; })) >= count;
         });
     }
-    void record(std::string_view event, const Json& payload) { emitter()(event, payload); }
+    void record(std::string_view event, const Json& payload) {
+        std::lock_guard lock(mutex_);
+        events_.emplace_back(std::string(event), payload);
+        changed_.notify_all();
+    }
 
     // The events so far, leaving the log empty (a long run keeps no payloads).
     std::vector<std::pair<std::string, Json>> take() {

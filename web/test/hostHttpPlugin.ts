@@ -4,18 +4,20 @@ import type { CommandArgs, FakeHost } from "@test/fakeHost";
 const sendFromHost = globalThis.fetch.bind(globalThis);
 
 const CANCELLED = "Request cancelled";
+// This fake host holds no bytes that a request could name.
+const HELD_BYTES_GONE = "The held bytes are no longer available";
 
 interface ClientConfig {
   method: string;
   url: string;
   headers: [string, string][];
-  data: string | null;
+  data: string | (string | { held: string })[] | null;
 }
 
 interface HostRequest {
-  config: ClientConfig;
   controller: AbortController;
-  body?: ReadableStreamDefaultReader<Uint8Array>;
+  response: Promise<Response>;
+  body?: Promise<ReadableStreamDefaultReader<Uint8Array> | undefined>;
 }
 
 /** What the fake plugin saw, for tests that check a request really went away. */
@@ -29,7 +31,7 @@ export interface HttpPluginLog {
 /**
  * The host's HTTP plugin in the fake host, speaking its commands (`fetch`, `fetch_send`, `fetch_read_body`,
  * `fetch_cancel`, `fetch_cancel_body`) and sending from this process with Node's fetch, which, like the host,
- * knows no CORS. Only http and https addresses are allowed, as the program's capability grants. `route` may
+ * knows no CORS. As the host does, it sends with `fetch`, and lets the body be read before the head is asked for. Only http and https addresses are allowed, as the program's capability grants. `route` may
  * send a request for a real provider's address somewhere else (to a loopback server).
  */
 export function answerHttpPlugin(
@@ -57,22 +59,29 @@ export function answerHttpPlugin(
       if (!/^https?:\/\//.test(config.url)) {
         throw new Error(`url not allowed on the configured scope: ${config.url}`);
       }
+      const parts = config.data === null ? [] : typeof config.data === "string" ? [config.data] : config.data;
+      const bytes = parts.map((part) => {
+        if (typeof part !== "string") throw new Error(HELD_BYTES_GONE);
+        return Buffer.from(part, "base64");
+      });
       log.asked.push(config.url);
       const rid = nextRid++;
-      requests.set(rid, { config: { ...config, url: route(config.url) }, controller: new AbortController() });
+      const controller = new AbortController();
+      const response = sendFromHost(route(config.url), {
+        method: config.method,
+        headers: config.headers,
+        body: config.data === null ? undefined : Buffer.concat(bytes),
+        signal: controller.signal,
+      });
+      // Failures are answered by fetch_send.
+      response.catch(() => undefined);
+      requests.set(rid, { controller, response });
       return rid;
     })
     .answer("plugin:http|fetch_send", async (args: CommandArgs) => {
       const request = find(args);
-      const { method, url, headers, data } = request.config;
       try {
-        const response = await sendFromHost(url, {
-          method,
-          headers,
-          body: data === null ? undefined : Buffer.from(data, "base64"),
-          signal: request.controller.signal,
-        });
-        request.body = response.body?.getReader();
+        const response = await request.response;
         return {
           status: response.status,
           statusText: response.statusText,
@@ -88,7 +97,8 @@ export function answerHttpPlugin(
     .answer("plugin:http|fetch_read_body", async (args: CommandArgs) => {
       const request = find(args);
       try {
-        const chunk = await request.body?.read();
+        request.body ??= request.response.then((response) => response.body?.getReader());
+        const chunk = await (await request.body)?.read();
         if (!chunk || chunk.done) {
           requests.delete(Number(args.rid));
           return { data: "", done: true };

@@ -14,8 +14,9 @@ std::string bridge_script(std::string_view label, std::string_view invoke_key) {
            "  const invokeKey = " +
            literal(invoke_key) +
            ";\n"
-           "  const emit = (event, payload) =>\n"
-           "    window.dispatchEvent(new CustomEvent(\"talvero:event\", { detail: { event, payload } }));\n"
+           "  const emit = (event, payload, held) =>\n"
+           "    window.dispatchEvent(new CustomEvent(\"talvero:event\", { detail: { event, payload, held } "
+           "}));\n"
            "  Object.defineProperty(window, \"__TALVERO__\", {\n"
            "    value: Object.freeze({ label: " +
            literal(label) +

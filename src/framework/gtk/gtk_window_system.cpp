@@ -1,14 +1,13 @@
 #include "framework/gtk/gtk_window_system.hpp"
 
 #include <gdk/gdkx.h>
-#include <sys/random.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "common/fatal.hpp"
 #include "common/log.hpp"
+#include "common/random_token.hpp"
 #include "framework/gtk/app_origin.hpp"
 #include "framework/gtk/bridge_script.hpp"
 #include "framework/gtk/command_message.hpp"
@@ -21,23 +20,6 @@ namespace {
 
 constexpr const char* command_handler_name = "talvero";
 constexpr const char* opener_command = "plugin:opener|open_url";
-
-std::string random_key() {
-    unsigned char bytes[16];
-    std::size_t filled = 0;
-    while (filled < sizeof bytes) {
-        const auto got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got < 0 && errno != EINTR) fatal("The system's random source failed");
-        if (got > 0) filled += static_cast<std::size_t>(got);
-    }
-    std::string key;
-    for (const auto byte : bytes) {
-        constexpr char digits[] = "0123456789abcdef";
-        key += digits[byte >> 4];
-        key += digits[byte & 15];
-    }
-    return key;
-}
 
 int to_logical(double physical, double scale) { return static_cast<int>(std::lround(physical / scale)); }
 std::int32_t to_physical_pixels(int logical, double scale) {
@@ -127,7 +109,7 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
     auto record = std::make_unique<WindowRecord>();
     record->system = this;
     record->config = config;
-    record->invoke_key = random_key();
+    record->invoke_key = random_token();
 
     record->content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     webkit_user_content_manager_register_script_message_handler_with_reply(record->content.get(),

@@ -71,21 +71,28 @@ void HttpPlugin::forget(std::uint32_t rid) {
         dropped = std::move(found->second);
         transfers_.erase(found);
     }
-    dropped->cancel();
+    // A body read to its end leaves nothing to stop, and the head may still be asked for: the page asks for
+    // the first piece with the send, and a short body can be read whole before the head is answered.
+    if (!dropped->drained()) dropped->cancel();
     // The last owner waits for the transfer's thread to end; that wait belongs on the blocking pool.
     (void)app_->runtime().spawn_blocking([dropped = std::move(dropped)]() mutable { dropped.reset(); });
 }
 
 void HttpPlugin::fetch(framework::PluginCall& call) {
     run_now<FetchArgs>(call, [&](const FetchArgs& args) -> Result<std::uint32_t> {
-        auto request = read_fetch_request(args.clientConfig);
+        auto request = read_fetch_request(args.clientConfig, [&](std::string_view reference) {
+            return app_->held_bytes().take(reference, call.call.window);
+        });
         if (!request) return error(request.error());
         if (auto allowed = framework::check_request_url(call.scopes, request->url); !allowed) {
             return error(allowed.error());
         }
+        // Sent at once: the page asks for the head a round trip later.
+        auto transfer = std::make_shared<Transfer>(std::move(request).value());
+        transfer->start();
         std::lock_guard lock(mutex_);
         std::uint32_t rid = next_rid_++;
-        transfers_.emplace(rid, std::make_shared<Transfer>(std::move(request).value()));
+        transfers_.emplace(rid, std::move(transfer));
         return rid;
     });
 }
@@ -117,12 +124,14 @@ void HttpPlugin::fetch_read_body(framework::PluginCall& call) {
     (void)app_->runtime().spawn([this, reply = call.call.reply, transfer = *transfer,
                                  rid = args->rid](framework::TaskScope& scope) {
         auto piece = transfer->read(scope, kPieceLimit);
-        if (!piece || !*piece) forget(rid);
+        // The last piece says it is the last, which spares the page a round trip for the end.
+        const bool done = !piece || !*piece || transfer->drained();
+        if (done) forget(rid);
         if (!piece) return answer(reply, Result<void>(error(piece.error())));
         if (!*piece) return answer(reply, Result<Json>(Json{{"data", ""}, {"done", true}}));
         const std::string& bytes = **piece;
         std::string data = base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-        answer(reply, Result<Json>(Json{{"data", std::move(data)}, {"done", false}}));
+        answer(reply, Result<Json>(Json{{"data", std::move(data)}, {"done", done}}));
     });
 }
 

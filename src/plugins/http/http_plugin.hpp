@@ -16,10 +16,12 @@ namespace talvero::plugins::http {
 
 // The HTTP fetch plugin ("http") behind the pages' fetch. Each request is a resource id:
 // - fetch {clientConfig}: checks the URL against the plugin's scope ("url not allowed on the configured
-//   scope: {url}") and the request's method and headers; answers the id. Nothing is sent yet.
-// - fetch_send {rid}: sends it and answers the response head {status, statusText, url, headers, rid}.
-// - fetch_read_body {rid}: the next piece of the body {data (Base64), done: false}, and
-//   {data: "", done: true} once it is complete.
+//   scope: {url}") and the request's method and headers, sends the request, and answers its id. The body may
+//   name bytes the host holds for the calling window (see read_fetch_request).
+// - fetch_send {rid}: answers the response head {status, statusText, url, headers, rid}.
+// - fetch_read_body {rid}: the next piece of the body {data (Base64), done}, done true with the last piece
+//   when the whole body is in, or {data: "", done: true} once it is complete. It may be asked before the
+//   head is answered.
 // - fetch_cancel {rid}: cancels the request wherever it is; waiting and later calls fail with
 //   "Request cancelled". fetch_cancel_body {rid}: stops reading the body and forgets the request.
 class HttpPlugin final : public framework::Plugin {

@@ -95,6 +95,11 @@ Result<std::optional<std::string>> Transfer::read(const framework::TaskScope& sc
     return std::optional<std::string>(std::move(piece));
 }
 
+bool Transfer::drained() {
+    std::lock_guard lock(mutex_);
+    return finished_ && !cancelled_ && !failure_ && body_.empty();
+}
+
 void Transfer::run() {
     CurlEasy curl(curl_easy_init());
     CurlHeaderList headers;

@@ -46,6 +46,8 @@ public:
     Result<ResponseHead> head(const framework::TaskScope& scope);
     // Waits for the next piece of the body (at most `limit` bytes); no value once the body is complete.
     Result<std::optional<std::string>> read(const framework::TaskScope& scope, std::size_t limit);
+    // Whether the whole body arrived and has been read.
+    bool drained();
     void cancel();
 
 private:

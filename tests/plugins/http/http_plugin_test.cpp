@@ -52,8 +52,8 @@ Json headers(std::initializer_list<std::pair<std::string, std::string>> pairs) {
     return list;
 }
 
+// The text of a piece of the body; the last one may say it is the last.
 std::string text_of(const Json& piece) {
-    EXPECT_EQ(piece.at("done"), false);
     auto bytes = base64_decode(piece.at("data").get<std::string>());
     return {bytes->begin(), bytes->end()};
 }
@@ -154,13 +154,20 @@ TEST_F(HttpPluginApp, StreamsTheBodyPieceByPieceAsTheServerSendsIt) {
         << head;
 
     // Each piece is answered while the server still holds back the next one.
-    for (int step = 1; step <= 3; ++step) {
+    for (int step = 1; step <= 2; ++step) {
         Json piece = read_body(rid);
         ASSERT_TRUE(piece.contains("resolved")) << piece;
         EXPECT_EQ(text_of(piece["resolved"]), "data: piece " + std::to_string(step) + "\n\n");
+        EXPECT_EQ(piece["resolved"]["done"], false);
         gate.open();
     }
-    EXPECT_EQ(read_body(rid), kBodyDone);
+    // The last piece says so once the whole body is in; otherwise an empty answer ends it.
+    Json last = read_body(rid);
+    ASSERT_TRUE(last.contains("resolved")) << last;
+    EXPECT_EQ(text_of(last["resolved"]), "data: piece 3\n\n");
+    if (last["resolved"]["done"] == false) {
+        EXPECT_EQ(read_body(rid), kBodyDone);
+    }
     EXPECT_EQ(read_body(rid), PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"));
 }
 
@@ -188,13 +195,77 @@ TEST_F(HttpPluginApp, SendsMethodHeadersAndBodyAndFollowsRedirects) {
     EXPECT_EQ(read_body(empty), kBodyDone);
 }
 
-TEST_F(HttpPluginApp, CancelBeforeSendSendsNothing) {
-    Json created = app.call("plugin:http|fetch", config("GET", url("/counted")));
-    auto rid = created["resolved"].get<std::uint32_t>();
-    EXPECT_EQ(app.call("plugin:http|fetch_cancel", {{"rid", rid}}), PluginApp::resolved(nullptr));
-    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}), PluginApp::rejected("Request cancelled"));
+TEST_F(HttpPluginApp, AWholeBodyComesWithDoneAndTheHeadStillComesWhenTheBodyWasReadFirst) {
+    // As the page does: the first piece is asked for with the send. A body that is empty may end (and drop)
+    // the request before the send is answered, and the head still comes.
+    for (int round = 0; round < 5; ++round) {
+        Json created = app.call("plugin:http|fetch", config("GET", url("/empty")));
+        const auto rid = created["resolved"].get<std::uint32_t>();
+        auto head = app.send("plugin:http|fetch_send", {{"rid", rid}});
+        auto piece = app.send("plugin:http|fetch_read_body", {{"rid", rid}});
+        EXPECT_EQ(head.get()["resolved"]["status"], 204) << head.get();
+        EXPECT_EQ(piece.get(), kBodyDone);
+    }
+    // A body that is all in when read comes whole, marked as the end.
+    auto [rid, head] = send(config("GET", url("/counted")));
+    ASSERT_TRUE(head.contains("resolved")) << head;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(read_body(rid), PluginApp::resolved({{"data", base64_of("counted")}, {"done", true}}));
+}
+
+// Bytes the host sent a window in an event can be named in that window's request body.
+TEST_F(HttpPluginApp, ABodyNamesHeldBytesOnceAndOnlyFromTheirWindow) {
+    const auto hold = [&](const char* reference, const char* window) {
+        app.app().held_bytes().hold(reference, std::make_shared<const std::string>("<held>"), {window});
+    };
+    const auto parts = [](const char* reference) {
+        return Json::array({base64_of("a "), {{"held", reference}}, base64_of(" z")});
+    };
+    hold("ref-main", "main");
+    auto [rid, head] = send(config("POST", url("/echo"), Json::array(), parts("ref-main")));
+    ASSERT_EQ(head["resolved"]["status"], 201) << head;
+    EXPECT_EQ(text_of(read_body(rid)["resolved"]), "POST   a <held> z");
+
+    hold("ref-dashboard", "dashboard");
+    struct Case {
+        Json data;
+        std::string error;
+    };
+    const Case cases[] = {
+        {parts("ref-main"), "The held bytes are no longer available"},       // taken already
+        {parts("ref-dashboard"), "The held bytes are no longer available"},  // another window's
+        {parts("never-held"), "The held bytes are no longer available"},
+        {Json::array({{{"bytes", "x"}}}),
+         "A part of the request body must be Base64 text or {\"held\": reference}"},
+        {Json::array({"not base64"}),
+         "The request body is not Base64: " + base64_decode("not base64").error()},
+        {42, "The request body must be Base64 text or a list of parts"},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(app.call("plugin:http|fetch", config("POST", url("/echo"), Json::array(), each.data)),
+                  PluginApp::rejected(each.error))
+            << each.data;
+    }
+    EXPECT_EQ(requests, 1);
+}
+
+// The request leaves with fetch, a round trip before the page asks for its head.
+TEST_F(HttpPluginApp, TheRequestLeavesWithFetchAndACancelBeforeTheSendFailsIt) {
+    const auto rid =
+        app.call("plugin:http|fetch", config("GET", url("/counted")))["resolved"].get<std::uint32_t>();
+    for (int waited = 0; requests == 0 && waited < 500; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}})["resolved"]["status"], 200);
+    EXPECT_EQ(text_of(read_body(rid)["resolved"]), "counted");
+    EXPECT_EQ(requests, 1);
+
+    const auto cancelled =
+        app.call("plugin:http|fetch", config("GET", url("/counted")))["resolved"].get<std::uint32_t>();
+    EXPECT_EQ(app.call("plugin:http|fetch_cancel", {{"rid", cancelled}}), PluginApp::resolved(nullptr));
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", cancelled}}),
+              PluginApp::rejected("Request cancelled"));
 }
 
 TEST_F(HttpPluginApp, CancelMidBodyFailsTheWaitingRead) {

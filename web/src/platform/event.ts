@@ -1,4 +1,5 @@
-import { HOST_EVENT } from "@/platform/host";
+import { rememberHeldBytes } from "@/platform/blobContents";
+import { HOST_EVENT, type HostEventDetail } from "@/platform/host";
 
 export interface HostEvent<T> {
   event: string;
@@ -11,8 +12,10 @@ export type UnlistenFn = () => void;
 /** Hears the host's events of one name, emitted to every window, until the returned function is called. */
 export function listen<T>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
   const listener = (dom: Event) => {
-    const detail = (dom as CustomEvent<HostEvent<T>>).detail;
-    if (detail.event === event) handler(detail);
+    const { event: name, payload, held } = (dom as CustomEvent<HostEventDetail>).detail;
+    if (name !== event) return;
+    if (held !== undefined && typeof payload === "string") rememberHeldBytes(payload, held);
+    handler({ event: name, payload: payload as T });
   };
   window.addEventListener(HOST_EVENT, listener);
   return Promise.resolve(() => window.removeEventListener(HOST_EVENT, listener));

@@ -1,15 +1,14 @@
-import { blobBytes } from "@/platform/blobContents";
-
 /**
- * A form as the multipart/form-data bytes a browser would send. WebKitGTK cannot read a FormData that holds a
- * Blob through a Response ("Unable to read form data blob"), so requests that leave through the host encode
- * their forms here.
+ * A form as the multipart/form-data body a browser would send, in parts: the bytes of the text around the files,
+ * and the files themselves, which the caller reads or names as it sends them. WebKitGTK cannot read a FormData
+ * that holds a Blob through a Response ("Unable to read form data blob"), so requests that leave through the
+ * host encode their forms here.
  */
-export async function encodeFormData(form: FormData): Promise<{ bytes: Uint8Array; contentType: string }> {
+export function encodeFormData(form: FormData): { parts: (Uint8Array | Blob)[]; contentType: string } {
   const random = crypto.getRandomValues(new Uint8Array(12));
   const boundary = `----TalveroFormBoundary${[...random].map((byte) => byte.toString(16).padStart(2, "0")).join("")}`;
   const text = new TextEncoder();
-  const parts: Uint8Array[] = [];
+  const parts: (Uint8Array | Blob)[] = [];
   for (const [name, value] of form) {
     let head = `--${boundary}\r\nContent-Disposition: form-data; name="${escapeName(name)}"`;
     if (typeof value === "string") {
@@ -17,17 +16,10 @@ export async function encodeFormData(form: FormData): Promise<{ bytes: Uint8Arra
       continue;
     }
     head += `; filename="${escapeName(value.name)}"\r\nContent-Type: ${value.type || "application/octet-stream"}`;
-    parts.push(text.encode(`${head}\r\n\r\n`), await blobBytes(value), text.encode("\r\n"));
+    parts.push(text.encode(`${head}\r\n\r\n`), value, text.encode("\r\n"));
   }
   parts.push(text.encode(`--${boundary}--\r\n`));
-
-  const bytes = new Uint8Array(parts.reduce((total, part) => total + part.length, 0));
-  let offset = 0;
-  for (const part of parts) {
-    bytes.set(part, offset);
-    offset += part.length;
-  }
-  return { bytes, contentType: `multipart/form-data; boundary=${boundary}` };
+  return { parts, contentType: `multipart/form-data; boundary=${boundary}` };
 }
 
 // Quotes, line breaks in names and file names are percent-encoded, as browsers do, so they cannot end the header.

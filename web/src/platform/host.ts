@@ -6,8 +6,18 @@ export interface HostInternals {
   readonly label: string;
   /** Proves to the host that a call comes from this window's own page and not from a frame inside it. */
   readonly invokeKey: string;
-  /** Called by the host with each event; re-dispatches it on `window` as a HOST_EVENT. */
-  readonly emit: (event: string, payload: unknown) => void;
+  /**
+   * Called by the host with each event; re-dispatches it on `window` as a HOST_EVENT. `held` is given when the
+   * payload is the Base64 text of bytes the host holds for a while under that reference.
+   */
+  readonly emit: (event: string, payload: unknown, held?: string) => void;
+}
+
+/** The detail of a HOST_EVENT. */
+export interface HostEventDetail {
+  event: string;
+  payload: unknown;
+  held?: string;
 }
 
 export interface CommandMessage {

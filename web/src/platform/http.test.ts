@@ -1,8 +1,11 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { FakeHost } from "@test/fakeHost";
 import { installFakeHost } from "@test/installFakeHost";
-import { fetch } from "@/platform/http";
+import { appendFile, blobFromBase64 } from "@/platform/blobContents";
+import { listen } from "@/platform/event";
+import { HOST_EVENT } from "@/platform/host";
+import { fetch, HELD_BYTES_GONE } from "@/platform/http";
 
 let host: FakeHost;
 let uninstall: () => void;
@@ -94,7 +97,20 @@ describe("fetch through the host", () => {
     expect(host.callsOf("plugin:http|fetch")[0]?.args).toMatchObject({
       clientConfig: { method: "GET", data: null },
     });
-    expect(host.callsOf("plugin:http|fetch_read_body")).toHaveLength(0);
+    // Only the piece asked for with the send, which the response leaves unread.
+    expect(host.callsOf("plugin:http|fetch_read_body").length).toBeLessThanOrEqual(1);
+  });
+
+  it("asks for the first piece of the body with the send, before the head is back", async () => {
+    let answerHead: (head: unknown) => void = () => undefined;
+    host
+      .answer("plugin:http|fetch_send", () => new Promise((resolve) => (answerHead = resolve)))
+      .answer("plugin:http|fetch_read_body", { data: btoa("whole"), done: true });
+    const pending = fetch("https://a.example/x");
+    await vi.waitFor(() => expect(host.callsOf("plugin:http|fetch_read_body")).toHaveLength(1));
+    answerHead({ status: 200, statusText: "OK", url: "https://a.example/x", headers: [], rid: 1 });
+    expect(await (await pending).text()).toBe("whole");
+    expect(host.callsOf("plugin:http|fetch_read_body")).toHaveLength(1);
   });
 
   it("fails a cancelled request with Request cancelled: before sending, and while the body is read", async () => {
@@ -117,5 +133,95 @@ describe("fetch through the host", () => {
   it("fails with the host's text when the host refuses the request", async () => {
     host.fail("plugin:http|fetch_send", "url not allowed on the configured scope: ftp://x");
     await expect(fetch("ftp://x")).rejects.toThrow("url not allowed on the configured scope: ftp://x");
+  });
+});
+
+describe("bytes the host holds", () => {
+  const recording = new Uint8Array([82, 73, 70, 70, 0, 1, 2, 255]);
+  const recordingBase64 = btoa(String.fromCharCode(...recording));
+
+  // The host sends a recording in an event and holds its bytes; the page makes a form of it, as for speech.
+  async function formOfHeldRecording(reference: string): Promise<{ form: FormData; audio: Blob }> {
+    let audio: Blob | undefined;
+    const unlisten = await listen<string>("speech-detected", ({ payload }) => {
+      audio = blobFromBase64(payload, "audio/wav");
+    });
+    window.dispatchEvent(
+      new CustomEvent(HOST_EVENT, {
+        detail: { event: "speech-detected", payload: recordingBase64, held: reference },
+      }),
+    );
+    unlisten();
+    const form = new FormData();
+    appendFile(form, "file", audio!, "audio.wav");
+    form.append("model", "whisper-1");
+    return { form, audio: audio! };
+  }
+
+  function sentData(call: number): unknown {
+    return (host.callsOf("plugin:http|fetch")[call]?.args as { clientConfig: { data: unknown } }).clientConfig
+      .data;
+  }
+
+  // The multipart bytes the host sends for a body in parts, with `held` standing for the held bytes.
+  function wireBytes(data: unknown, held: Uint8Array): Uint8Array<ArrayBuffer> {
+    const parts = (typeof data === "string" ? [data] : (data as (string | { held: string })[])).map((part) =>
+      typeof part === "string" ? Uint8Array.from(atob(part), (char) => char.charCodeAt(0)) : held,
+    );
+    const bytes = new Uint8Array(parts.reduce((total, part) => total + part.length, 0));
+    parts.reduce((offset, part) => (bytes.set(part, offset), offset + part.length), 0);
+    return bytes;
+  }
+
+  async function parsedForm(call: number, held: Uint8Array) {
+    const headers = new Map(
+      (host.callsOf("plugin:http|fetch")[call]?.args as { clientConfig: { headers: [string, string][] } })
+        .clientConfig.headers,
+    );
+    const form = await new Response(wireBytes(sentData(call), held), {
+      headers: { "content-type": headers.get("content-type")! },
+    }).formData();
+    return {
+      model: form.get("model"),
+      file: [...new Uint8Array(await (form.get("file") as File).arrayBuffer())],
+    };
+  }
+
+  it("names held bytes by reference once, and sends them themselves afterwards", async () => {
+    sendAnswers(200, [{ data: "", done: true }]);
+    const { form, audio } = await formOfHeldRecording("ref-1");
+    await fetch("https://a.example/stt", { method: "POST", body: form });
+    const data = sentData(0) as unknown[];
+    expect(data.filter((part) => typeof part !== "string")).toEqual([{ held: "ref-1" }]);
+    expect(await parsedForm(0, recording)).toEqual({ model: "whisper-1", file: [...recording] });
+
+    // The host took them with that request: the next one carries the bytes.
+    sendAnswers(200, [{ data: "", done: true }]);
+    await fetch("https://a.example/raw", { method: "POST", body: audio });
+    expect(sentData(1)).toBe(recordingBase64);
+  });
+
+  it("sends the bytes themselves when the host no longer holds them, and the request goes through", async () => {
+    sendAnswers(200, [{ data: btoa("transcript"), done: true }]);
+    let prepared = 0;
+    host.answer("plugin:http|fetch", () => {
+      prepared += 1;
+      if (prepared === 1) throw new Error(HELD_BYTES_GONE);
+      return 1;
+    });
+    const { form } = await formOfHeldRecording("ref-2");
+    const response = await fetch("https://a.example/stt", { method: "POST", body: form });
+    expect(await response.text()).toBe("transcript");
+    expect(sentData(0)).toContainEqual({ held: "ref-2" });
+    expect(typeof sentData(1)).toBe("string");
+    expect(await parsedForm(1, new Uint8Array())).toEqual({ model: "whisper-1", file: [...recording] });
+  });
+
+  it("names no reference for bytes other than the held ones", async () => {
+    sendAnswers(200, [{ data: "", done: true }]);
+    await formOfHeldRecording("ref-3");
+    const other = blobFromBase64(btoa("other"), "audio/wav");
+    await fetch("https://a.example/raw", { method: "POST", body: other });
+    expect(sentData(0)).toBe(btoa("other"));
   });
 });

@@ -1,5 +1,5 @@
 import { base64ToBytes, bytesToBase64 } from "@/platform/base64";
-import { blobBase64 } from "@/platform/blobContents";
+import { blobBase64, blobBytes, takeHeldReference } from "@/platform/blobContents";
 import { encodeFormData } from "@/platform/formData";
 import { invoke } from "@/platform/invoke";
 
@@ -8,15 +8,22 @@ import { invoke } from "@/platform/invoke";
  * rules apply, and the host checks the URL against its allowed addresses. Bytes cross the command channel as
  * Base64 text. The commands:
  *
- * - `plugin:http|fetch` {clientConfig: {method, url, headers: [name, value][], data: Base64 text or null}}
- *   prepares the request and answers its id;
- * - `plugin:http|fetch_send` {rid} sends it and answers {status, statusText, url, headers, rid}, `rid` now
- *   the id of the response body;
- * - `plugin:http|fetch_read_body` {rid} answers the next {data: Base64 text, done: bool} of the body;
+ * - `plugin:http|fetch` {clientConfig: {method, url, headers: [name, value][], data}} sends the request and
+ *   answers its id. `data` is null, Base64 text, or a list of parts, each Base64 text or {held: reference} for
+ *   bytes the host sent in an event and still holds (a recording), which then need not cross again;
+ * - `plugin:http|fetch_send` {rid} answers the response's {status, statusText, url, headers, rid}, `rid` the
+ *   id of the response body, which is the request's;
+ * - `plugin:http|fetch_read_body` {rid} answers the next {data: Base64 text, done: bool} of the body, `done`
+ *   already with the last piece when the body is complete;
  * - `plugin:http|fetch_cancel` {rid} cancels a request, `plugin:http|fetch_cancel_body` {rid} drops a body.
  */
 
 export const REQUEST_CANCELLED = "Request cancelled";
+/** The host's answer to a request naming bytes it no longer holds: the bytes are then sent themselves. */
+export const HELD_BYTES_GONE = "The held bytes are no longer available";
+
+type BodyPart = Uint8Array | Blob;
+type WireBody = string | (string | { held: string })[] | null;
 
 interface SentRequest {
   status: number;
@@ -39,12 +46,25 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
   if (signal?.aborted) throw new Error(REQUEST_CANCELLED);
 
   const headers = new Headers(init.headers);
-  const { data, impliedType } = await encodeBody(init.body);
+  const { parts, impliedType } = await encodeBody(init.body);
   if (impliedType !== null && !headers.has("content-type")) headers.set("content-type", impliedType);
 
-  const rid = await call<number>("plugin:http|fetch", {
-    clientConfig: { method: init.method ?? "GET", url, headers: [...headers], data },
-  });
+  const prepare = async (nameHeld: boolean) =>
+    call<number>("plugin:http|fetch", {
+      clientConfig: {
+        method: init.method ?? "GET",
+        url,
+        headers: [...headers],
+        data: await wireBody(parts, nameHeld),
+      },
+    });
+  let rid: number;
+  try {
+    rid = await prepare(true);
+  } catch (failure) {
+    if (!(failure instanceof Error) || failure.message !== HELD_BYTES_GONE) throw failure;
+    rid = await prepare(false);
+  }
 
   let stopBody: ((reason: Error) => void) | undefined;
   const cancel = () => {
@@ -52,19 +72,26 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
     stopBody?.(new Error(REQUEST_CANCELLED));
   };
   if (signal?.aborted) {
-    cancel();
+    // Sent already, so the host stops it and forgets it.
+    void invoke("plugin:http|fetch_cancel_body", { rid }).catch(() => undefined);
     throw new Error(REQUEST_CANCELLED);
   }
   signal?.addEventListener("abort", cancel, { once: true });
 
+  const sending = call<SentRequest>("plugin:http|fetch_send", { rid });
+  // The first piece of the body is asked for with the send, so that it comes with the head rather than a
+  // round trip after it. A request that fails or has no body leaves it unused.
+  const firstPiece = init.method === "HEAD" ? null : call<BodyChunk>("plugin:http|fetch_read_body", { rid });
+  firstPiece?.catch(() => undefined);
   let sent: SentRequest;
   try {
-    sent = await call<SentRequest>("plugin:http|fetch_send", { rid });
+    sent = await sending;
   } catch (failure) {
     signal?.removeEventListener("abort", cancel);
     throw signal?.aborted ? new Error(REQUEST_CANCELLED) : failure;
   }
 
+  let nextPiece = firstPiece;
   const body = NULL_BODY_STATUSES.has(sent.status)
     ? null
     : new ReadableStream<Uint8Array>({
@@ -72,7 +99,9 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
           stopBody = (reason) => controller.error(reason);
         },
         pull: async (controller) => {
-          const chunk = await call<BodyChunk>("plugin:http|fetch_read_body", { rid: sent.rid });
+          const chunk = await (nextPiece ??
+            call<BodyChunk>("plugin:http|fetch_read_body", { rid: sent.rid }));
+          nextPiece = null;
           if (signal?.aborted) return;
           if (chunk.data) controller.enqueue(base64ToBytes(chunk.data));
           if (chunk.done) {
@@ -96,30 +125,63 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
   return response;
 }
 
-/** The body as Base64 text (null when empty) and the content type it implies, as the web fetch would send it. */
+/** The body in parts (none when empty) and the content type it implies, as the web fetch would send it. */
 async function encodeBody(
   body: BodyInit | null | undefined,
-): Promise<{ data: string | null; impliedType: string | null }> {
+): Promise<{ parts: BodyPart[]; impliedType: string | null }> {
   if (body instanceof FormData) {
-    const form = await encodeFormData(body);
-    return { data: nonEmptyBase64(form.bytes), impliedType: form.contentType };
+    const form = encodeFormData(body);
+    return { parts: form.parts, impliedType: form.contentType };
   }
   if (typeof body === "string") {
-    return { data: nonEmptyBase64(new TextEncoder().encode(body)), impliedType: "text/plain;charset=UTF-8" };
+    return { parts: [new TextEncoder().encode(body)], impliedType: "text/plain;charset=UTF-8" };
   }
-  if (body instanceof Blob) {
-    return { data: body.size > 0 ? await blobBase64(body) : null, impliedType: body.type || null };
-  }
+  if (body instanceof Blob) return { parts: [body], impliedType: body.type || null };
   // A Response serialises the other bodies the web fetch takes (bytes, URLSearchParams).
   const encoded = new Response(body ?? null);
   return {
-    data: nonEmptyBase64(new Uint8Array(await encoded.arrayBuffer())),
+    parts: [new Uint8Array(await encoded.arrayBuffer())],
     impliedType: encoded.headers.get("content-type"),
   };
 }
 
-function nonEmptyBase64(bytes: Uint8Array): string | null {
-  return bytes.length > 0 ? bytesToBase64(bytes) : null;
+/**
+ * The body as the host takes it: null when empty, Base64 text, or parts where `nameHeld` lets binary objects
+ * whose bytes the host holds go by reference.
+ */
+async function wireBody(parts: BodyPart[], nameHeld: boolean): Promise<WireBody> {
+  const wire: (string | { held: string })[] = [];
+  let run: BodyPart[] = [];
+  const endRun = async () => {
+    if (run.length > 0) wire.push(await base64Of(run));
+    run = [];
+  };
+  for (const part of parts) {
+    const held = nameHeld && part instanceof Blob ? takeHeldReference(part) : undefined;
+    if (held === undefined) {
+      if ((part instanceof Blob ? part.size : part.length) > 0) run.push(part);
+      continue;
+    }
+    await endRun();
+    wire.push({ held });
+  }
+  await endRun();
+  if (wire.length === 0) return null;
+  return wire.length === 1 && typeof wire[0] === "string" ? wire[0] : wire;
+}
+
+// A binary object on its own keeps the Base64 text it may already have.
+async function base64Of(run: BodyPart[]): Promise<string> {
+  if (run.length === 1 && run[0] instanceof Blob) return blobBase64(run[0]);
+  const pieces: Uint8Array[] = [];
+  for (const part of run) pieces.push(part instanceof Blob ? await blobBytes(part) : part);
+  const bytes = new Uint8Array(pieces.reduce((total, piece) => total + piece.length, 0));
+  let offset = 0;
+  for (const piece of pieces) {
+    bytes.set(piece, offset);
+    offset += piece.length;
+  }
+  return bytesToBase64(bytes);
 }
 
 /** A command call whose plain-text rejection becomes an Error, as the web fetch fails with one. */
