@@ -294,6 +294,32 @@ describe("a call in auto-detect mode", () => {
     expect(heights()).toEqual([54, 600, 54, 600]);
   });
 
+  it("sends the chat request before the transcript and the turn's state render", async () => {
+    // The host answers the context's reads in tasks of their own, between which the page could render.
+    const sql = host().sql;
+    const handle = sql.handle.bind(sql);
+    vi.spyOn(sql, "handle").mockImplementation(async (...args) => {
+      await new Promise((resolve) => setTimeout(resolve, 5));
+      return handle(...args);
+    });
+    const { result } = renderAssistant();
+    await startCall(result);
+    const shownWhenAsked: { transcript: string; processing: boolean }[] = [];
+    model.answer((request) => {
+      if (!isBackgroundRequest(request.systemPrompt)) {
+        const { lastTranscription, isAIProcessing } = result.current;
+        shownWhenAsked.push({ transcript: lastTranscription, processing: isAIProcessing });
+      }
+      return salesModel(request);
+    });
+    await say(result, "What does it cost?");
+    await say(result, "Too expensive.");
+    expect(shownWhenAsked).toEqual([
+      { transcript: "", processing: false },
+      { transcript: "What does it cost?", processing: false },
+    ]);
+  });
+
   it("cancels the streaming answer when the call stops, storing nothing", async () => {
     let release = () => {};
     host().answer(

@@ -202,6 +202,7 @@ export function useSystemAudioAssistant() {
       baseSystemPrompt: string,
       imagesBase64: string[],
       gathered?: TurnContextSections,
+      showAsked: () => void = () => {},
     ) => {
       const requestId = createRequestId();
       currentRequest.current = requestId;
@@ -210,9 +211,18 @@ export function useSystemAudioAssistant() {
       answerInFlight.current = cancel;
       const isCurrent = () => currentRequest.current === requestId && !cancel.signal.aborted;
 
-      setIsAIProcessing(true);
-      showAnswer("");
-      setError("");
+      // The turn shows as started once its request is on its way, or when it ends before that: a render and
+      // paint of the page before would hold up the host's replies the request waits for (the context's reads).
+      // A turn that was cancelled or replaced meanwhile shows nothing.
+      let shown = false;
+      const showStarted = () => {
+        if (shown || !isCurrent()) return;
+        shown = true;
+        showAsked();
+        setIsAIProcessing(true);
+        showAnswer("");
+        setError("");
+      };
       try {
         const { allAiProviders, selectedAIProvider } = appRef.current;
         const provider: ProviderTemplate | undefined = allAiProviders.find(
@@ -234,10 +244,12 @@ export function useSystemAudioAssistant() {
         );
         const hosted = isHostedModeEnabled();
         if (!hosted && !selectedAIProvider.provider) {
+          showStarted();
           if (isCurrent()) setError("No AI provider selected.");
           return;
         }
         if (!hosted && !provider) {
+          showStarted();
           if (isCurrent()) setError("AI provider config not found.");
           return;
         }
@@ -253,12 +265,19 @@ export function useSystemAudioAssistant() {
             imagesBase64,
             signal: cancel.signal,
           });
-          for await (const piece of pieces) {
-            if (!isCurrent()) return;
-            answer += piece;
+          // The first step hands the request to the host within this task, before any render can run.
+          const first = pieces.next();
+          showStarted();
+          for (let step = await first; !step.done; step = await pieces.next()) {
+            if (!isCurrent()) {
+              await pieces.return();
+              return;
+            }
+            answer += step.value;
             showAnswer(answer);
           }
         } catch (failure) {
+          showStarted();
           if (isCurrent()) setError(errorText(failure) || "Failed to get AI response");
           return;
         }
@@ -282,8 +301,10 @@ export function useSystemAudioAssistant() {
           (failure: unknown) => console.error("Memory extraction failed:", failure),
         );
       } catch (failure) {
+        showStarted();
         if (isCurrent()) setError(errorText(failure) || "Failed to get AI response");
       } finally {
+        showStarted();
         if (currentRequest.current === requestId) setIsAIProcessing(false);
       }
     },
@@ -336,9 +357,10 @@ export function useSystemAudioAssistant() {
           setError("Received empty transcription");
           return;
         }
-        setLastTranscription(transcript);
-        setError("");
-        await runAnswerTurn(transcript, SalesAssistantPrompt, images, gathered);
+        await runAnswerTurn(transcript, SalesAssistantPrompt, images, gathered, () => {
+          setLastTranscription(transcript);
+          setError("");
+        });
       } catch (failure) {
         console.error("Failed to process speech:", failure);
         setError("Failed to process speech");
