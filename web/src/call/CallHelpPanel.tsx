@@ -1,5 +1,5 @@
 import { AudioWaveform, Camera, Info, Keyboard, Mic } from "lucide-react";
-import type { ReactNode } from "react";
+import { memo, type ReactNode } from "react";
 
 import { FoldingBox } from "@/call/Disclosure";
 import { KeyHint } from "@/call/KeyHint";
@@ -40,7 +40,7 @@ function HelpSection({ icon, title, children }: { icon: ReactNode; title: string
 }
 
 /** How the call popover works: the current mode, its keys, the screenshot and a few tips. */
-export function CallHelpPanel({ isVadMode }: { isVadMode: boolean }) {
+export const CallHelpPanel = memo(function CallHelpPanel({ isVadMode }: { isVadMode: boolean }) {
   return (
     <FoldingBox slot="call-help" icon={<Info />} title="Help & Keyboard Shortcuts">
       <div className="flex flex-col gap-3 text-xs">
@@ -91,4 +91,4 @@ export function CallHelpPanel({ isVadMode }: { isVadMode: boolean }) {
       </div>
     </FoldingBox>
   );
-}
+});

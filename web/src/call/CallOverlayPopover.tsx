@@ -1,5 +1,5 @@
 import { AlertCircle, AudioLines, Camera, Headphones, Loader2, Plus, X } from "lucide-react";
-import { memo, type ReactNode, useEffect, useState } from "react";
+import { memo, type ReactNode, useCallback, useEffect, useState } from "react";
 
 import { CallHelpPanel } from "@/call/CallHelpPanel";
 import { CallSettingsPanel } from "@/call/CallSettingsPanel";
@@ -89,12 +89,24 @@ export const CallOverlayPopover = memo(function CallOverlayPopover(props: CallOv
     startNewConversation,
     resizeWindow,
     scrollAreaRef,
+    startContinuousRecording,
+    manualStopAndSend,
+    ignoreContinuousRecording,
   } = props;
   const { supportsImages } = useApp();
   const [answerView, setAnswerView] = useState(false);
   const [takingScreenshot, setTakingScreenshot] = useState(false);
   const toggleView = () => setAnswerView((shown) => !shown);
   useToggleViewKey(isPopoverOpen, toggleView);
+
+  // Stable, so that the memoised controls and settings skip the renders of a turn that leave them as they are.
+  const onModeChange = useCallback(
+    (enabled: boolean) => void updateVadConfiguration({ ...vadConfig, enabled }),
+    [updateVadConfiguration, vadConfig],
+  );
+  const onStartRecording = useCallback(() => void startContinuousRecording(), [startContinuousRecording]);
+  const onStopAndSend = useCallback(() => void manualStopAndSend(), [manualStopAndSend]);
+  const onIgnore = useCallback(() => void ignoreContinuousRecording(), [ignoreContinuousRecording]);
 
   const autoDetect = vadConfig.enabled;
   const status = callButtonStatus({ setupRequired, error, isProcessing, capturing });
@@ -148,7 +160,7 @@ export const CallOverlayPopover = memo(function CallOverlayPopover(props: CallOv
               ) : (
                 <VadModeToggle
                   isVadMode={autoDetect}
-                  onModeChange={(enabled) => void updateVadConfiguration({ ...vadConfig, enabled })}
+                  onModeChange={onModeChange}
                   disabled={isRecordingInContinuousMode || isProcessing || isAIProcessing}
                 />
               )}
@@ -239,9 +251,9 @@ export const CallOverlayPopover = memo(function CallOverlayPopover(props: CallOv
                     isAIProcessing={isAIProcessing}
                     recordingProgress={props.recordingProgress}
                     maxDuration={vadConfig.max_recording_duration_secs}
-                    onStartRecording={() => void props.startContinuousRecording()}
-                    onStopAndSend={() => void props.manualStopAndSend()}
-                    onIgnore={() => void props.ignoreContinuousRecording()}
+                    onStartRecording={onStartRecording}
+                    onStopAndSend={onStopAndSend}
+                    onIgnore={onIgnore}
                   />
                   <LiveAnswerPanel
                     lastTranscription={props.lastTranscription}

@@ -1,5 +1,5 @@
 import { Settings } from "lucide-react";
-import { type ReactNode, useState } from "react";
+import { memo, type ReactNode, useState } from "react";
 
 import { DEFAULT_VAD_CONFIG, type VadConfig } from "@/call/callSettings";
 import { DisclosureToggle, FoldingBox } from "@/call/Disclosure";
@@ -79,7 +79,7 @@ function SliderSetting({
 }
 
 /** The call's voice-activity settings and its AI context, folded away until the user opens them. */
-export function CallSettingsPanel({
+export const CallSettingsPanel = memo(function CallSettingsPanel({
   vadConfig,
   onUpdateVadConfig,
   useSystemPrompt,
@@ -251,4 +251,4 @@ export function CallSettingsPanel({
       </div>
     </FoldingBox>
   );
-}
+});

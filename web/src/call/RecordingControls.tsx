@@ -1,4 +1,5 @@
 import { Loader2, Mic, Square, X } from "lucide-react";
+import { memo } from "react";
 
 import { KeyHint } from "@/call/KeyHint";
 import { Button } from "@/ui/Button";
@@ -86,10 +87,13 @@ function ManualControls({
 }
 
 /** The manual recording's buttons, progress and key hints; empty in auto-detect mode. */
-export function RecordingControls({ isVadMode, ...manual }: RecordingControlsProps) {
+export const RecordingControls = memo(function RecordingControls({
+  isVadMode,
+  ...manual
+}: RecordingControlsProps) {
   return (
     <div data-slot="recording-controls" className="rounded-xl border border-border p-3 empty:hidden">
       {!isVadMode && <ManualControls {...manual} />}
     </div>
   );
-}
+});

@@ -1,5 +1,5 @@
 import { AudioWaveform, Mic } from "lucide-react";
-import type { ReactNode } from "react";
+import { memo, type ReactNode } from "react";
 
 import { cn } from "@/ui/cn";
 
@@ -45,7 +45,11 @@ function Segment({
 }
 
 /** The switch between voice-activity detection and recordings the user starts and ends. */
-export function VadModeToggle({ isVadMode, onModeChange, disabled = false }: VadModeToggleProps) {
+export const VadModeToggle = memo(function VadModeToggle({
+  isVadMode,
+  onModeChange,
+  disabled = false,
+}: VadModeToggleProps) {
   return (
     <div data-slot="vad-mode-toggle" className="flex w-full gap-1 rounded-xl bg-muted p-1">
       <Segment
@@ -66,4 +70,4 @@ export function VadModeToggle({ isVadMode, onModeChange, disabled = false }: Vad
       />
     </div>
   );
-}
+});
