@@ -21,6 +21,11 @@ namespace {
 constexpr const char* command_handler_name = "talvero";
 constexpr const char* opener_command = "plugin:opener|open_url";
 
+// A size in the whole pixels GTK's own calls take.
+std::pair<int, int> gtk_pixels(LogicalSize size) {
+    return {static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
+}
+
 int to_logical(double physical, double scale) { return static_cast<int>(std::lround(physical / scale)); }
 std::int32_t to_physical_pixels(int logical, double scale) {
     return static_cast<std::int32_t>(std::lround(logical * scale));
@@ -191,9 +196,9 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
 }
 
 void GtkWindowSystem::apply_size(WindowRecord& record, LogicalSize size) {
-    const int width = static_cast<int>(std::lround(size.width));
-    const int height = static_cast<int>(std::lround(size.height));
+    const auto [width, height] = gtk_pixels(size);
     auto* window = GTK_WINDOW(record.window);
+    record.asked_size = {width, height};
     gtk_window_set_default_size(window, width, height);
     if (!record.config.resizable) {
         GdkGeometry fixed{};
@@ -338,7 +343,15 @@ Result<void> GtkWindowSystem::set_size(std::string_view label, const Size& size)
     return with_window(label, [&](WindowRecord& record) -> Result<void> {
         const double scale = gtk_widget_get_scale_factor(record.window);
         const auto physical = to_physical(size, scale);
-        apply_size(record, {physical.width / scale, physical.height / scale});
+        const LogicalSize logical{physical.width / scale, physical.height / scale};
+        // Asking for the size the window has and was last asked for would only lay the window and its page
+        // out anew, which holds up the page's thread; a size still on its way, or one the window manager
+        // changed since, is asked for again.
+        const auto wanted = gtk_pixels(logical);
+        std::pair<int, int> current{0, 0};
+        gtk_window_get_size(GTK_WINDOW(record.window), &current.first, &current.second);
+        if (wanted == record.asked_size && wanted == current) return {};
+        apply_size(record, logical);
         return {};
     });
 }

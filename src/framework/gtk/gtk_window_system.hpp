@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/event_loop.hpp"
@@ -68,6 +69,8 @@ private:
         CloseRequestHandler on_close_request;
         FocusChangeHandler on_focus_change;
         std::map<std::uint64_t, PendingReply> pending;
+        // The size last asked of GTK, in its pixels; the window may not have reached it yet.
+        std::pair<int, int> asked_size{0, 0};
     };
 
     WindowRecord* find(std::string_view label) const;

@@ -2,6 +2,7 @@
 // page from its own asset table.
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <array>
 #include <chrono>
@@ -407,6 +408,43 @@ TEST_F(Desktop, AWindowTheUserCannotResizeGrowsAndShrinksOnTheXServer) {
             return windows().inner_size("main").value() == PhysicalSize{600, 54};
         },
         3s));
+}
+
+// The overlay asks for its height whenever its popover may change it: a request for the size it has must not
+// lay the window and its page out again, while a new size still gets through.
+TEST_F(Desktop, AskingForTheSizeAWindowHasLaysNothingOut) {
+    auto config = page_window("main", 100);
+    config.width = 600;
+    config.height = 54;
+    config.resizable = false;
+    ASSERT_TRUE(windows().create(config));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    ASSERT_TRUE(pump_until([&] { return windows().inner_size("main").value() == PhysicalSize{600, 54}; }));
+    GtkWidget* window = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        if (gtk_window_get_title(GTK_WINDOW(item->data)) == config.title) window = GTK_WIDGET(item->data);
+    }
+    g_list_free(toplevels);
+    ASSERT_NE(window, nullptr);
+    int layouts = 0;
+    const auto counter = g_signal_connect_swapped(window, "size-allocate",
+                                                  G_CALLBACK(+[](int* count) { ++*count; }), &layouts);
+    pump_for(300ms);
+    layouts = 0;
+
+    ASSERT_TRUE(windows().set_size("main", LogicalSize{600, 54}));
+    pump_for(300ms);
+    EXPECT_EQ(layouts, 0);
+
+    ASSERT_TRUE(windows().set_size("main", LogicalSize{600, 300}));
+    EXPECT_TRUE(pump_until(
+        [&] {
+            return windows().inner_size("main").value() == PhysicalSize{600, 300};
+        },
+        3s));
+    EXPECT_GT(layouts, 0);
+    g_signal_handler_disconnect(window, counter);
 }
 
 // The overlay's look rests on a 32-bit window under a page without a background, whatever the web views'
