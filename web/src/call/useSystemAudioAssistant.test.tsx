@@ -284,8 +284,8 @@ describe("a call in auto-detect mode", () => {
     });
     await say(result, "What does it cost?");
     expect(shown).toEqual(PIECES.map((_, index) => PIECES.slice(0, index + 1).join("")));
-    // The call renders as the answer starts (there is one now), not with each of its pieces.
-    expect(rendersAt.at(-1)! - rendersAt[0]!).toBeLessThanOrEqual(2);
+    // The pieces render their panel alone, not the call.
+    expect(rendersAt.at(-1)! - rendersAt[0]!).toBe(0);
     await say(result, "Too expensive.");
     expect(heights()).toEqual([54, 600]);
 

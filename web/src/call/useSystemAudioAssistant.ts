@@ -274,7 +274,9 @@ export function useSystemAudioAssistant() {
               return;
             }
             answer += step.value;
-            showAnswer(answer);
+            // Only the answer's panel follows the pieces: the call as a whole learns that there is an
+            // answer when the turn ends, as it stays open while the turn runs.
+            liveAnswer.set(answer);
           }
         } catch (failure) {
           showStarted();
@@ -305,10 +307,13 @@ export function useSystemAudioAssistant() {
         if (isCurrent()) setError(errorText(failure) || "Failed to get AI response");
       } finally {
         showStarted();
-        if (currentRequest.current === requestId) setIsAIProcessing(false);
+        if (currentRequest.current === requestId) {
+          setHasAnswer(liveAnswer.get() !== "");
+          setIsAIProcessing(false);
+        }
       }
     },
-    [cancelAnswer, conversationRef, setConversation, showAnswer, summaryCache],
+    [cancelAnswer, conversationRef, liveAnswer, setConversation, showAnswer, summaryCache],
   );
 
   const processWithAI = useCallback(
