@@ -423,13 +423,14 @@ TEST_F(Desktop, AskingForTheSizeAWindowHasLaysNothingOut) {
     GtkWidget* window = nullptr;
     GList* toplevels = gtk_window_list_toplevels();
     for (GList* item = toplevels; item; item = item->next) {
-        if (gtk_window_get_title(GTK_WINDOW(item->data)) == config.title) window = GTK_WIDGET(item->data);
+        const char* title = gtk_window_get_title(GTK_WINDOW(item->data));
+        if (title && title == config.title) window = GTK_WIDGET(item->data);
     }
     g_list_free(toplevels);
     ASSERT_NE(window, nullptr);
     int layouts = 0;
-    const auto counter = g_signal_connect_swapped(window, "size-allocate",
-                                                  G_CALLBACK(+[](int* count) { ++*count; }), &layouts);
+    const auto counter =
+        g_signal_connect_swapped(window, "check-resize", G_CALLBACK(+[](int* count) { ++*count; }), &layouts);
     pump_for(300ms);
     layouts = 0;
 
