@@ -1,7 +1,7 @@
 // @vitest-environment node
 // The chat client's own cost per streamed piece: a 10,000-piece answer from memory, so that neither network
 // nor provider is measured, read through the whole provider road (decode, split lines, parse, pick, yield).
-import { afterAll, bench, describe } from "vitest";
+import { afterAll, bench, describe, vi } from "vitest";
 
 import { fetchAIResponse } from "@/ai/chat/fetchAIResponse";
 import type { ProviderTemplate } from "@/ai/providers/providerTemplate";
@@ -36,7 +36,11 @@ function replay(): Response {
   return new Response(body, { headers: { "Content-Type": "text/event-stream" } });
 }
 
-globalThis.fetch = () => Promise.resolve(replay());
+// The host's HTTP plugin is the seam: the answer comes from memory in its place.
+vi.mock("@/platform/http", async (original) => ({
+  ...(await original<typeof import("@/platform/http")>()),
+  fetch: () => Promise.resolve(replay()),
+}));
 
 const perPiece: number[] = [];
 
