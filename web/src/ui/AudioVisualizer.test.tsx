@@ -89,6 +89,7 @@ interface Bar {
 
 let bars: Bar[];
 let transforms: number[][];
+let drawings: number;
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -96,10 +97,14 @@ beforeEach(() => {
   vi.stubGlobal("AudioContext", FakeAudioContext);
   bars = [];
   transforms = [];
+  drawings = 0;
   const drawing = {
     fillStyle: "",
     setTransform: (...matrix: number[]) => transforms.push(matrix),
-    clearRect: () => (bars = []),
+    clearRect: () => {
+      bars = [];
+      drawings += 1;
+    },
     fillRect(...rect: [number, number, number, number]) {
       bars.push({ fill: this.fillStyle, rect });
     },
@@ -178,12 +183,31 @@ describe("AudioVisualizer", () => {
     expect(bars[2]!.rect[0]).toBe(6);
 
     context().analyser!.level = 255;
-    vi.advanceTimersToNextFrame();
+    vi.advanceTimersByTime(40);
     expect(bars[0]).toEqual({ fill: "rgb(255, 255, 255)", rect: [0, 0, 2, 15] });
 
     rerender(<AudioVisualizer isRecording={false} />);
     rerender(<AudioVisualizer isRecording />);
     expect(new Set(transforms.map((matrix) => matrix.join()))).toEqual(new Set(["2,0,0,2,0,0"]));
+  });
+
+  it("redraws at most about 30 times a second, and not while the levels stay the same", () => {
+    render(<AudioVisualizer isRecording />);
+    expect(drawings).toBe(1);
+    const analyser = context().analyser!;
+
+    // Steady levels: frames pass without a repaint.
+    vi.advanceTimersByTime(200);
+    expect(drawings).toBe(1);
+
+    // Levels changing on every frame: one drawing in every two 16 ms frames.
+    const frames = 30;
+    for (let frame = 0; frame < frames; frame++) {
+      analyser.level = frame % 255;
+      vi.advanceTimersToNextFrame();
+    }
+    expect(drawings - 1).toBeGreaterThanOrEqual(frames / 2 - 1);
+    expect(drawings - 1).toBeLessThanOrEqual(frames / 2 + 1);
   });
 
   it('logs "Error starting visualization:" and draws nothing when audio cannot start', () => {

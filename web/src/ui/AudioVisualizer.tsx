@@ -9,6 +9,12 @@ const GREY_FLOOR = 100;
 const GREY_RANGE = 155;
 /** The canvas sits this much inside its box. */
 const CANVAS_INSET = 2;
+/**
+ * About 30 drawings a second (a little under 1000 / 30, so every other frame of a 60 Hz display draws). The web
+ * view paints without the graphics card, and a redraw on every frame kept its thread too busy for the page's
+ * own changes, such as a streamed answer, to show promptly.
+ */
+const MIN_DRAW_GAP_MS = 30;
 
 /** The synthetic source: speech-like bands, odd ones sine and even ones triangle, started almost silent. */
 const OSCILLATOR_FREQUENCIES = [120, 240, 350, 500, 800, 1200, 2000, 3500];
@@ -84,13 +90,20 @@ function start(canvas: HTMLCanvasElement, stream: MediaStream | null | undefined
     if (stream) context.createMediaStreamSource(stream).connect(analyser);
     else startSyntheticSource(context, analyser, running);
     const levels = new Uint8Array(analyser.frequencyBinCount);
+    const shown = new Uint8Array(levels.length);
     const visualization = running;
-    const draw = () => {
-      analyser.getByteFrequencyData(levels);
-      drawBars(canvas, levels);
+    let drawnAt: number | undefined;
+    const draw = (now: number) => {
       visualization.frame = requestAnimationFrame(draw);
+      if (drawnAt !== undefined && now - drawnAt < MIN_DRAW_GAP_MS) return;
+      analyser.getByteFrequencyData(levels);
+      // Levels as already shown (steady silence) need no repaint.
+      if (drawnAt !== undefined && levels.every((level, index) => level === shown[index])) return;
+      drawnAt = now;
+      shown.set(levels);
+      drawBars(canvas, levels);
     };
-    draw();
+    draw(performance.now());
     return running;
   } catch (failure) {
     console.error("Error starting visualization:", failure);
