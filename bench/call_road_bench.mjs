@@ -7,6 +7,7 @@
 //   records, so the player's own start-up does not count. Target: under 50 ms of our own per utterance.
 // Run under scripts/test-env after `make build` (or `make bench`); TALVERO_PROGRAM names another binary.
 import { execFile } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { promisify } from "node:util";
 
@@ -32,6 +33,7 @@ const UTTERANCES = [
 // The host's voice-activity defaults: 45 silent chunks of 1024 samples at the sink's 48 kHz end an utterance.
 const SILENCE_WINDOW_MS = (45 * 1024 * 1000) / 48000;
 const TARGET_OWN_MS = 50;
+const QUIET_CALL_MS = 4000;
 const INPUT = 'input[placeholder^="I am your sales coach"]';
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -85,6 +87,33 @@ async function firstPaints() {
   }
 }
 
+/** CPU time (ms) used so far by the process `root` and all its descendants (the web view's processes). */
+function cpuOfTree(root) {
+  const processes = [];
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      processes.push({ pid: Number(name), parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch {
+      // Gone while listed.
+    }
+  }
+  const inTree = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const { pid, parent } of processes) {
+      if (inTree.has(parent) && !inTree.has(pid)) {
+        inTree.add(pid);
+        grew = true;
+      }
+    }
+  }
+  // Clock ticks of 10 ms, as Linux reports them here.
+  return processes.filter(({ pid }) => inTree.has(pid)).reduce((sum, { ticks }) => sum + ticks * 10, 0);
+}
+
 async function callRoad() {
   const loadBefore = loadavg()[0];
   let round = 0;
@@ -102,6 +131,7 @@ async function callRoad() {
   const stopSilence = keepSinkAwake();
   const program = await Program.start({ binary });
   const rows = [];
+  let quietCpu = 0;
   try {
     const windows = await program.windowsByLabel();
     await program.command("POST", "/window", { handle: windows.main });
@@ -120,6 +150,11 @@ async function callRoad() {
     );
     await waitForCapture();
     await sleep(1000);
+    // What a call costs while nobody speaks: the overlay's animations and their repaints. CPU time, so it
+    // stretches less with the machine's load than the times below.
+    const cpuBefore = cpuOfTree(program.app.pid);
+    await sleep(QUIET_CALL_MS);
+    quietCpu = (cpuOfTree(program.app.pid) - cpuBefore) / (QUIET_CALL_MS / 1000);
     const sink = listenToSink();
     for (const utterance of UTTERANCES) {
       round += 1;
@@ -182,6 +217,7 @@ async function callRoad() {
     `call road, end of speech to the first answer piece shown (median of ${rows.length} utterances, ` +
       `load average ${loadBefore.toFixed(1)} before, ${loadavg()[0].toFixed(1)} after):`,
   );
+  console.log(`  a quiet call, CPU of the program's processes ${quietCpu.toFixed(0)} ms a second`);
   console.log(`  total                                  ${column("total")}`);
   console.log(`  silence window (not ours)              ${ms(SILENCE_WINDOW_MS)}`);
   console.log(`  providers' own time (not ours)         ${column("providers")}`);
