@@ -54,7 +54,7 @@ async function recordEvents(names) {
     `const names = arguments[0];
      window.e2eEvents = [];
      window.addEventListener("talvero:event", ({ detail }) => {
-       if (names.includes(detail.event)) window.e2eEvents.push(detail);
+       if (names.includes(detail.event)) window.e2eEvents.push({ event: detail.event, payload: detail.payload });
      });`,
     [names],
   );
