@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const talvero::Json config =
         talvero::Json::parse(std::string_view(reinterpret_cast<const char*>(data), size), nullptr, false);
     if (config.is_discarded()) return 0;
-    const auto request = talvero::plugins::http::read_fetch_request(config);
+    // No bytes are held: a part naming a reference takes the path of bytes no longer held.
+    const auto request = talvero::plugins::http::read_fetch_request(
+        config, [](std::string_view) { return talvero::framework::HeldBytes::Bytes{}; });
     if (!request) {
         if (request.error().empty()) std::abort();
         return 0;
