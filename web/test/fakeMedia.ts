@@ -1,5 +1,9 @@
 import { vi } from "vitest";
 
+// The page's own event class: a recorder stopped at the end of a test delivers its "stop" after the test's
+// window is gone, when the global `Event` is no longer the one this recorder's dispatch accepts.
+const PageEvent = Event;
+
 /**
  * A media recorder as a browser with recorder formats has one: one piece per `deliver`, the last piece only
  * once it is stopped (as real recorders do), then "stop".
@@ -33,7 +37,7 @@ export class FakeMediaRecorder extends EventTarget {
     setTimeout(() => {
       this.deliver("tail");
       this.state = "inactive";
-      this.dispatchEvent(new Event("stop"));
+      this.dispatchEvent(new PageEvent("stop"));
     }, 5);
   }
 }
