@@ -1,5 +1,6 @@
 import { lazy, Suspense } from "react";
 
+import { lookUpAnswerFonts } from "@/ui/markdown/answerFonts";
 import { useLatestEveryFrame } from "@/ui/markdown/useLatestEveryFrame";
 
 const loadRenderer = () => import("@/ui/markdown/MarkdownView");
@@ -13,10 +14,15 @@ const RENDERER_DELAY_MS = 500;
 
 /**
  * Starts the renderer while the window waits for its first answer: starting it takes one task of some 100 ms,
- * which would otherwise hold the first frames of that answer.
+ * which would otherwise hold the first frames of that answer. The fonts of the answer's faces are looked up
+ * meanwhile, for the same reason.
  */
 function loadRendererOnceLoaded() {
-  const start = () => setTimeout(() => void loadRenderer(), RENDERER_DELAY_MS);
+  const start = () =>
+    setTimeout(() => {
+      lookUpAnswerFonts();
+      void loadRenderer();
+    }, RENDERER_DELAY_MS);
   if (document.readyState === "complete") start();
   else window.addEventListener("load", start, { once: true });
 }

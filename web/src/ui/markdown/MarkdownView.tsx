@@ -1,14 +1,11 @@
 import { use } from "react";
 import { defaultRehypePlugins, type PluginConfig, Streamdown, type StreamdownProps } from "streamdown/core";
 
-import { lookUpAnswerFonts } from "@/ui/markdown/answerFonts";
 import { AnswerImage, AnswerLink } from "@/ui/markdown/answerLinks";
 import { holdsMath, loadMath } from "@/ui/markdown/mathFormulas";
 import { mermaidDiagrams } from "@/ui/markdown/mermaidDiagrams";
 import { shikiHighlighter } from "@/ui/markdown/shikiHighlighter";
 import { useMountInSteps } from "@/ui/markdown/useMountInSteps";
-
-lookUpAnswerFonts();
 
 const PLUGINS: PluginConfig = { mermaid: mermaidDiagrams, code: shikiHighlighter };
 

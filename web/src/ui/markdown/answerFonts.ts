@@ -1,9 +1,11 @@
 /**
  * The faces of an answer's text as the renderer sets them: body text, its links and emphasis, the headings,
- * and code with its line numbers and language label.
+ * and code with its line numbers and language label. The first face of each font list comes first: it costs
+ * most, as the system is asked about each family of the list; a further size or weight of the list costs less.
  */
 export const ANSWER_FACES = [
   "text-sm",
+  "font-mono text-sm",
   "text-sm font-medium",
   "text-sm font-semibold",
   "text-sm italic",
@@ -14,7 +16,6 @@ export const ANSWER_FACES = [
   "text-3xl font-semibold",
   "font-mono text-xs",
   "font-mono text-[13px]",
-  "font-mono text-sm",
 ];
 
 /**
