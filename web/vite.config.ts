@@ -6,9 +6,10 @@ import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
 
 import { firstLoadReport } from "./vite/firstLoadReport.ts";
+import { streamdownPatch } from "./vite/streamdownPatch.ts";
 
 export default defineConfig({
-  plugins: [react(), tailwindcss(), firstLoadReport()],
+  plugins: [streamdownPatch(), react(), tailwindcss(), firstLoadReport()],
   resolve: {
     alias: {
       "@": fileURLToPath(new URL("./src", import.meta.url)),
