@@ -40,6 +40,23 @@ const FIXES: Fix[] = [
     replace: "combinedConstructs(settings.extensions || [])",
     append: COMBINED_CONSTRUCTS,
   },
+  // The hardening step looks each attribute it checks up under every spelling, building a set of the names and
+  // a list of matches for each lookup, a dozen lookups an element: a third of what the renderer allocates. Most
+  // elements of an answer have no attributes at all, where no lookup can match.
+  {
+    file: /\/rehype-harden\/dist\/utils\.js$/,
+    find: "export function canonicalizeAttribute(props, canonicalName, aliases = []) {",
+    replace:
+      "export function canonicalizeAttribute(props, canonicalName, aliases = []) {\n" +
+      "    if (Object.keys(props).length === 0) return { present: false, value: undefined, conflicted: false };",
+  },
+  {
+    file: /\/rehype-harden\/dist\/utils\.js$/,
+    find: "const targets = new Set(names.map((n) => asciiToLowerCase(n)));",
+    replace:
+      "if (Object.keys(props).length === 0) return;\n" +
+      "    const targets = new Set(names.map((n) => asciiToLowerCase(n)));",
+  },
 ];
 
 /**
