@@ -78,6 +78,10 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const fs::path& data_dir,
     // software anyway: the shared web process idled at 137-141 MiB of anonymous memory with it ("on demand"
     // measured the same, 134-144) and at 51 MiB without it. The overlay keeps its 32-bit visual, its clear
     // page and its animations (the GTK desktop tests check them).
+    // It is also the cheaper one during a call: the overlay's page enters compositing there, and compositing
+    // through Mesa's software rasteriser took a quiet call from about 250-570 to 1250-1900 ms of CPU a
+    // second and slowed every leg of the call's road ("on demand", or "always" with Skia painting on the
+    // CPU). Without it the web process paints on its main thread: Skia's CPU painting threads never start.
     // Mesa is loaded all the same, and with it libLLVM (about 44 MB resident, 8 MB of it private) in this
     // process and in the web process: GTK probes GLX as it opens the display, WebKit asks EGL for its
     // extensions as this context is made and opens an EGL display in each web process as it starts. Every
