@@ -20,6 +20,18 @@ describe("useLatestEveryFrame", () => {
     expect(result.current).toBe("Hello there");
   });
 
+  it("shows a text that starts from nothing, or goes back to it, at once", () => {
+    const { result, rerender } = renderHook(({ text }) => useLatestEveryFrame(text), {
+      initialProps: { text: "" },
+    });
+    for (const text of ["On ", "", "Next"]) {
+      rerender({ text });
+      expect(result.current).toBe(text);
+    }
+    rerender({ text: "Next one" });
+    expect(result.current).toBe("Next");
+  });
+
   it("keeps showing a steady stream every frame instead of waiting for it to pause", async () => {
     const { result, rerender } = renderHook(({ text }) => useLatestEveryFrame(text), {
       initialProps: { text: "" },
