@@ -20,16 +20,15 @@ describe("useLatestEveryFrame", () => {
     expect(result.current).toBe("Hello there");
   });
 
-  it("shows a text that starts from nothing, or goes back to it, at once", () => {
+  it("paces only growth: a text that does not go on from the one shown is shown at once", () => {
     const { result, rerender } = renderHook(({ text }) => useLatestEveryFrame(text), {
       initialProps: { text: "" },
     });
-    for (const text of ["On ", "", "Next"]) {
+    const shown = ["On ", "On it", "Next", "", "New"].map((text) => {
       rerender({ text });
-      expect(result.current).toBe(text);
-    }
-    rerender({ text: "Next one" });
-    expect(result.current).toBe("Next");
+      return result.current;
+    });
+    expect(shown).toEqual(["On ", "On ", "Next", "", "New"]);
   });
 
   it("keeps showing a steady stream every frame instead of waiting for it to pause", async () => {
