@@ -81,6 +81,19 @@ function modeButtons() {
   ];
 }
 
+/** Holds each transcript back until the returned function is called. */
+function holdTranscripts(): () => void {
+  let finish = () => {};
+  host().answer(
+    "transcribe_audio",
+    ({ audioBase64 }: CommandArgs) =>
+      new Promise((resolve) => {
+        finish = () => resolve({ success: true, transcription: atob(String(audioBase64)), error: null });
+      }),
+  );
+  return () => finish();
+}
+
 function storeManualMode() {
   localStorage.setItem(StorageKeys.VAD_CONFIG, JSON.stringify({ ...DEFAULT_VAD_CONFIG, enabled: false }));
 }
@@ -175,15 +188,7 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
   });
 
   it("locks the mode switch while an utterance is transcribed and answered, and Ctrl+K switches the view", async () => {
-    let finishTranscript = () => {};
-    host().answer(
-      "transcribe_audio",
-      ({ audioBase64 }: CommandArgs) =>
-        new Promise((resolve) => {
-          finishTranscript = () =>
-            resolve({ success: true, transcription: atob(String(audioBase64)), error: null });
-        }),
-    );
+    const finishTranscript = holdTranscripts();
     renderOverlay();
     await startCall();
     act(() => host().emit("speech-detected", bytesToBase64(new TextEncoder().encode("What does it cost?"))));
@@ -215,7 +220,6 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
         });
       });
     });
-    let finishTranscript = () => {};
     renderOverlay();
     await startCall();
     act(() => host().emit("speech-detected", bytesToBase64(new TextEncoder().encode("What does it cost?"))));
@@ -231,14 +235,7 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
     expect(popover()!.querySelector('[data-slot="markdown"]')).toBe(view);
     expect(screen.queryByText("Generating…")).not.toBeInTheDocument();
 
-    host().answer(
-      "transcribe_audio",
-      ({ audioBase64 }: CommandArgs) =>
-        new Promise((resolve) => {
-          finishTranscript = () =>
-            resolve({ success: true, transcription: atob(String(audioBase64)), error: null });
-        }),
-    );
+    const finishTranscript = holdTranscripts();
     await waitFor(() => expect(modeButtons()[0]).toBeEnabled());
     const rendersBefore = markdownRenders.count;
     act(() => host().emit("speech-detected", bytesToBase64(new TextEncoder().encode("Too expensive."))));
