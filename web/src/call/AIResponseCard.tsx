@@ -106,22 +106,20 @@ export function AIResponseCard({ content, analysis, isStreaming }: AIResponseCar
         <p className="px-3 pt-2 text-xs text-muted-foreground">{describeSignal(signals)}</p>
       )}
       <div className={cn("px-3 py-2", !scheme && "border-t border-border")}>
-        {isStreaming && !text ? (
+        {isStreaming && !text && (
           <div className="flex items-center gap-2 text-sm text-muted-foreground">
             <Loader2 className="size-4 animate-spin" />
             <span>Generating…</span>
           </div>
-        ) : (
-          <>
-            <MarkdownMessage>{text}</MarkdownMessage>
-            {isStreaming && (
-              <span
-                data-slot="stream-cursor"
-                aria-hidden="true"
-                className="ml-0.5 inline-block h-4 w-2 animate-pulse bg-foreground align-text-bottom"
-              />
-            )}
-          </>
+        )}
+        {/* Mounted while the answer is awaited, so that its first piece renders into a view already there. */}
+        <MarkdownMessage>{text}</MarkdownMessage>
+        {isStreaming && text && (
+          <span
+            data-slot="stream-cursor"
+            aria-hidden="true"
+            className="ml-0.5 inline-block h-4 w-2 animate-pulse bg-foreground align-text-bottom"
+          />
         )}
       </div>
     </div>

@@ -2,6 +2,7 @@ import { act, configure, fireEvent, render, screen, waitFor, within } from "@tes
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 import { DEFAULT_VAD_CONFIG } from "@/call/callSettings";
+import { MemoryExtractionSystemPrompt } from "@/ai/memory/memoryExtractor";
 import { CallOverlayPopover } from "@/call/CallOverlayPopover";
 import { useSystemAudioAssistant } from "@/call/useSystemAudioAssistant";
 import { AppContext, type AppContextValue } from "@/core/appContext";
@@ -13,6 +14,18 @@ import { recordConsole } from "@test/consoleLog";
 import type { CommandArgs } from "@test/fakeHost";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { scriptedModelPerTest } from "@test/scriptedModel";
+
+// The real Markdown view, counted: the answer's view should render only for the answer's own changes.
+const markdownRenders = vi.hoisted(() => ({ count: 0 }));
+vi.mock("@/ui/MarkdownMessage", async (original) => {
+  const { MarkdownMessage } = await original<typeof import("@/ui/MarkdownMessage")>();
+  return {
+    MarkdownMessage: (props: Parameters<typeof MarkdownMessage>[0]) => {
+      markdownRenders.count += 1;
+      return MarkdownMessage(props);
+    },
+  };
+});
 
 const host = fakeHostPerTest("main");
 const model = scriptedModelPerTest(host);
@@ -66,6 +79,19 @@ function modeButtons() {
     screen.getByRole("button", { name: /Auto-detect/ }),
     screen.getByRole("button", { name: /Manual/ }),
   ];
+}
+
+/** Holds each transcript back until the returned function is called. */
+function holdTranscripts(): () => void {
+  let finish = () => {};
+  host().answer(
+    "transcribe_audio",
+    ({ audioBase64 }: CommandArgs) =>
+      new Promise((resolve) => {
+        finish = () => resolve({ success: true, transcription: atob(String(audioBase64)), error: null });
+      }),
+  );
+  return () => finish();
 }
 
 function storeManualMode() {
@@ -162,15 +188,7 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
   });
 
   it("locks the mode switch while an utterance is transcribed and answered, and Ctrl+K switches the view", async () => {
-    let finishTranscript = () => {};
-    host().answer(
-      "transcribe_audio",
-      ({ audioBase64 }: CommandArgs) =>
-        new Promise((resolve) => {
-          finishTranscript = () =>
-            resolve({ success: true, transcription: atob(String(audioBase64)), error: null });
-        }),
-    );
+    const finishTranscript = holdTranscripts();
     renderOverlay();
     await startCall();
     act(() => host().emit("speech-detected", bytesToBase64(new TextEncoder().encode("What does it cost?"))));
@@ -189,6 +207,44 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
     expect(reachedPage).not.toHaveBeenCalled();
     expect(screen.getByText("AI Response")).toBeInTheDocument();
     expect(screen.getByText("Prospect:")).toBeInTheDocument();
+  });
+
+  it("renders the answer's first piece into a view mounted while it was awaited, and keeps that view out of the next utterance's renders", async () => {
+    const pieces: ((piece: string) => void)[] = [];
+    host().answer("chat_stream_response", ({ requestId, systemPrompt }: CommandArgs) => {
+      if (String(systemPrompt).startsWith(MemoryExtractionSystemPrompt)) return "[]";
+      return new Promise((resolve) => {
+        pieces.push((piece) => {
+          host().emit(`chat_stream_chunk:${String(requestId)}`, piece);
+          resolve(piece);
+        });
+      });
+    });
+    renderOverlay();
+    await startCall();
+    act(() => host().emit("speech-detected", bytesToBase64(new TextEncoder().encode("What does it cost?"))));
+    await screen.findByText("Generating…");
+    // The renderer itself loads lazily, in the program well before the call.
+    await waitFor(() => expect(popover()!.querySelector('[data-slot="markdown"]')).not.toBeNull());
+    const view = popover()!.querySelector('[data-slot="markdown"]');
+    expect(view).toBeEmptyDOMElement();
+
+    await waitFor(() => expect(pieces).toHaveLength(1));
+    act(() => pieces[0]!('{"response": "Ask about their timeline."}'));
+    await screen.findByText("Ask about their timeline.");
+    expect(popover()!.querySelector('[data-slot="markdown"]')).toBe(view);
+    expect(screen.queryByText("Generating…")).not.toBeInTheDocument();
+
+    const finishTranscript = holdTranscripts();
+    await waitFor(() => expect(modeButtons()[0]).toBeEnabled());
+    const rendersBefore = markdownRenders.count;
+    act(() => host().emit("speech-detected", bytesToBase64(new TextEncoder().encode("Too expensive."))));
+    await waitFor(() => expect(modeButtons()[0]).toBeDisabled());
+    expect(markdownRenders.count).toBe(rendersBefore);
+    finishTranscript();
+    await waitFor(() => expect(pieces).toHaveLength(2));
+    act(() => pieces[1]!('{"response": "Compare it with the cost of a lost deal."}'));
+    await screen.findByText("Compare it with the cost of a lost deal.");
   });
 
   it("offers no Screenshot where the chat model reads no images", async () => {

@@ -57,13 +57,16 @@ function useToggleViewKey(active: boolean, toggle: () => void) {
   }, [active, toggle]);
 }
 
-/** The live panel, which alone renders again with each piece of a streaming answer. */
-function LiveAnswerPanel({
+/**
+ * The live panel, which alone renders again with each piece of a streaming answer. Memoised: the call's other
+ * changes (an utterance being transcribed, a recording's progress) leave the answer and its Markdown as they are.
+ */
+const LiveAnswerPanel = memo(function LiveAnswerPanel({
   liveAnswer,
   ...props
 }: Omit<LiveSignalsPanelProps, "lastAIResponse"> & { liveAnswer: LiveText }) {
   return <LiveSignalsPanel {...props} lastAIResponse={useLiveText(liveAnswer)} />;
-}
+});
 
 /**
  * The overlay bar's call button and, while a call runs or needs attention, the call's controls under it.
@@ -97,6 +100,10 @@ export const CallOverlayPopover = memo(function CallOverlayPopover(props: CallOv
   const [answerView, setAnswerView] = useState(false);
   const [takingScreenshot, setTakingScreenshot] = useState(false);
   const toggleView = () => setAnswerView((shown) => !shown);
+  const setConversationMode = useCallback(
+    (conversationMode: boolean) => setAnswerView(!conversationMode),
+    [],
+  );
   useToggleViewKey(isPopoverOpen, toggleView);
 
   // Stable, so that the memoised controls and settings skip the renders of a turn that leave them as they are.
@@ -261,7 +268,7 @@ export const CallOverlayPopover = memo(function CallOverlayPopover(props: CallOv
                     isAIProcessing={isAIProcessing}
                     conversation={props.conversation}
                     conversationMode={!answerView}
-                    setConversationMode={(conversationMode) => setAnswerView(!conversationMode)}
+                    setConversationMode={setConversationMode}
                     currentSalesAnalysis={props.currentSalesAnalysis}
                   />
                   <CallSettingsPanel

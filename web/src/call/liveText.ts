@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { flushSync } from "react-dom";
 
 /**
  * A text that changes many times a second, such as an answer while it streams: its owner writes it without
@@ -25,12 +26,21 @@ export class LiveText {
 /**
  * The live text as this view renders it. Held as state, so its changes render in React's ordinary batches:
  * an external store read through useSyncExternalStore would render at once, and with it everything else
- * set in the same moment, ahead of the requests its owner is about to send.
+ * set in the same moment, ahead of the requests its owner is about to send. Only its first piece after an
+ * empty text renders at once: it is what the user waits for, and a batch would wait behind the host's
+ * replies already queued for the page.
  */
 export function useLiveText(live: LiveText): string {
   const [text, setText] = useState(live.get);
   useEffect(() => {
-    const update = () => setText(live.get());
+    let rendered: string | undefined;
+    const update = () => {
+      const next = live.get();
+      const starts = rendered === "" && next !== "";
+      rendered = next;
+      if (starts) flushSync(() => setText(next));
+      else setText(next);
+    };
     update();
     return live.subscribe(update);
   }, [live]);

@@ -29,8 +29,23 @@ function toMemory(row: MemoryRow): Memory {
   return { ...row, tags: readJsonList(row.tags) };
 }
 
+// The saves of this page begun so far, and those still running: a look at the table taken ahead of a search
+// holds only while no save overlaps it.
+let savesBegun = 0;
+let savesRunning = 0;
+
 /** Stores a fact, cut to 200 code units; the table's trigger adds it to the full-text index. */
 export async function saveMemory(memory: NewMemory): Promise<Memory> {
+  savesBegun += 1;
+  savesRunning += 1;
+  try {
+    return await insertMemory(memory);
+  } finally {
+    savesRunning -= 1;
+  }
+}
+
+async function insertMemory(memory: NewMemory): Promise<Memory> {
   const id = makeId("mem", 7);
   const database = await getDatabase();
   await database.execute(
@@ -46,6 +61,27 @@ export async function saveMemory(memory: NewMemory): Promise<Memory> {
   const [row] = await database.select<MemoryRow>(`SELECT ${COLUMNS} FROM memories m WHERE m.id = ?`, [id]);
   if (!row) throw new Error("Failed to retrieve memory after creation");
   return toMemory(row);
+}
+
+/** Whether a search would still find nothing, as far as a look at the table taken ahead of it tells. */
+export type NoMemoriesYet = () => Promise<boolean>;
+
+/**
+ * Looks at the table now for a search that comes later, such as a call's turn while its words are transcribed.
+ * The answer is true only when the table was empty and no save of this page ran during the look or began
+ * since: the search could then find nothing. A failed look answers false.
+ */
+export function lookAheadForMemories(): NoMemoriesYet {
+  const begun = savesBegun;
+  const quiet = savesRunning === 0;
+  const empty = (async () => {
+    const database = await getDatabase();
+    const [row] = await database.select<{ stored: number }>(
+      "SELECT EXISTS (SELECT 1 FROM memories) AS stored",
+    );
+    return row?.stored === 0;
+  })().catch(() => false);
+  return async () => quiet && (await empty) && savesBegun === begun;
 }
 
 /**

@@ -199,9 +199,14 @@ describe("buildTurnContext", () => {
     });
   });
 
-  it("builds on the sections gathered ahead, reading only the memories once the message is there", async () => {
+  it.each([
+    ["searching the memories once the message is there", true, 1],
+    ["and nothing more while no memory is stored", false, 0],
+  ])("builds on the sections gathered ahead, %s", async (_, memoryStored, readsAfter) => {
     await saveBusinessInfo({ company_name: "Acme Analytics" });
     await product("Acme Pro", { pricing: "$49 per seat" });
+    if (memoryStored)
+      await saveMemory({ content: "Prefers email", source_conversation_id: "c1", tags: [], importance: 1 });
     const gathered = gatherTurnContextSections();
     await Promise.all(Object.values(gathered));
     await saveBusinessInfo({ company_name: "Renamed meanwhile" });
@@ -223,8 +228,8 @@ describe("buildTurnContext", () => {
       .callsOf("plugin:sql|select")
       .slice(readBefore)
       .map(({ args }) => String(args.query));
-    expect(readSince).toHaveLength(1);
-    expect(readSince[0]).toMatch(/memories/);
+    expect(readSince).toHaveLength(readsAfter);
+    for (const query of readSince) expect(query).toMatch(/memories_fts MATCH/);
   });
 
   it("goes on without every part it cannot read, but fails when the default product cannot be read", async () => {

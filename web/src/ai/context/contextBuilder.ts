@@ -2,11 +2,12 @@ import type { ChatHistoryEntry } from "@/ai/chat/chatRequest";
 import { buildBusinessContext } from "@/ai/context/businessContext";
 import { summarizeConversation } from "@/ai/context/conversationSummarizer";
 import { buildKnowledgeSection } from "@/ai/context/knowledgeFetcher";
-import { retrieveMemoryContext } from "@/ai/context/memoryRetriever";
+import { MEMORIES_PER_TURN, retrieveMemoryContext } from "@/ai/context/memoryRetriever";
 import { selectKnowledgeSources } from "@/ai/context/sourceRouter";
 import type { ProviderTemplate, SelectedProvider } from "@/ai/providers/providerTemplate";
 import { getDefaultProduct, type Product } from "@/data/businessStore";
 import { getProductSources, type KnowledgeSource } from "@/data/knowledgeSourceStore";
+import { lookAheadForMemories, type NoMemoriesYet } from "@/data/memoryStore";
 
 export interface TurnContextRequest {
   /** The new message as it will be sent (seller marker included). */
@@ -37,16 +38,13 @@ export interface TurnContextSections {
   defaultProduct: Promise<Product | null>;
   business: Promise<string>;
   sources: Promise<KnowledgeSource[]>;
+  /** Read ahead only: whether the memory search can still find nothing. */
+  noMemoriesYet?: NoMemoriesYet;
 }
 
-/**
- * Starts reading the sections of a turn's context that its message does not change, so that a caller can
- * have them read while the message is still on its way (a call's utterance being transcribed). Each read is
- * a trip to the host: the default product is read once, for the business section and for the knowledge.
- */
-export function gatherTurnContextSections(sessionProductId: string | null = null): TurnContextSections {
+function readTurnContextSections(sessionProductId: string | null): TurnContextSections {
   const defaultProduct = getDefaultProduct();
-  const sections: TurnContextSections = {
+  return {
     defaultProduct,
     business: buildBusinessContext(defaultProduct),
     sources: (async () => {
@@ -54,9 +52,19 @@ export function gatherTurnContextSections(sessionProductId: string | null = null
       return productId ? getProductSources(productId) : [];
     })(),
   };
+}
+
+/**
+ * Starts reading the sections of a turn's context that its message does not change, so that a caller can
+ * have them read while the message is still on its way (a call's utterance being transcribed). Each read is
+ * a trip to the host: the default product is read once, for the business section and for the knowledge. A
+ * look at the memories comes with them, which spares the turn its search while none is stored.
+ */
+export function gatherTurnContextSections(sessionProductId: string | null = null): TurnContextSections {
+  const sections = readTurnContextSections(sessionProductId);
   // Read ahead of a turn that may never come (an utterance without words): a failure counts in a turn only.
   for (const section of Object.values(sections) as Promise<unknown>[]) section.catch(() => {});
-  return sections;
+  return { ...sections, noMemoriesYet: lookAheadForMemories() };
 }
 
 /**
@@ -68,7 +76,7 @@ export function gatherTurnContextSections(sessionProductId: string | null = null
  */
 export async function buildTurnContext(
   request: TurnContextRequest,
-  gathered: TurnContextSections = gatherTurnContextSections(request.sessionProductId),
+  gathered: TurnContextSections = readTurnContextSections(request.sessionProductId ?? null),
 ): Promise<TurnContext> {
   const { userInput, conversationMessages, baseSystemPrompt, provider, selectedProvider } = request;
   const cachedSummary = request.cachedSummary ?? null;
@@ -77,7 +85,7 @@ export async function buildTurnContext(
   // The answer waits for the slowest of these chains.
   const [business, memories, sources, summary] = await Promise.allSettled([
     gathered.business,
-    retrieveMemoryContext(userInput),
+    retrieveMemoryContext(userInput, MEMORIES_PER_TURN, gathered.noMemoriesYet),
     gathered.sources,
     summarizeConversation(
       conversationMessages,

@@ -1,7 +1,12 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 
-import { buildMemoryQuery, formatMemorySection, retrieveMemoryContext } from "@/ai/context/memoryRetriever";
-import { type Memory, saveMemory } from "@/data/memoryStore";
+import {
+  buildMemoryQuery,
+  formatMemorySection,
+  MEMORIES_PER_TURN,
+  retrieveMemoryContext,
+} from "@/ai/context/memoryRetriever";
+import { lookAheadForMemories, type Memory, type NewMemory, saveMemory } from "@/data/memoryStore";
 import { recordConsole } from "@test/consoleLog";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
@@ -56,6 +61,62 @@ describe("retrieveMemoryContext", () => {
     await expect(retrieveMemoryContext("is it me?")).resolves.toBe("");
     await expect(retrieveMemoryContext("   ")).resolves.toBe("");
     expect(host().calls).toEqual([]);
+  });
+
+  it("spares the search its trip to the database while a look taken ahead found no memory", async () => {
+    const noMemoriesYet = lookAheadForMemories();
+    await expect(retrieveMemoryContext("pricing", MEMORIES_PER_TURN, noMemoriesYet)).resolves.toBe("");
+    expect(
+      host()
+        .callsOf("plugin:sql|select")
+        .map(({ args }) => args.query),
+    ).toEqual(["SELECT EXISTS (SELECT 1 FROM memories) AS stored"]);
+  });
+
+  const PRICING: NewMemory = {
+    content: "Pricing must stay under 50k",
+    source_conversation_id: "conv_1",
+    tags: [],
+    importance: 3,
+  };
+  it.each([
+    [
+      "a save ran during the look",
+      async () => {
+        // The save's insert lands after the look has found the table empty.
+        const sql = host().sql;
+        const handle = sql.handle.bind(sql);
+        vi.spyOn(sql, "handle").mockImplementation(async (command, args) => {
+          if (command === "execute") await new Promise((resolve) => setTimeout(resolve, 20));
+          return handle(command, args);
+        });
+        const saving = saveMemory(PRICING);
+        const noMemoriesYet = lookAheadForMemories();
+        await saving;
+        return noMemoriesYet;
+      },
+    ],
+    [
+      "a save began after the look",
+      async () => {
+        const noMemoriesYet = lookAheadForMemories();
+        await noMemoriesYet();
+        await saveMemory(PRICING);
+        return noMemoriesYet;
+      },
+    ],
+    ["the look found a memory", async () => (await saveMemory(PRICING), lookAheadForMemories())],
+  ])("searches when %s", async (_, look) => {
+    const noMemoriesYet = await look();
+    await expect(retrieveMemoryContext("pricing", MEMORIES_PER_TURN, noMemoriesYet)).resolves.toBe(
+      "## Relevant Memory From Past Conversations\n★ Pricing must stay under 50k\n",
+    );
+  });
+
+  it("searches when the look ahead failed", async () => {
+    host().fail("plugin:sql|select", "disk I/O error");
+    const noMemoriesYet = lookAheadForMemories();
+    await expect(noMemoriesYet()).resolves.toBe(false);
   });
 
   it("gives no section when the search fails, and says so in the log", async () => {

@@ -1,4 +1,4 @@
-import { type Memory, searchMemories } from "@/data/memoryStore";
+import { type Memory, type NoMemoriesYet, searchMemories } from "@/data/memoryStore";
 
 export const MEMORIES_PER_TURN = 5;
 const MAX_QUERY_WORDS = 6;
@@ -36,11 +36,19 @@ export function formatMemorySection(memories: readonly Memory[]): string {
   ].join("\n");
 }
 
-/** The memory section for a message; a failed search leaves it out. */
-export async function retrieveMemoryContext(text: string, limit = MEMORIES_PER_TURN): Promise<string> {
+/**
+ * The memory section for a message; a failed search leaves it out. `noMemoriesYet`, a look at the table taken
+ * ahead, spares the search's trip to the database while no memory is stored.
+ */
+export async function retrieveMemoryContext(
+  text: string,
+  limit = MEMORIES_PER_TURN,
+  noMemoriesYet?: NoMemoriesYet,
+): Promise<string> {
   const query = text.trim() === "" ? "" : buildMemoryQuery(text);
   if (query === "") return "";
   try {
+    if (await noMemoriesYet?.()) return "";
     return formatMemorySection(await searchMemories(query, limit));
   } catch (failure) {
     console.error("Memory search failed silently:", failure);

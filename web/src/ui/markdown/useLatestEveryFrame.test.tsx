@@ -20,6 +20,17 @@ describe("useLatestEveryFrame", () => {
     expect(result.current).toBe("Hello there");
   });
 
+  it("paces only growth: a text that does not go on from the one shown is shown at once", () => {
+    const { result, rerender } = renderHook(({ text }) => useLatestEveryFrame(text), {
+      initialProps: { text: "" },
+    });
+    const shown = ["On ", "On it", "Next", "", "New"].map((text) => {
+      rerender({ text });
+      return result.current;
+    });
+    expect(shown).toEqual(["On ", "On ", "Next", "", "New"]);
+  });
+
   it("keeps showing a steady stream every frame instead of waiting for it to pause", async () => {
     const { result, rerender } = renderHook(({ text }) => useLatestEveryFrame(text), {
       initialProps: { text: "" },

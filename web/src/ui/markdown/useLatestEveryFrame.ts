@@ -7,18 +7,22 @@ const FRAME_MS = 16;
 const LONGEST_WAIT_MS = 100;
 
 /**
- * The value, taken at most once a frame, and no more often than its last render took: a model streams pieces
+ * The text, taken at most once a frame, and no more often than its last render took: a model streams pieces
  * far faster than the screen shows them, and rendering Markdown for each piece would spend whole frames on text
- * nobody saw. The first value is shown at once. Later values render as a transition, which React breaks into
- * slices between frames, so that a long answer growing by a few blocks never holds a frame. A timer rather than
- * an animation frame, so that a window that is not painting still takes its text.
+ * nobody saw. Only growth is paced: the first text, and a text that does not go on from the one shown (a new
+ * answer's first piece in a view kept for it, an emptied view), are shown at once. Later growth renders as a
+ * transition, which React breaks into slices between frames, so that a long answer growing by a few blocks never
+ * holds a frame. A timer rather than an animation frame, so that a window that is not painting still takes its
+ * text.
  */
-export function useLatestEveryFrame<Value>(value: Value): Value {
+export function useLatestEveryFrame(value: string): string {
   const [shown, setShown] = useState(value);
   const latest = useRef(value);
   const asked = useRef<number | undefined>(undefined);
   const interval = useRef(FRAME_MS);
-  const behind = !Object.is(value, shown);
+  const atOnce = value !== shown && (shown === "" || !value.startsWith(shown));
+  if (atOnce) setShown(value);
+  const behind = !atOnce && value !== shown;
   useEffect(() => {
     latest.current = value;
   });
