@@ -1,7 +1,7 @@
 import "@testing-library/jest-dom/vitest";
 
 import { cleanup, configure } from "@testing-library/react";
-import { afterEach } from "vitest";
+import { afterEach, vi } from "vitest";
 
 // The suites run eight files side by side next to the host's builds, where a page that writes to the real
 // SQLite schema and renders a dialog can take well over the library's one-second default to settle. A waiting
@@ -47,6 +47,11 @@ if (typeof window !== "undefined") {
   defineIfMissing(Element.prototype, "setPointerCapture", () => {});
   defineIfMissing(Element.prototype, "releasePointerCapture", () => {});
 }
+
+// The Markdown renderer's preparation in a window's idle time (its fonts, a warm-up render) runs in steps on
+// timers that outlive each test file's window. It changes nothing a test sees, so these suites leave it out; the
+// browser tests run it.
+vi.mock("@/ui/markdown/startRendererOnceLoaded", () => ({ startRendererOnceLoaded: () => {} }));
 
 // Tests do not run with Vitest's globals, so Testing Library cannot register its own unmount hook.
 afterEach(cleanup);
