@@ -6,9 +6,10 @@ import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
 
 import { firstLoadReport } from "./vite/firstLoadReport.ts";
+import { libraryFixes } from "./vite/libraryFixes.ts";
 
 export default defineConfig({
-  plugins: [react(), tailwindcss(), firstLoadReport()],
+  plugins: [libraryFixes(), react(), tailwindcss(), firstLoadReport()],
   resolve: {
     alias: {
       "@": fileURLToPath(new URL("./src", import.meta.url)),

@@ -83,8 +83,10 @@ beforeAll(async () => {
   view = await session.open("main", HARNESS);
   await view.page.waitForFunction(() => window.markdownProbe !== undefined);
   // A window starts the renderer shortly after its first paint, and its first answer comes after a question
-  // and the model's first piece: the answers stream into a view whose renderer has started.
+  // and the model's first piece, seconds later: the answers stream into a view whose renderer has started and
+  // has had its idle time to warm up.
   await view.page.waitForSelector("[data-slot='markdown']", { state: "attached" });
+  await view.page.waitForTimeout(2_000);
 }, 120_000);
 
 afterAll(async () => {

@@ -1,5 +1,6 @@
 import { lazy, Suspense } from "react";
 
+import { lookUpAnswerFonts } from "@/ui/markdown/answerFonts";
 import { useLatestEveryFrame } from "@/ui/markdown/useLatestEveryFrame";
 
 const loadRenderer = () => import("@/ui/markdown/MarkdownView");
@@ -12,16 +13,22 @@ const MarkdownView = lazy(loadRenderer);
 const RENDERER_DELAY_MS = 500;
 
 /**
- * Starts the renderer while the window waits for its first answer: starting it takes one task of some 100 ms,
- * which would otherwise hold the first frames of that answer.
+ * Starts the renderer while the window waits for its first answer: loading it takes one task of some 100 ms,
+ * and its code runs cold the first time it renders each kind of block. Both would otherwise hold the first
+ * frames of that answer. The warm-up imports the renderer itself. The fonts of the answer's faces are looked
+ * up meanwhile, for the same reason.
  */
-function loadRendererOnceLoaded() {
-  const start = () => setTimeout(() => void loadRenderer(), RENDERER_DELAY_MS);
+function startRendererOnceLoaded() {
+  const start = () =>
+    setTimeout(() => {
+      lookUpAnswerFonts();
+      void import("@/ui/markdown/warmUpRenderer").then(({ warmUpRenderer }) => warmUpRenderer());
+    }, RENDERER_DELAY_MS);
   if (document.readyState === "complete") start();
   else window.addEventListener("load", start, { once: true });
 }
 
-loadRendererOnceLoaded();
+startRendererOnceLoaded();
 
 /** A model answer or stored message as Markdown, re-rendered as the text grows. */
 export function MarkdownMessage({ children }: { children: string }) {

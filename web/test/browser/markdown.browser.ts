@@ -90,6 +90,15 @@ describe("Markdown view in Chromium", { timeout: 90_000 }, () => {
     expect(visibility).toEqual(["auto", "auto", "visible"]);
   });
 
+  it("streams an answer without rendering again inside a commit", async () => {
+    view = await session.open("main", HARNESS);
+    await view.page.waitForFunction(() => window.markdownProbe !== undefined);
+    await view.page.waitForSelector("[data-slot='markdown']", { state: "attached" });
+    await view.page.evaluate(() => window.markdownProbe!.stream(2_000, 40));
+    expect(await view.page.locator("[data-slot='markdown'] > *").count()).toBeGreaterThan(10);
+    expect(await view.page.evaluate(() => window.markdownProbe!.nestedUpdates())).toBe(0);
+  });
+
   it("renders a hostile answer inert: nothing runs, nothing loads, nothing opens", async () => {
     const page = await show("hostile");
     await page.waitForSelector("[data-streamdown='mermaid-block'] svg, [data-streamdown='mermaid'] svg", {

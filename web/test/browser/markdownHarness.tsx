@@ -1,7 +1,7 @@
 // A page with the Markdown view and nothing else, which tests and the benchmark drive through `markdownProbe`.
 import "@/index.css";
 
-import { useEffect, useState } from "react";
+import { Profiler, type ProfilerOnRenderCallback, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 
 import { MarkdownMessage } from "@/ui/MarkdownMessage";
@@ -13,6 +13,11 @@ export interface MarkdownProbe {
   show(fixture: keyof typeof FIXTURES): void;
   /** Streams pieces into the view, a few per task as a fast model would, and gives the frames it took. */
   stream(count: number, piecesPerTask: number): Promise<StreamFrames>;
+  /**
+   * How many times the view has rendered again synchronously inside a commit, for a state set in a layout
+   * effect (counted only in React's development build, which the tests run).
+   */
+  nestedUpdates(): number;
 }
 
 export interface StreamFrames {
@@ -31,6 +36,11 @@ declare global {
   }
 }
 
+let nestedUpdates = 0;
+const countNestedUpdates: ProfilerOnRenderCallback = (_id, phase) => {
+  if (phase === "nested-update") nestedUpdates += 1;
+};
+
 const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 export function Harness() {
@@ -38,6 +48,7 @@ export function Harness() {
   useEffect(() => {
     window.markdownProbe = {
       show: (fixture) => setText(FIXTURES[fixture]),
+      nestedUpdates: () => nestedUpdates,
       async stream(count, piecesPerTask) {
         const pieces = streamedPieces(count);
         const started = performance.now();
@@ -68,7 +79,9 @@ export function Harness() {
   return (
     // The app's pages do not scroll as a whole, so the harness scrolls its own box.
     <div data-harness className="h-screen overflow-auto p-4">
-      <MarkdownMessage>{text}</MarkdownMessage>
+      <Profiler id="markdown" onRender={countNestedUpdates}>
+        <MarkdownMessage>{text}</MarkdownMessage>
+      </Profiler>
     </div>
   );
 }
