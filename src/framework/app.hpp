@@ -7,6 +7,7 @@
 #include "framework/context.hpp"
 #include "framework/event_bus.hpp"
 #include "framework/held_bytes.hpp"
+#include "framework/page_listeners.hpp"
 #include "framework/platform.hpp"
 #include "framework/runtime.hpp"
 #include "framework/state_registry.hpp"
@@ -33,6 +34,7 @@ public:
     StateRegistry& states() const { return states_; }
     EventBus& events() { return events_; }
     HeldBytes& held_bytes() { return held_bytes_; }
+    PageListeners& page_listeners() { return page_listeners_; }
     CommandDispatcher& dispatcher() { return dispatcher_; }
     Runtime& runtime() { return runtime_; }
 
@@ -42,6 +44,7 @@ private:
     StateRegistry& states_;
     EventBus events_;
     HeldBytes held_bytes_;
+    PageListeners page_listeners_;
     CommandDispatcher dispatcher_;
     // Last, so that every task has stopped before the parts it uses go.
     Runtime runtime_;

@@ -52,26 +52,31 @@ Result<std::optional<Monitor>> AppHandle::primary_monitor() const {
 }
 
 Result<void> AppHandle::emit(std::string_view event, const Json& payload) const {
-    return emit_to_pages(event, payload, nullptr);
+    return emit_to_pages(event, payload, nullptr, false);
 }
 
 Result<void> AppHandle::emit_bytes(std::string_view event, std::string bytes) const {
     const Json payload = base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    if (!held_bytes().fits(bytes.size())) return emit(event, payload);
-    return emit_to_pages(event, payload, std::make_shared<const std::string>(std::move(bytes)));
+    HeldBytes::Bytes held;
+    if (held_bytes().fits(bytes.size())) held = std::make_shared<const std::string>(std::move(bytes));
+    return emit_to_pages(event, payload, std::move(held), true);
 }
 
 HeldBytes& AppHandle::held_bytes() const { return app_->held_bytes(); }
 
-Result<void> AppHandle::emit_to_pages(std::string_view event, const Json& payload,
-                                      HeldBytes::Bytes held) const {
+PageListeners& AppHandle::page_listeners() const { return app_->page_listeners(); }
+
+Result<void> AppHandle::emit_to_pages(std::string_view event, const Json& payload, HeldBytes::Bytes held,
+                                      bool listening_only) const {
     const std::string reference = held ? random_token() : std::string();
     auto script = event_script(event, payload, reference);
     if (!script) return error(script.error());
     // One job per event keeps the pages' order equal to the emission order of each thread.
-    app_->runtime().post_to_main([&system = app_->window_system(), &store = app_->held_bytes(),
-                                  script = std::move(*script), reference, held = std::move(held)] {
-        const auto labels = system.labels();
+    const PageListeners* listeners = listening_only ? &app_->page_listeners() : nullptr;
+    app_->runtime().post_to_main([&system = app_->window_system(), &store = app_->held_bytes(), listeners,
+                                  name = std::string(event), script = std::move(*script), reference,
+                                  held = std::move(held)] {
+        const auto labels = listeners ? listeners->listening(system.labels(), name) : system.labels();
         // Held before any page can name them.
         if (held) store.hold(reference, held, labels);
         // A page that is gone or not ready misses the event, as a closed window would.

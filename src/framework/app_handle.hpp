@@ -13,6 +13,7 @@
 #include "framework/context.hpp"
 #include "framework/event_bus.hpp"
 #include "framework/held_bytes.hpp"
+#include "framework/page_listeners.hpp"
 #include "framework/plugin.hpp"
 #include "framework/runtime.hpp"
 #include "framework/state_registry.hpp"
@@ -54,10 +55,12 @@ public:
     // Events emitted from one thread arrive in emission order. Fails only when the payload cannot be
     // written as JSON.
     Result<void> emit(std::string_view event, const Json& payload = nullptr) const;
-    // Emits `bytes` as Base64 text, and keeps them in held_bytes() for the windows they went to: the pages
-    // learn the reference beside the payload, and can name it when they send the bytes on through the host.
+    // Emits `bytes` as Base64 text to the pages that listen for the event (see PageListeners), and keeps
+    // them in held_bytes() for the windows they went to: the pages learn the reference beside the payload,
+    // and can name it when they send the bytes on through the host.
     Result<void> emit_bytes(std::string_view event, std::string bytes) const;
     HeldBytes& held_bytes() const;
+    PageListeners& page_listeners() const;
     ListenerId listen(std::string event, EventListener listener) const;
     void unlisten(ListenerId id) const;
 
@@ -81,8 +84,10 @@ private:
     explicit AppHandle(App* app) : app_(app) {}
 
     StateRegistry& states() const;
-    // `held` names bytes that the payload stands for, to be kept for the windows the event goes to.
-    Result<void> emit_to_pages(std::string_view event, const Json& payload, HeldBytes::Bytes held) const;
+    // `held` names bytes that the payload stands for, to be kept for the windows the event goes to; with
+    // `listening_only` it goes only to the pages that listen for it.
+    Result<void> emit_to_pages(std::string_view event, const Json& payload, HeldBytes::Bytes held,
+                               bool listening_only) const;
     [[noreturn]] static void missing_state(const std::type_info& type);
 
     App* app_;

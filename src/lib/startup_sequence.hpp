@@ -9,6 +9,7 @@
 #include "capture/x11/x11_screen_source.hpp"
 #include "config/build_settings.hpp"
 #include "db/migrations.hpp"
+#include "framework/event_plugin.hpp"
 #include "framework/window_plugin.hpp"
 #include "lib/command_handlers.hpp"
 #include "lib/command_router.hpp"
@@ -34,15 +35,16 @@
 
 namespace talvero::lib {
 
-// What start-up registers on the application builder, in this order: the framework's own path and window
-// plugins, the SQL bridge with the schema, the managed state, the framework's other plugins, the command
-// router and the set-up step, and the privacy permissions. Written for any builder with the framework
+// What start-up registers on the application builder, in this order: the framework's own path, window and
+// event plugins, the SQL bridge with the schema, the managed state, the framework's other plugins, the
+// command router and the set-up step, and the privacy permissions. Written for any builder with the framework
 // Builder's plugin, manage, invoke_handler and setup, so that a test can record the order.
 template <class AppBuilder>
 void register_application(AppBuilder& builder) {
     // Part of the framework, as its other core facilities: there before anything the program adds.
     builder.plugin(std::make_unique<plugins::path::PathPlugin>());
     builder.plugin(std::make_unique<framework::WindowPlugin>());
+    builder.plugin(std::make_unique<framework::EventPlugin>());
 
     const std::string database(db::kDatabaseUrl);
     builder.plugin(std::make_unique<plugins::sql::SqlPlugin>(

@@ -121,7 +121,7 @@ TEST_F(AppHandleTest, EventScriptsQuoteTheirTextsAndRefuseBrokenUtf8) {
         << broken.error();
 }
 
-TEST_F(AppHandleTest, EmittedBytesGoAsBase64AndAreHeldOnceForTheWindowsTheyWentTo) {
+TEST_F(AppHandleTest, EmittedBytesGoAsBase64ToTheListeningPagesAndAreHeldOnceForThem) {
     const std::string bytes("RIFF\0\xff", 6);
     const std::string prefix = R"(window.__TALVERO__.emit("speech-detected","UklGRgD/",")";
     std::vector<Json> heard;
@@ -130,6 +130,9 @@ TEST_F(AppHandleTest, EmittedBytesGoAsBase64AndAreHeldOnceForTheWindowsTheyWentT
     run_in_task(
         [&](const AppHandle& app, TaskScope&) {
             app.listen("speech-detected", [&](const Json& payload) { heard.push_back(payload); });
+            // The main window's page listens for the event; the dashboard's only for another.
+            app.page_listeners().listen("main", "speech-detected");
+            app.page_listeners().listen("dashboard", "capture-stopped");
             ASSERT_TRUE(app.emit_bytes("speech-detected", bytes).ok());
             // Once the main thread has run the emission, the pages have the reference and the bytes are held.
             (void)app.runtime().run_on_main([&] {
@@ -147,14 +150,14 @@ TEST_F(AppHandleTest, EmittedBytesGoAsBase64AndAreHeldOnceForTheWindowsTheyWentT
         {AppHarness::window("main"), AppHarness::window("dashboard")});
 
     EXPECT_EQ(heard, std::vector<Json>{"UklGRgD/"});
-    EXPECT_EQ(harness.windows->window("dashboard")->scripts, harness.windows->window("main")->scripts);
+    EXPECT_EQ(harness.windows->window("dashboard")->scripts, std::vector<std::string>{});
     EXPECT_EQ(reference.size(), 32u) << harness.windows->window("main")->scripts.at(0);
     ASSERT_EQ(taken.size(), 4u);
-    // Not for a window it did not go to; once for one it went to; then no more, nor under another name.
+    // Not for a window it did not go to; once for the one it went to; then no more, nor under another name.
     EXPECT_EQ(taken[0], nullptr);
-    ASSERT_NE(taken[1], nullptr);
-    EXPECT_EQ(*taken[1], bytes);
-    EXPECT_EQ(taken[2], nullptr);
+    EXPECT_EQ(taken[1], nullptr);
+    ASSERT_NE(taken[2], nullptr);
+    EXPECT_EQ(*taken[2], bytes);
     EXPECT_EQ(taken[3], nullptr);
 }
 

@@ -44,6 +44,7 @@ TEST(StartupSequence, RegistersTheDatabaseStatePluginsRouterAndSetUpInOrder) {
     EXPECT_EQ(builder.steps, (std::vector<std::string>{
                                  "plugin path",
                                  "plugin window",
+                                 "plugin event",
                                  "plugin sql",
                                  "state talvero::speaker::AudioState",
                                  "state talvero::capture::CaptureState",

@@ -40,7 +40,6 @@ export function answerHttpPlugin(
 ): HttpPluginLog {
   const requests = new Map<number, HostRequest>();
   const log: HttpPluginLog = { asked: [], cancelled: [] };
-  let nextRid = 1;
 
   const find = (args: CommandArgs): HostRequest => {
     const request = requests.get(Number(args.rid));
@@ -54,7 +53,9 @@ export function answerHttpPlugin(
   };
 
   host
-    .answer("plugin:http|fetch", ({ clientConfig }: CommandArgs) => {
+    .answer("plugin:http|fetch", ({ clientConfig, rid: picked }: CommandArgs) => {
+      const rid = Number(picked);
+      if (requests.has(rid)) throw new Error(`resource id ${rid} is already in use`);
       const config = clientConfig as ClientConfig;
       if (!/^https?:\/\//.test(config.url)) {
         throw new Error(`url not allowed on the configured scope: ${config.url}`);
@@ -65,7 +66,6 @@ export function answerHttpPlugin(
         return Buffer.from(part, "base64");
       });
       log.asked.push(config.url);
-      const rid = nextRid++;
       const controller = new AbortController();
       const response = sendFromHost(route(config.url), {
         method: config.method,
@@ -76,7 +76,6 @@ export function answerHttpPlugin(
       // Failures are answered by fetch_send.
       response.catch(() => undefined);
       requests.set(rid, { controller, response });
-      return rid;
     })
     .answer("plugin:http|fetch_send", async (args: CommandArgs) => {
       const request = find(args);

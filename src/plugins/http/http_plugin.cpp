@@ -19,7 +19,10 @@ constexpr std::size_t kPieceLimit = 256 * 1024;
 
 struct FetchArgs {
     Json clientConfig;
-    static constexpr auto fields() { return std::tuple{field("clientConfig", &FetchArgs::clientConfig)}; }
+    std::uint32_t rid = 0;
+    static constexpr auto fields() {
+        return std::tuple{field("clientConfig", &FetchArgs::clientConfig), field("rid", &FetchArgs::rid)};
+    }
 };
 
 struct RidArgs {
@@ -55,18 +58,18 @@ bool HttpPlugin::handle(framework::PluginCall& call) {
     return run_command(*this, commands, call);
 }
 
-Result<std::shared_ptr<Transfer>> HttpPlugin::find(std::uint32_t rid) {
+Result<std::shared_ptr<Transfer>> HttpPlugin::find(const RequestKey& key) {
     std::lock_guard lock(mutex_);
-    auto found = transfers_.find(rid);
-    if (found == transfers_.end()) return error("resource id " + std::to_string(rid) + " is invalid");
+    auto found = transfers_.find(key);
+    if (found == transfers_.end()) return error("resource id " + std::to_string(key.second) + " is invalid");
     return found->second;
 }
 
-void HttpPlugin::forget(std::uint32_t rid) {
+void HttpPlugin::forget(const RequestKey& key) {
     std::shared_ptr<Transfer> dropped;
     {
         std::lock_guard lock(mutex_);
-        auto found = transfers_.find(rid);
+        auto found = transfers_.find(key);
         if (found == transfers_.end()) return;
         dropped = std::move(found->second);
         transfers_.erase(found);
@@ -79,7 +82,13 @@ void HttpPlugin::forget(std::uint32_t rid) {
 }
 
 void HttpPlugin::fetch(framework::PluginCall& call) {
-    run_now<FetchArgs>(call, [&](const FetchArgs& args) -> Result<std::uint32_t> {
+    run_now<FetchArgs>(call, [&](const FetchArgs& args) -> Result<void> {
+        RequestKey key{call.call.window, args.rid};
+        {
+            std::lock_guard lock(mutex_);
+            if (transfers_.contains(key))
+                return error("resource id " + std::to_string(args.rid) + " is already in use");
+        }
         auto request = read_fetch_request(args.clientConfig, [&](std::string_view reference) {
             return app_->held_bytes().take(reference, call.call.window);
         });
@@ -87,46 +96,52 @@ void HttpPlugin::fetch(framework::PluginCall& call) {
         if (auto allowed = framework::check_request_url(call.scopes, request->url); !allowed) {
             return error(allowed.error());
         }
-        // Sent at once: the page asks for the head a round trip later.
         auto transfer = std::make_shared<Transfer>(std::move(request).value());
         transfer->start();
+        // Commands of a page run in the order it sent them, so its send and read that follow find the
+        // request.
         std::lock_guard lock(mutex_);
-        std::uint32_t rid = next_rid_++;
-        transfers_.emplace(rid, std::move(transfer));
-        return rid;
+        transfers_.emplace(std::move(key), std::move(transfer));
+        return {};
     });
+}
+
+std::optional<std::pair<HttpPlugin::RequestKey, std::shared_ptr<Transfer>>> HttpPlugin::named_request(
+    framework::PluginCall& call) {
+    auto args = decode_args<RidArgs>(call);
+    RequestKey key{call.call.window, args ? args->rid : 0};
+    auto transfer = args ? find(key) : Result<std::shared_ptr<Transfer>>(error(args.error()));
+    if (!transfer) {
+        call.call.reply.reject(transfer.error());
+        return std::nullopt;
+    }
+    return std::pair{std::move(key), std::move(transfer).value()};
 }
 
 // The waiting commands run as tasks whose waits an abort ends; the transfer stays alive while they wait.
 void HttpPlugin::fetch_send(framework::PluginCall& call) {
-    auto args = decode_args<RidArgs>(call);
-    auto transfer = args ? find(args->rid) : Result<std::shared_ptr<Transfer>>(error(args.error()));
-    if (!transfer) {
-        call.call.reply.reject(transfer.error());
-        return;
-    }
-    (void)app_->runtime().spawn(
-        [this, reply = call.call.reply, transfer = *transfer, rid = args->rid](framework::TaskScope& scope) {
-            transfer->start();
-            auto head = transfer->head(scope);
-            if (!head) forget(rid);
-            answer(reply, head ? Result<Json>(head_json(*head, rid)) : Result<Json>(error(head.error())));
-        });
+    auto named = named_request(call);
+    if (!named) return;
+    auto [key, transfer] = std::move(*named);
+    (void)app_->runtime().spawn([this, reply = call.call.reply, transfer = std::move(transfer),
+                                 key](framework::TaskScope& scope) {
+        transfer->start();
+        auto head = transfer->head(scope);
+        if (!head) forget(key);
+        answer(reply, head ? Result<Json>(head_json(*head, key.second)) : Result<Json>(error(head.error())));
+    });
 }
 
 void HttpPlugin::fetch_read_body(framework::PluginCall& call) {
-    auto args = decode_args<RidArgs>(call);
-    auto transfer = args ? find(args->rid) : Result<std::shared_ptr<Transfer>>(error(args.error()));
-    if (!transfer) {
-        call.call.reply.reject(transfer.error());
-        return;
-    }
-    (void)app_->runtime().spawn([this, reply = call.call.reply, transfer = *transfer,
-                                 rid = args->rid](framework::TaskScope& scope) {
+    auto named = named_request(call);
+    if (!named) return;
+    auto [key, transfer] = std::move(*named);
+    (void)app_->runtime().spawn([this, reply = call.call.reply, transfer = std::move(transfer),
+                                 key](framework::TaskScope& scope) {
         auto piece = transfer->read(scope, kPieceLimit);
         // The last piece says it is the last, which spares the page a round trip for the end.
         const bool done = !piece || !*piece || transfer->drained();
-        if (done) forget(rid);
+        if (done) forget(key);
         if (!piece) return answer(reply, Result<void>(error(piece.error())));
         if (!*piece) return answer(reply, Result<Json>(Json{{"data", ""}, {"done", true}}));
         const std::string& bytes = **piece;
@@ -136,8 +151,8 @@ void HttpPlugin::fetch_read_body(framework::PluginCall& call) {
 }
 
 void HttpPlugin::fetch_cancel(framework::PluginCall& call) {
-    run_now<RidArgs>(call, [this](const RidArgs& args) -> Result<void> {
-        auto transfer = find(args.rid);
+    run_now<RidArgs>(call, [&](const RidArgs& args) -> Result<void> {
+        auto transfer = find({call.call.window, args.rid});
         if (!transfer) return error(transfer.error());
         // The request stays known until its waiting calls have answered "Request cancelled".
         (*transfer)->cancel();
@@ -146,8 +161,8 @@ void HttpPlugin::fetch_cancel(framework::PluginCall& call) {
 }
 
 void HttpPlugin::fetch_cancel_body(framework::PluginCall& call) {
-    run_now<RidArgs>(call, [this](const RidArgs& args) -> Result<void> {
-        forget(args.rid);
+    run_now<RidArgs>(call, [&](const RidArgs& args) -> Result<void> {
+        forget({call.call.window, args.rid});
         return {};
     });
 }

@@ -5,7 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/result.hpp"
 #include "framework/app_handle.hpp"
@@ -14,10 +16,13 @@
 
 namespace talvero::plugins::http {
 
-// The HTTP fetch plugin ("http") behind the pages' fetch. Each request is a resource id:
-// - fetch {clientConfig}: checks the URL against the plugin's scope ("url not allowed on the configured
-//   scope: {url}") and the request's method and headers, sends the request, and answers its id. The body may
-//   name bytes the host holds for the calling window (see read_fetch_request).
+// The HTTP fetch plugin ("http") behind the pages' fetch. Each request is a resource id that the page picks,
+// so that it can ask for the head and the body in the same breath as the request, without waiting a round
+// trip for an id; ids belong to the window that sent the request:
+// - fetch {clientConfig, rid}: checks the id is not in use by the window ("resource id {rid} is already in
+//   use"), the URL against the plugin's scope ("url not allowed on the configured scope: {url}") and the
+//   request's method and headers, and sends the request. The body may name bytes the host holds for the
+//   calling window (see read_fetch_request).
 // - fetch_send {rid}: answers the response head {status, statusText, url, headers, rid}.
 // - fetch_read_body {rid}: the next piece of the body {data (Base64), done}, done true with the last piece
 //   when the whole body is in, or {data: "", done: true} once it is complete. It may be asked before the
@@ -37,13 +42,18 @@ private:
     void fetch_cancel(framework::PluginCall& call);
     void fetch_cancel_body(framework::PluginCall& call);
 
-    Result<std::shared_ptr<Transfer>> find(std::uint32_t rid);
-    void forget(std::uint32_t rid);
+    // A request: the window that sent it and its id there.
+    using RequestKey = std::pair<std::string, std::uint32_t>;
+
+    Result<std::shared_ptr<Transfer>> find(const RequestKey& key);
+    void forget(const RequestKey& key);
+    // The request a call's {rid} names in the calling window; the call is refused when there is none.
+    std::optional<std::pair<RequestKey, std::shared_ptr<Transfer>>> named_request(
+        framework::PluginCall& call);
 
     std::optional<framework::AppHandle> app_;
     std::mutex mutex_;
-    std::uint32_t next_rid_ = 1;
-    std::map<std::uint32_t, std::shared_ptr<Transfer>> transfers_;
+    std::map<RequestKey, std::shared_ptr<Transfer>> transfers_;
 };
 
 }  // namespace talvero::plugins::http

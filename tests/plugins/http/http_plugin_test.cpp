@@ -115,20 +115,22 @@ protected:
         return "http://127.0.0.1:" + std::to_string(port) + path;
     }
 
-    static Json config(std::string method, std::string target, Json headers = Json::array(),
-                       Json data = nullptr) {
+    // A request as the page sends it, under an id of its own.
+    Json config(std::string method, std::string target, Json headers = Json::array(), Json data = nullptr) {
         return {{"clientConfig",
                  {{"method", std::move(method)},
                   {"url", std::move(target)},
                   {"headers", std::move(headers)},
-                  {"data", std::move(data)}}}};
+                  {"data", std::move(data)}}},
+                {"rid", ++last_rid}};
     }
+    static std::uint32_t rid_of(const Json& fetch_args) { return fetch_args.at("rid").get<std::uint32_t>(); }
 
     // fetch then fetch_send; answers the id and the send's outcome.
     std::pair<std::uint32_t, Json> send(Json fetch_args) {
+        const auto rid = rid_of(fetch_args);
         Json created = app.call("plugin:http|fetch", std::move(fetch_args));
         if (!created.contains("resolved")) return {0, created};
-        auto rid = created["resolved"].get<std::uint32_t>();
         return {rid, app.call("plugin:http|fetch_send", {{"rid", rid}})};
     }
     Json read_body(std::uint32_t rid) { return app.call("plugin:http|fetch_read_body", {{"rid", rid}}); }
@@ -138,6 +140,7 @@ protected:
     int port = 0;
     Gate gate;
     std::atomic<int> requests = 0;
+    std::uint32_t last_rid = 0;
     PluginApp app{plugins(), testing::program_authority()};
 };
 
@@ -196,13 +199,16 @@ TEST_F(HttpPluginApp, SendsMethodHeadersAndBodyAndFollowsRedirects) {
 }
 
 TEST_F(HttpPluginApp, AWholeBodyComesWithDoneAndTheHeadStillComesWhenTheBodyWasReadFirst) {
-    // As the page does: the first piece is asked for with the send. A body that is empty may end (and drop)
-    // the request before the send is answered, and the head still comes.
+    // As the page does: the head and the first piece are asked for with the request, before its answer. A
+    // body that is empty may end (and drop) the request before the send is answered, and the head still
+    // comes.
     for (int round = 0; round < 5; ++round) {
-        Json created = app.call("plugin:http|fetch", config("GET", url("/empty")));
-        const auto rid = created["resolved"].get<std::uint32_t>();
+        Json args = config("GET", url("/empty"));
+        const auto rid = rid_of(args);
+        auto created = app.send("plugin:http|fetch", std::move(args));
         auto head = app.send("plugin:http|fetch_send", {{"rid", rid}});
         auto piece = app.send("plugin:http|fetch_read_body", {{"rid", rid}});
+        EXPECT_EQ(created.get(), PluginApp::resolved(nullptr));
         EXPECT_EQ(head.get()["resolved"]["status"], 204) << head.get();
         EXPECT_EQ(piece.get(), kBodyDone);
     }
@@ -251,8 +257,9 @@ TEST_F(HttpPluginApp, ABodyNamesHeldBytesOnceAndOnlyFromTheirWindow) {
 
 // The request leaves with fetch, a round trip before the page asks for its head.
 TEST_F(HttpPluginApp, TheRequestLeavesWithFetchAndACancelBeforeTheSendFailsIt) {
-    const auto rid =
-        app.call("plugin:http|fetch", config("GET", url("/counted")))["resolved"].get<std::uint32_t>();
+    Json args = config("GET", url("/counted"));
+    const auto rid = rid_of(args);
+    EXPECT_EQ(app.call("plugin:http|fetch", std::move(args)), PluginApp::resolved(nullptr));
     for (int waited = 0; requests == 0 && waited < 500; ++waited) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -261,11 +268,35 @@ TEST_F(HttpPluginApp, TheRequestLeavesWithFetchAndACancelBeforeTheSendFailsIt) {
     EXPECT_EQ(text_of(read_body(rid)["resolved"]), "counted");
     EXPECT_EQ(requests, 1);
 
-    const auto cancelled =
-        app.call("plugin:http|fetch", config("GET", url("/counted")))["resolved"].get<std::uint32_t>();
+    Json cancelled_args = config("GET", url("/counted"));
+    const auto cancelled = rid_of(cancelled_args);
+    (void)app.call("plugin:http|fetch", std::move(cancelled_args));
     EXPECT_EQ(app.call("plugin:http|fetch_cancel", {{"rid", cancelled}}), PluginApp::resolved(nullptr));
     EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", cancelled}}),
               PluginApp::rejected("Request cancelled"));
+}
+
+// The page picks the ids; each window has its own, and an id still in use is refused.
+TEST_F(HttpPluginApp, RequestIdsAreThePagesOwnPerWindow) {
+    Json args = config("GET", url("/stream"));
+    const auto rid = rid_of(args);
+    const auto id_text = "resource id " + std::to_string(rid);
+    EXPECT_EQ(app.call("plugin:http|fetch", args), PluginApp::resolved(nullptr));
+    EXPECT_EQ(app.call("plugin:http|fetch", args), PluginApp::rejected(id_text + " is already in use"));
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}, "dashboard"),
+              PluginApp::rejected(id_text + " is invalid"));
+    EXPECT_EQ(app.call("plugin:http|fetch", args, "dashboard"), PluginApp::resolved(nullptr));
+    for (const char* window : {"main", "dashboard"}) {
+        EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}, window)["resolved"]["status"], 200);
+        EXPECT_EQ(text_of(app.call("plugin:http|fetch_read_body", {{"rid", rid}}, window)["resolved"]),
+                  "data: piece 1\n\n");
+        EXPECT_EQ(app.call("plugin:http|fetch_cancel_body", {{"rid", rid}}, window),
+                  PluginApp::resolved(nullptr));
+    }
+    // A dropped request's id is free again.
+    Json again = config("GET", url("/counted"));
+    again["rid"] = rid;
+    EXPECT_EQ(app.call("plugin:http|fetch", std::move(again)), PluginApp::resolved(nullptr));
 }
 
 TEST_F(HttpPluginApp, CancelMidBodyFailsTheWaitingRead) {

@@ -13,7 +13,7 @@ beforeEach(() => {
   host = new FakeHost();
   uninstall = installFakeHost(host);
   host
-    .answer("plugin:http|fetch", () => 1)
+    .answer("plugin:http|fetch", null)
     .answer("plugin:http|fetch_send", { status: 204, statusText: "", url: "", headers: [], rid: 2 });
 });
 

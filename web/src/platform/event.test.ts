@@ -1,7 +1,12 @@
 import { describe, expect, it, vi } from "vitest";
 
+import { FakeHost } from "@test/fakeHost";
+import { installFakeHost } from "@test/installFakeHost";
 import { listen } from "@/platform/event";
 import { HOST_EVENT } from "@/platform/host";
+import { invoke } from "@/platform/invoke";
+
+const invokeStart = () => invoke("start_system_audio_capture");
 
 function hostEmits(event: string, payload: unknown) {
   window.dispatchEvent(new CustomEvent(HOST_EVENT, { detail: { event, payload } }));
@@ -29,5 +34,24 @@ describe("listen", () => {
     unlistenSecond();
     expect(first).toHaveBeenCalledOnce();
     expect(second).toHaveBeenCalledOnce();
+  });
+
+  it("tells the host which events it listens for, before the commands that follow", async () => {
+    const host = new FakeHost();
+    const uninstall = installFakeHost(host);
+    try {
+      host.answer("start_system_audio_capture", null);
+      const unlisten = await listen("speech-detected", vi.fn());
+      await invokeStart();
+      unlisten();
+      await vi.waitFor(() => expect(host.calls).toHaveLength(3));
+      expect(host.calls.map(({ cmd, args }) => [cmd, args])).toEqual([
+        ["plugin:event|listen", { event: "speech-detected" }],
+        ["start_system_audio_capture", {}],
+        ["plugin:event|unlisten", { event: "speech-detected" }],
+      ]);
+    } finally {
+      uninstall();
+    }
   });
 });

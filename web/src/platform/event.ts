@@ -1,5 +1,6 @@
 import { rememberHeldBytes } from "@/platform/blobContents";
 import { HOST_EVENT, type HostEventDetail } from "@/platform/host";
+import { invoke } from "@/platform/invoke";
 
 export interface HostEvent<T> {
   event: string;
@@ -9,7 +10,12 @@ export interface HostEvent<T> {
 export type EventHandler<T> = (event: HostEvent<T>) => void;
 export type UnlistenFn = () => void;
 
-/** Hears the host's events of one name, emitted to every window, until the returned function is called. */
+/**
+ * Hears the host's events of one name, emitted to every window, until the returned function is called. The
+ * host learns which events the page listens for: an event carrying bytes (a recording) goes only to the pages
+ * that listen for it. The page says so before any command it sends after this call, so an event that command
+ * leads to is heard.
+ */
 export function listen<T>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
   const listener = (dom: Event) => {
     const { event: name, payload, held } = (dom as CustomEvent<HostEventDetail>).detail;
@@ -18,5 +24,14 @@ export function listen<T>(event: string, handler: EventHandler<T>): Promise<Unli
     handler({ event: name, payload: payload as T });
   };
   window.addEventListener(HOST_EVENT, listener);
-  return Promise.resolve(() => window.removeEventListener(HOST_EVENT, listener));
+  tellHost("plugin:event|listen", event);
+  return Promise.resolve(() => {
+    window.removeEventListener(HOST_EVENT, listener);
+    tellHost("plugin:event|unlisten", event);
+  });
+}
+
+// Outside the host (or in a window the host does not let listen) the page still hears what reaches it.
+function tellHost(cmd: string, event: string) {
+  invoke(cmd, { event }).catch(() => undefined);
 }

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { FakeHost } from "@test/fakeHost";
+import { type CommandArgs, FakeHost } from "@test/fakeHost";
 import { installFakeHost } from "@test/installFakeHost";
 import { appendFile, blobFromBase64 } from "@/platform/blobContents";
 import { listen } from "@/platform/event";
@@ -13,7 +13,7 @@ let uninstall: () => void;
 beforeEach(() => {
   host = new FakeHost();
   uninstall = installFakeHost(host);
-  host.answer("plugin:http|fetch", () => 1).answer("plugin:http|fetch_cancel", null);
+  host.answer("plugin:http|fetch", null).answer("plugin:http|fetch_cancel", null);
 });
 
 afterEach(() => uninstall());
@@ -52,6 +52,7 @@ describe("fetch through the host", () => {
         ],
         data: btoa("payload"),
       },
+      rid: host.callsOf("plugin:http|fetch_send")[0]?.args.rid,
     });
     expect([response.status, response.statusText, response.url, response.headers.get("x-reply")]).toEqual([
       201,
@@ -101,14 +102,27 @@ describe("fetch through the host", () => {
     expect(host.callsOf("plugin:http|fetch_read_body").length).toBeLessThanOrEqual(1);
   });
 
-  it("asks for the first piece of the body with the send, before the head is back", async () => {
-    let answerHead: (head: unknown) => void = () => undefined;
+  it("asks for the head and the first piece with the request, before the host has answered it", async () => {
+    let answerRequest: (value: null) => void = () => undefined;
     host
-      .answer("plugin:http|fetch_send", () => new Promise((resolve) => (answerHead = resolve)))
+      .answer("plugin:http|fetch", () => new Promise((resolve) => (answerRequest = resolve)))
+      .answer("plugin:http|fetch_send", ({ rid }: CommandArgs) => ({
+        status: 200,
+        statusText: "OK",
+        url: "",
+        headers: [],
+        rid,
+      }))
       .answer("plugin:http|fetch_read_body", { data: btoa("whole"), done: true });
     const pending = fetch("https://a.example/x");
     await vi.waitFor(() => expect(host.callsOf("plugin:http|fetch_read_body")).toHaveLength(1));
-    answerHead({ status: 200, statusText: "OK", url: "https://a.example/x", headers: [], rid: 1 });
+    const { rid } = host.callsOf("plugin:http|fetch")[0]!.args;
+    expect(host.calls.map(({ cmd, args }) => [cmd, args.rid])).toEqual([
+      ["plugin:http|fetch", rid],
+      ["plugin:http|fetch_send", rid],
+      ["plugin:http|fetch_read_body", rid],
+    ]);
+    answerRequest(null);
     expect(await (await pending).text()).toBe("whole");
     expect(host.callsOf("plugin:http|fetch_read_body")).toHaveLength(1);
   });
@@ -127,7 +141,9 @@ describe("fetch through the host", () => {
     const pending = reader.read();
     controller.abort();
     await expect(pending).rejects.toThrow("Request cancelled");
-    expect(host.callsOf("plugin:http|fetch_cancel").map(({ args }) => args)).toEqual([{ rid: 1 }]);
+    expect(host.callsOf("plugin:http|fetch_cancel").map(({ args }) => args)).toEqual([
+      { rid: host.callsOf("plugin:http|fetch")[0]!.args.rid },
+    ]);
   });
 
   it("fails with the host's text when the host refuses the request", async () => {
@@ -202,12 +218,17 @@ describe("bytes the host holds", () => {
   });
 
   it("sends the bytes themselves when the host no longer holds them, and the request goes through", async () => {
-    sendAnswers(200, [{ data: btoa("transcript"), done: true }]);
-    let prepared = 0;
-    host.answer("plugin:http|fetch", () => {
-      prepared += 1;
-      if (prepared === 1) throw new Error(HELD_BYTES_GONE);
-      return 1;
+    sendAnswers(200, []);
+    let refused: unknown;
+    host.answer("plugin:http|fetch", ({ rid }: CommandArgs) => {
+      if (refused !== undefined) return null;
+      refused = rid;
+      throw new Error(HELD_BYTES_GONE);
+    });
+    // As on the host, the body asked for under the refused request's id is not there.
+    host.answer("plugin:http|fetch_read_body", ({ rid }: CommandArgs) => {
+      if (rid === refused) throw new Error(`resource id ${String(rid)} is invalid`);
+      return { data: btoa("transcript"), done: true };
     });
     const { form } = await formOfHeldRecording("ref-2");
     const response = await fetch("https://a.example/stt", { method: "POST", body: form });

@@ -8,9 +8,10 @@ import { invoke } from "@/platform/invoke";
  * rules apply, and the host checks the URL against its allowed addresses. Bytes cross the command channel as
  * Base64 text. The commands:
  *
- * - `plugin:http|fetch` {clientConfig: {method, url, headers: [name, value][], data}} sends the request and
- *   answers its id. `data` is null, Base64 text, or a list of parts, each Base64 text or {held: reference} for
- *   bytes the host sent in an event and still holds (a recording), which then need not cross again;
+ * - `plugin:http|fetch` {clientConfig: {method, url, headers: [name, value][], data}, rid} sends the request
+ *   under `rid`, an id the page picks and no other request of its window is using. `data` is null, Base64
+ *   text, or a list of parts, each Base64 text or {held: reference} for bytes the host sent in an event and
+ *   still holds (a recording), which then need not cross again;
  * - `plugin:http|fetch_send` {rid} answers the response's {status, statusText, url, headers, rid}, `rid` the
  *   id of the response body, which is the request's;
  * - `plugin:http|fetch_read_body` {rid} answers the next {data: Base64 text, done: bool} of the body, `done`
@@ -38,6 +39,14 @@ interface BodyChunk {
   done: boolean;
 }
 
+// The ids of this page's requests. A random start keeps a reloaded page clear of the ids of requests its
+// predecessor may have left open in the same window.
+let lastRequestId = crypto.getRandomValues(new Uint32Array(1))[0] ?? 0;
+function nextRequestId(): number {
+  lastRequestId = (lastRequestId + 1) % 2 ** 32;
+  return lastRequestId;
+}
+
 // Statuses whose responses never carry a body.
 const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
 
@@ -49,22 +58,32 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
   const { parts, impliedType } = await encodeBody(init.body);
   if (impliedType !== null && !headers.has("content-type")) headers.set("content-type", impliedType);
 
-  const prepare = async (nameHeld: boolean) =>
-    call<number>("plugin:http|fetch", {
-      clientConfig: {
-        method: init.method ?? "GET",
-        url,
-        headers: [...headers],
-        data: await wireBody(parts, nameHeld),
-      },
+  // The head and the first piece of the body are asked for with the request itself: the host runs a page's
+  // commands in the order they were sent and answers each as soon as it can, so neither waits for the page to
+  // ask again after the request is in. A request that fails or has no body leaves them unused.
+  const start = async (nameHeld: boolean) => {
+    const data = await wireBody(parts, nameHeld);
+    const rid = nextRequestId();
+    const created = call<null>("plugin:http|fetch", {
+      clientConfig: { method: init.method ?? "GET", url, headers: [...headers], data },
+      rid,
     });
-  let rid: number;
+    const sending = call<SentRequest>("plugin:http|fetch_send", { rid });
+    const firstPiece =
+      init.method === "HEAD" ? null : call<BodyChunk>("plugin:http|fetch_read_body", { rid });
+    sending.catch(() => undefined);
+    firstPiece?.catch(() => undefined);
+    return { rid, created, sending, firstPiece };
+  };
+  let request = await start(true);
   try {
-    rid = await prepare(true);
+    await request.created;
   } catch (failure) {
     if (!(failure instanceof Error) || failure.message !== HELD_BYTES_GONE) throw failure;
-    rid = await prepare(false);
+    request = await start(false);
+    await request.created;
   }
+  const { rid, sending, firstPiece } = request;
 
   let stopBody: ((reason: Error) => void) | undefined;
   const cancel = () => {
@@ -78,11 +97,6 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
   }
   signal?.addEventListener("abort", cancel, { once: true });
 
-  const sending = call<SentRequest>("plugin:http|fetch_send", { rid });
-  // The first piece of the body is asked for with the send, so that it comes with the head rather than a
-  // round trip after it. A request that fails or has no body leaves it unused.
-  const firstPiece = init.method === "HEAD" ? null : call<BodyChunk>("plugin:http|fetch_read_body", { rid });
-  firstPiece?.catch(() => undefined);
   let sent: SentRequest;
   try {
     sent = await sending;

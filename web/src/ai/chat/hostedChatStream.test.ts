@@ -153,7 +153,7 @@ describe("a template address without http", () => {
       { data: "", done: true },
     ];
     host
-      .answer("plugin:http|fetch", () => 7)
+      .answer("plugin:http|fetch", null)
       .answer("plugin:http|fetch_send", () => ({
         status: 200,
         statusText: "OK",
@@ -183,6 +183,7 @@ describe("a template address without http", () => {
         headers: [["content-type", "application/json"]],
         data: btoa('{"q":"{{TEXT}}"}'),
       },
+      rid: host.callsOf("plugin:http|fetch_send")[0]?.args.rid,
     });
   });
 });

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace talvero::framework {
+
+// The host events each window's page has said it listens for, counted per listener. Events that carry bytes
+// are large (a recording as Base64 text): they go only to the pages that listen for them, so that no other
+// page has to read them in. A page that reloads says it again; what the page before it said stays counted,
+// which at worst sends a window an event nobody in it hears.
+class PageListeners {
+public:
+    void listen(std::string window, std::string event);
+    // Drops one listener; nothing when there is none.
+    void unlisten(const std::string& window, const std::string& event);
+    // Those of `windows` whose page listens for `event`, in their order.
+    std::vector<std::string> listening(const std::vector<std::string>& windows, std::string_view event) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::pair<std::string, std::string>, int, std::less<>> counts_;
+};
+
+}  // namespace talvero::framework

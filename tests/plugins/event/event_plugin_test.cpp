@@ -1,0 +1,51 @@
+// The framework's event plugin as the pages' listen and unlisten drive it, with the program's permission
+// tables: which windows' pages listen for an event.
+#include "framework/event_plugin.hpp"
+
+#include <gtest/gtest.h>
+
+#include "plugins/plugin_app.hpp"
+
+namespace talvero::framework {
+namespace {
+
+using talvero::testing::PluginApp;
+
+std::vector<std::unique_ptr<Plugin>> event_plugin() {
+    std::vector<std::unique_ptr<Plugin>> list;
+    list.push_back(std::make_unique<EventPlugin>());
+    return list;
+}
+
+TEST(EventPlugin, CountsEachWindowsListenersOfAnEvent) {
+    PluginApp app{event_plugin(), talvero::testing::program_authority()};
+    ASSERT_EQ(app.start_error(), "");
+    const auto listening = [&] {
+        return app.app().page_listeners().listening({"main", "dashboard"}, "speech-detected");
+    };
+    const Json speech{{"event", "speech-detected"}};
+    EXPECT_EQ(app.call("plugin:event|listen", speech), PluginApp::resolved(nullptr));
+    EXPECT_EQ(app.call("plugin:event|listen", speech), PluginApp::resolved(nullptr));
+    EXPECT_EQ(app.call("plugin:event|listen", {{"event", "capture-stopped"}}, "dashboard"),
+              PluginApp::resolved(nullptr));
+    EXPECT_EQ(listening(), std::vector<std::string>{"main"});
+    // Two listeners in the page: it listens until both are gone; one more unlisten changes nothing.
+    (void)app.call("plugin:event|unlisten", speech);
+    EXPECT_EQ(listening(), std::vector<std::string>{"main"});
+    (void)app.call("plugin:event|unlisten", speech);
+    EXPECT_EQ(app.call("plugin:event|unlisten", speech), PluginApp::resolved(nullptr));
+    EXPECT_EQ(listening(), std::vector<std::string>{});
+
+    for (const Json& args : {Json::object(), Json{{"event", 7}}}) {
+        EXPECT_EQ(app.call("plugin:event|listen", args),
+                  PluginApp::rejected("invalid args for command `listen`: event must be text"))
+            << args;
+    }
+    EXPECT_EQ(app.call("plugin:event|emit", speech),
+              PluginApp::rejected("Command plugin:event|emit not found"));
+    EXPECT_EQ(app.call("plugin:event|listen", speech, "capture-overlay-0"),
+              PluginApp::rejected("Command plugin:event|listen not allowed by ACL"));
+}
+
+}  // namespace
+}  // namespace talvero::framework
