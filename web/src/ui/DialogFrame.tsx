@@ -80,14 +80,13 @@ export function DialogButtons({
   confirmDisabled,
   destructive,
 }: DialogButtonsProps) {
-  const submits = onConfirm === undefined;
   return (
     <DialogFooter>
-      <Button type={submits ? "button" : undefined} variant="outline" disabled={busy} onClick={onCancel}>
+      <Button variant="outline" disabled={busy} onClick={onCancel}>
         Cancel
       </Button>
       <Button
-        type={submits ? "submit" : undefined}
+        type={onConfirm === undefined ? "submit" : undefined}
         variant={destructive ? "destructive" : undefined}
         disabled={busy || confirmDisabled}
         onClick={onConfirm}

@@ -25,6 +25,7 @@ function renderDialog() {
           element={<NewCallSessionDialog isOpen={open} onOpenChange={(next) => (open = next)} />}
         />
         <Route path="/chats/view/:id" element={<OpenedSession />} />
+        <Route path="/business-settings" element={<p>business setup</p>} />
       </Routes>
     </MemoryRouter>,
   );
@@ -57,6 +58,42 @@ describe("NewCallSessionDialog", { timeout: 20_000 }, () => {
     ]);
     expect(opened).toHaveTextContent(`opened ${stored[0]!.id}`);
     expect(isOpen()).toBe(false);
+  });
+
+  it("creates the session on Enter in the title", async () => {
+    renderDialog();
+    const dialog = await screen.findByRole("dialog");
+    await user.type(within(dialog).getByLabelText("Session Title *"), "Pricing call{Enter}");
+    expect(await screen.findByText(/^opened conv_/)).toBeInTheDocument();
+  });
+
+  // The dialog is a form: any other button or field that submitted it would store a stray session.
+  it.each([
+    [
+      '"Go to Products Settings"',
+      async (dialog: HTMLElement) => {
+        await user.click(await within(dialog).findByRole("button", { name: "Go to Products Settings" }));
+        expect(await screen.findByText("business setup")).toBeInTheDocument();
+      },
+    ],
+    [
+      'Enter in "Search languages..."',
+      async (dialog: HTMLElement) => {
+        await user.type(within(dialog).getByPlaceholderText("Search languages..."), "deu{Enter}");
+        expect(within(dialog).getByPlaceholderText("Search languages...")).toHaveValue("deu");
+      },
+    ],
+  ])("creates no session on %s with a title typed", async (_case, act) => {
+    const { isOpen } = renderDialog();
+    const dialog = await screen.findByRole("dialog");
+    await user.type(within(dialog).getByLabelText("Session Title *"), "Pricing call");
+    await act(dialog);
+
+    expect(host().sql.database.prepare("SELECT id FROM conversations WHERE id LIKE 'conv_%'").all()).toEqual(
+      [],
+    );
+    expect(screen.queryByText(/^opened conv_/)).not.toBeInTheDocument();
+    expect(isOpen()).toBe(true);
   });
 
   it("stays open with the typed title when the session cannot be stored", async () => {

@@ -80,6 +80,8 @@ export function NewCallSessionDialog({ isOpen, onOpenChange }: NewCallSessionDia
             placeholder="Search languages..."
             value={languageSearch}
             onChange={(event) => setLanguageSearch(event.target.value)}
+            // Enter in a form's text field submits it; only the title's Enter creates the session.
+            onKeyDown={(event) => event.key === "Enter" && event.preventDefault()}
           />
           <Select value={language} onValueChange={setLanguage}>
             <SelectTrigger id="session-language" className="w-full">
