@@ -31,8 +31,9 @@ async function store(messages: Message[]) {
 function openTranscript() {
   return render(
     <AppProvider>
-      <MemoryRouter initialEntries={["/calls/view/conv_1"]}>
+      <MemoryRouter initialEntries={["/chats", "/calls/view/conv_1"]} initialIndex={1}>
         <Routes>
+          <Route path="/chats" element={<p>call sessions</p>} />
           <Route path="/calls/view/:conversationId" element={<CallTranscriptPage />} />
         </Routes>
       </MemoryRouter>
@@ -104,6 +105,30 @@ describe("CallTranscriptPage", () => {
     expect(host().sql.database.prepare("SELECT deal_score FROM call_analytics").all()).toEqual([
       { deal_score: 64 },
     ]);
+  });
+
+  it.each([
+    ["goes back once the session is deleted", null, 0],
+    ["stays and shows the failure when the deletion fails", "database is locked", 1],
+  ])("on Delete confirmed, %s", async (_case, failure, left) => {
+    await store([message("m1", "user", "We spend days on reports.", at(14, 14, 0))]);
+    openTranscript();
+    await screen.findByText("We spend days on reports.");
+    fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+    if (failure) host().fail("plugin:sql|execute", failure);
+    fireEvent.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Delete" }));
+
+    if (failure) {
+      expect(await screen.findByRole("alert")).toHaveTextContent(
+        "Failed to delete conversation. Please try again.",
+      );
+      expect(screen.getByText("We spend days on reports.")).toBeInTheDocument();
+    } else {
+      expect(await screen.findByText("call sessions")).toBeInTheDocument();
+    }
+    expect(
+      host().sql.database.prepare("SELECT id FROM conversations WHERE id = 'conv_1'").all(),
+    ).toHaveLength(left);
   });
 
   it("shows Call Transcript for a conversation that is not stored", async () => {

@@ -28,6 +28,8 @@ import { cn } from "@/ui/cn";
 import { EmptyState } from "@/ui/EmptyState";
 import { MarkdownMessage } from "@/ui/MarkdownMessage";
 
+const DELETE_FAILED = "Failed to delete conversation. Please try again.";
+
 function TranscriptEntry({ message }: { message: Message }) {
   const kind = MESSAGE_KINDS[messageKind(message)];
   return (
@@ -72,6 +74,8 @@ export function CallTranscriptPage() {
   const conversation = loaded?.id === conversationId ? loaded.conversation : null;
   const hasAnalytics = analysed?.id === conversationId && analysed.stored;
   const [isAnalyticsOpen, setIsAnalyticsOpen] = useState(false);
+  // The conversation whose deletion failed: the message goes when the route shows another one.
+  const [deleteFailedFor, setDeleteFailedFor] = useState<string | null>(null);
   const messagesEndRef = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -113,8 +117,10 @@ export function CallTranscriptPage() {
   };
 
   const confirmDelete = async () => {
-    await history.confirmDelete();
-    void navigate(-1);
+    setDeleteFailedFor(null);
+    // A failed deletion leaves the session listed, so the page stays and says so rather than going back.
+    if (await history.confirmDelete()) void navigate(-1);
+    else setDeleteFailedFor(conversationId);
   };
 
   const analyticsLabel = analytics.isGenerating
@@ -205,6 +211,11 @@ export function CallTranscriptPage() {
         </div>
       )}
       <div ref={messagesEndRef} />
+      {deleteFailedFor === conversationId && (
+        <p role="alert" className="rounded-lg bg-destructive/10 px-3 py-2 text-sm text-destructive">
+          {DELETE_FAILED}
+        </p>
+      )}
       <DeleteConversationDialog
         deleteConfirm={history.deleteConfirm}
         cancelDelete={history.cancelDelete}

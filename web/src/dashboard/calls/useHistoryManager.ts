@@ -92,15 +92,18 @@ export function useHistoryManager() {
   const handleDeleteConfirm = useCallback((id: string) => setDeleteConfirm(id), []);
   const cancelDelete = useCallback(() => setDeleteConfirm(null), []);
 
-  const confirmDelete = useCallback(async () => {
+  /** Deletes the conversation waiting for confirmation; false when the deletion failed and it is still stored. */
+  const confirmDelete = useCallback(async (): Promise<boolean> => {
     const id = deleteConfirm;
-    if (id === null) return;
+    if (id === null) return false;
     try {
       await deleteConversation(id);
       setConversations((current) => current.filter((conversation) => conversation.id !== id));
       window.dispatchEvent(new CustomEvent("conversationDeleted", { detail: id }));
+      return true;
     } catch (failure) {
       console.error("Failed to delete conversation:", failure);
+      return false;
     } finally {
       setDeleteConfirm(null);
     }
