@@ -105,6 +105,21 @@ describe("CallAnalyticsDialog", () => {
     expect(shownFacts).toEqual(expected);
   });
 
+  it.each([
+    ["a score of 72", 72, "72", "#10b981"],
+    ["a score of 0", 0, "0", "#ef4444"],
+    ["no score", undefined, "", null],
+    ["a score that is no number", "high", "", null],
+  ])("draws the ring of %s", (_case, score, number, color) => {
+    showDialog({ deal_score: score } as unknown as CallAnalysis);
+    const ring = screen.getByTestId("deal-score-ring");
+    const value = ring.querySelector("span")!;
+    expect(value.textContent).toBe(number);
+    expect(value.style.color === "").toBe(color === null);
+    const arc = ring.querySelectorAll("circle")[1]!;
+    expect(arc.getAttribute("stroke")).toBe(color ?? "none");
+  });
+
   it("shows whatever an unchecked report holds without failing", () => {
     showDialog({
       outcome: "maybe",

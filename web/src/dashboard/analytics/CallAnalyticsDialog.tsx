@@ -62,6 +62,10 @@ function shown(value: unknown): string {
   return typeof value === "number" || typeof value === "string" ? String(value) : "";
 }
 
+function finiteNumber(value: unknown): number | undefined {
+  return typeof value === "number" && Number.isFinite(value) ? value : undefined;
+}
+
 function listOf(value: unknown): unknown[] {
   return Array.isArray(value) ? value : [];
 }
@@ -217,7 +221,7 @@ function Report({ analytics }: { analytics: CallAnalysis }) {
   return (
     <div className="flex flex-col gap-6">
       <div className="flex flex-row items-center gap-5">
-        <DealScoreRing score={typeof analytics.deal_score === "number" ? analytics.deal_score : 0} />
+        <DealScoreRing score={finiteNumber(analytics.deal_score)} />
         <div className="flex flex-col gap-2">
           <div className="flex flex-wrap items-center gap-2">
             <OutcomeBadge outcome={analytics.outcome} />

@@ -8,9 +8,12 @@ import {
 
 const CIRCUMFERENCE = 2 * Math.PI * RING_RADIUS;
 
-/** A 270-degree gauge of the deal score, open at the bottom, with the score in its centre. */
-export function DealScoreRing({ score }: { score: number }) {
-  const color = dealScoreColor(score);
+/**
+ * A 270-degree gauge of the deal score, open at the bottom, with the score in its centre. A report without a
+ * score shows the empty track and no number: a red 0 would read as a verdict the model never gave.
+ */
+export function DealScoreRing({ score }: { score: number | undefined }) {
+  const color = score === undefined ? undefined : dealScoreColor(score);
   const arc = (length: number) => `${length} ${CIRCUMFERENCE}`;
   return (
     <div className="relative size-32 shrink-0" data-testid="deal-score-ring">
@@ -31,10 +34,10 @@ export function DealScoreRing({ score }: { score: number }) {
           cy="64"
           r={RING_RADIUS}
           fill="none"
-          stroke={color}
+          stroke={color ?? "none"}
           strokeWidth={RING_STROKE}
           strokeLinecap="round"
-          strokeDasharray={arc(scoreArc(score))}
+          strokeDasharray={arc(score === undefined ? 0 : scoreArc(score))}
           style={{ transition: "stroke-dasharray 1s ease" }}
         />
       </svg>
