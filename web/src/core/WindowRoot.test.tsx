@@ -103,4 +103,15 @@ describe("WindowRoot", () => {
       expect(captureError).toHaveBeenCalledWith(failure);
     },
   );
+
+  it("shows a failed selection window as the one line Something went wrong, and reports it", () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const failure = new Error("listener refused");
+    vi.spyOn(document.body, "addEventListener").mockImplementation(() => {
+      throw failure;
+    });
+    const { container } = openWindow("capture-overlay-1", "/");
+    expect(container.innerHTML).toBe('<p role="alert">Something went wrong</p>');
+    expect(captureError).toHaveBeenCalledWith(failure);
+  });
 });

@@ -14,16 +14,16 @@ const OVERLAY_LABEL = "main";
  * no theme, no application context, no router. Every other window gets the whole interface.
  */
 export function WindowRoot({ label }: { label: string }) {
-  const fallback = <ErrorFallback form={label === OVERLAY_LABEL ? "compact" : "full"} />;
   if (isCaptureOverlayLabel(label)) {
+    // A selection window covers a whole monitor without theme or context: the plain line is all it needs.
     return (
-      <ErrorBoundary fallback={fallback}>
+      <ErrorBoundary fallback={<p role="alert">Something went wrong</p>}>
         <AreaCaptureOverlay monitorIndex={captureMonitorIndex(label)} />
       </ErrorBoundary>
     );
   }
   return (
-    <ErrorBoundary fallback={fallback}>
+    <ErrorBoundary fallback={<ErrorFallback form={label === OVERLAY_LABEL ? "compact" : "full"} />}>
       <ThemeProvider>
         <AppProvider>
           <AppRouter />
