@@ -6,7 +6,7 @@ import { AppProvider } from "@/core/AppProvider";
 import type { AppContextValue } from "@/core/appContext";
 import { useApp } from "@/core/useApp";
 import type { Conversation } from "@/data/conversation";
-import { deleteConversation, getConversation } from "@/data/conversationStore";
+import { deleteConversation, getConversation, saveConversation } from "@/data/conversationStore";
 import { useSessionChat } from "@/dashboard/useSessionChat";
 import { answerAppStart } from "@test/appHost";
 import type { CommandArgs } from "@test/fakeHost";
@@ -78,6 +78,31 @@ describe("a turn", () => {
       ["user", "  Draft a follow-up email  "],
       ["assistant", "Sure."],
     ]);
+  });
+
+  it("started before the page has read the conversation, builds on its stored history", async () => {
+    model.answer("Sure.");
+    const earlier = await getConversation(COMPANION);
+    await saveConversation({
+      ...earlier!,
+      messages: [
+        { id: "msg_1_user", role: "user", content: "Earlier question", timestamp: 1 },
+        { id: "msg_2_assistant", role: "assistant", content: "Earlier answer", timestamp: 2 },
+      ],
+    });
+    const { result } = await renderChat(null);
+
+    await act(() => result.current.chat.submit("Show me what you can do"));
+
+    const expected = [
+      ["user", "Earlier question"],
+      ["assistant", "Earlier answer"],
+      ["user", "Show me what you can do"],
+      ["assistant", "Sure."],
+    ];
+    expect(contents(await getConversation(COMPANION))).toEqual(expected);
+    expect(contents(result.current.conversation)).toEqual(expected);
+    expect(JSON.stringify(host().callsOf("chat_stream_response")[0]?.args)).toContain("Earlier answer");
   });
 
   it("saves nothing for an empty answer, not even the question", async () => {

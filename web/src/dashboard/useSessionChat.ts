@@ -71,6 +71,15 @@ export function useSessionChat(
     setTimeout(() => messagesEndRef.current?.scrollIntoView({ behavior: "smooth" }), SCROLL_DELAY_MS);
   }, []);
 
+  const readStored = useCallback(
+    () =>
+      getConversation(conversationId).catch((failure: unknown) => {
+        console.error("Failed to get existing conversation:", failure);
+        return null;
+      }),
+    [conversationId],
+  );
+
   const submit = useCallback(
     async (text?: string) => {
       const question = text ?? input;
@@ -84,9 +93,14 @@ export function useSessionChat(
       running.current = controller;
       const isCurrent = () => latestRequest.current === requestId && !controller.signal.aborted;
 
-      const before = runningBase.current ? runningBase.current.conversation : current.current;
-      runningBase.current = { conversation: before };
+      const base = runningBase.current ?? { conversation: current.current };
+      runningBase.current = base;
       try {
+        // The page may not have read the conversation yet: the turn reads it itself rather than answer and
+        // show without the history.
+        base.conversation ??= await readStored();
+        if (!isCurrent()) return;
+        const before = base.conversation;
         const earlier = before?.messages ?? [];
         const hosted = isHostedModeEnabled();
         const selectedTemplate = allAiProviders.find(({ id }) => id === selectedAIProvider.provider);
@@ -166,10 +180,7 @@ export function useSessionChat(
         if (answer === "") return;
 
         try {
-          const stored = await getConversation(conversationId).catch((failure: unknown) => {
-            console.error("Failed to get existing conversation:", failure);
-            return null;
-          });
+          const stored = await readStored();
           const messages = [...earlier, userMessage, assistantMessage()];
           await saveConversation({
             ...(before ?? {}),
@@ -196,7 +207,16 @@ export function useSessionChat(
         if (latestRequest.current === requestId) runningBase.current = null;
       }
     },
-    [input, allAiProviders, selectedAIProvider, conversationId, attachedFiles, setConversation, scrollToEnd],
+    [
+      input,
+      allAiProviders,
+      selectedAIProvider,
+      conversationId,
+      attachedFiles,
+      setConversation,
+      scrollToEnd,
+      readStored,
+    ],
   );
 
   const addFile = useCallback(async (file: File) => {

@@ -180,6 +180,19 @@ describe("updating a conversation", () => {
     expect(rows("SELECT id FROM messages")).toEqual([]);
   });
 
+  it.each([
+    ["a copy that never loaded the history", []],
+    ["a copy from before another window's turn", [1, 2]],
+  ])("keeps the stored messages that %s lacks", async (_case, known) => {
+    const history = [message(1), message(2, "assistant"), message(3), message(4, "assistant")];
+    await saveConversation(conversation(history));
+    const copy = history.filter((each) => known.includes(each.timestamp));
+    await saveConversation(conversation([...copy, message(5), message(6, "assistant")]));
+    expect(storedMessages().map((row) => (row as { id: string }).id)).toEqual(
+      [1, 2, 3, 4, 5, 6].map((at) => `msg_${at}_${at % 2 === 1 ? "user" : "assistant"}`),
+    );
+  });
+
   it("keeps the product and language that the record does not carry", async () => {
     await createEmptyConversation("conv_1", "Demo", undefined, "prod_1", "de");
     await saveConversation(conversation([message(1)]));

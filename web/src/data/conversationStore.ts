@@ -143,12 +143,20 @@ function update(conversation: Conversation): Promise<Conversation> {
   });
 }
 
-/** Updates the conversation when it is stored, else creates it (without product, language "en"). */
+/**
+ * Updates the conversation when it is stored, else creates it (without product, language "en"). Stored
+ * messages that the record lacks are kept, ahead of the record's own: a saver whose copy was read before the
+ * latest turns, or never loaded, adds to the history rather than cutting it back.
+ */
 export function saveConversation(conversation: Conversation): Promise<Conversation> {
   return queuedWrite(conversation, () =>
     logged("Failed to save conversation:", async () => {
       const stored = await getConversation(conversation.id);
-      return stored ? update(conversation) : create(conversation);
+      if (!stored) return create(conversation);
+      const carried = new Set(conversation.messages.map((message) => message.id));
+      const kept = stored.messages.filter((message) => !carried.has(message.id));
+      await update({ ...conversation, messages: [...kept, ...conversation.messages] });
+      return conversation;
     }),
   );
 }
