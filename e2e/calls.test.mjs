@@ -1,11 +1,13 @@
 // A stored call in the real program: exported into Downloads, handed to the overlay, and analysed by a
-// provider on loopback, whose report is shown and stored.
+// provider on loopback, whose report is shown and stored; and the new-session dialog, whose way to the
+// products leaves no session behind.
 import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
+import { eventually } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
 import { findWindow, windowInfo } from "./support/x11.mjs";
 
@@ -35,19 +37,6 @@ const REPORT = {
     improvements: ["ask for the date"],
     call_summary: "Dana wants a quote for Acme.",
 };
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function eventually(what, check, timeoutMs = 15000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-        const value = await check().catch(() => undefined);
-        if (value) return value;
-        if (Date.now() > deadline)
-            throw new Error(`${what} did not happen within ${timeoutMs} ms`);
-        await sleep(100);
-    }
-}
 
 let program;
 let provider;
@@ -209,4 +198,28 @@ test("analysing asks the loopback provider, shows the report and stores it", asy
             pain_points: '["manual reporting"]',
         },
     ]);
+});
+
+test('"Go to Products Settings" with a title typed creates no session and lands on Business Settings', async () => {
+    await program.command("POST", "/url", { url: "talvero://localhost/chats" });
+    await program.click(await program.findByText("button", "New Call"));
+    const title = await program.find("[role=dialog] #session-title");
+    await program.command("POST", `/element/${title}/value`, {
+        text: "Stray session",
+    });
+    // No product is stored, so the dialog offers the way to create one.
+    await program.click(
+        await program.findByText("button", "Go to Products Settings"),
+    );
+    await program.findByText("label", "Business Settings");
+    const stray = await program.invoke("plugin:sql|select", {
+        db: "sqlite:Talvero.db",
+        query: "SELECT id FROM conversations WHERE title = ?",
+        values: ["Stray session"],
+    });
+    assert.deepEqual(stray, []);
+    assert.equal(
+        await program.execute("return location.pathname"),
+        "/business-settings",
+    );
 });

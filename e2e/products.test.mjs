@@ -8,8 +8,6 @@ import { after, before, test } from "node:test";
 import { eventually } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
-
 let program;
 before(async () => {
     program = await Program.start();
@@ -24,20 +22,9 @@ after(async () => {
     await program?.stop();
 });
 
-/** The element whose visible text is exactly `text`, of the given tag. */
-async function byText(tag, text) {
-    return eventually(`a ${tag} reading "${text}"`, async () => {
-        const found = await program.command("POST", "/elements", {
-            using: "xpath",
-            value: `//${tag}[normalize-space(.)="${text}"]`,
-        });
-        return found.at(-1)?.[ELEMENT];
-    });
-}
-
 test("a product saved with two documents stores them as new files and links them to the product", async () => {
-    await program.click(await byText("button", "Products"));
-    await program.click(await byText("button", "Add Product"));
+    await program.click(await program.findByText("button", "Products"));
+    await program.click(await program.findByText("button", "Add Product"));
     const name = await program.find(
         "[role=dialog] input[placeholder='Acme CRM']",
     );
@@ -53,8 +40,8 @@ test("a product saved with two documents stores them as new files and links them
     picker.files = chosen.files;
     picker.dispatchEvent(new Event("change", { bubbles: true }));
   `);
-    await byText("span", "Files to attach (2)");
-    await program.click(await byText("button", "Add Product"));
+    await program.findByText("span", "Files to attach (2)");
+    await program.click(await program.findByText("button", "Add Product"));
     await eventually(
         "the dialog to close",
         async () =>

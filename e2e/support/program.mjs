@@ -241,6 +241,19 @@ export class Program {
         return found[ELEMENT];
     }
 
+    // The last element of this tag whose visible text is exactly `text`, waiting until there is one.
+    async findByText(tag, text) {
+        const found = await retry(`a ${tag} reading "${text}"`, async () => {
+            const all = await this.command("POST", "/elements", {
+                using: "xpath",
+                value: `//${tag}[normalize-space(.)="${text}"]`,
+            });
+            if (all.length === 0) throw new Error("none yet");
+            return all.at(-1);
+        });
+        return found[ELEMENT];
+    }
+
     click(element) {
         return this.command("POST", `/element/${element}/click`, {});
     }
