@@ -1,7 +1,7 @@
 import { DefaultQuickActions } from "@/ai/chat/salesPrompts";
-import { isJsonObject } from "@/ai/curl/json";
 import { SafeStorage } from "@/core/safeStorage";
 import { StorageKeys } from "@/core/storageKeys";
+import { isList, isObject, readStoredJson, type Shape } from "@/core/storedJson";
 
 /**
  * The voice-activity settings the host's capture runs with. The host reads the same nine keys and refuses a
@@ -39,13 +39,19 @@ export interface SystemAudioContext {
 
 const DEFAULT_CONTEXT: SystemAudioContext = { useSystemPrompt: true, contextContent: "" };
 
-/** The stored record, or the defaults when there is none or it cannot be read. */
-function readStored<T>(key: string, failure: string, read: (stored: unknown) => T | null, fallback: T): T {
+/** The stored record, or the defaults when there is none, it has another shape or it cannot be read. */
+function readStored<S, T>(
+  key: string,
+  failure: string,
+  shape: Shape<S>,
+  read: (stored: S) => T,
+  fallback: T,
+): T {
   const text = SafeStorage.getItem(key);
   if (text === null) return fallback;
   try {
-    const value = read(JSON.parse(text));
-    if (value !== null) return value;
+    const stored = readStoredJson(text, shape);
+    if (stored !== null) return read(stored);
     console.error(failure, `unexpected value ${text}`);
   } catch (error) {
     console.error(failure, error);
@@ -59,7 +65,8 @@ export function loadVadConfig(): VadConfig {
   return readStored(
     StorageKeys.VAD_CONFIG,
     "Failed to load VAD config:",
-    (stored) => (isJsonObject(stored) ? (stored as unknown as VadConfig) : null),
+    isObject,
+    (stored) => stored as unknown as VadConfig,
     { ...DEFAULT_VAD_CONFIG },
   );
 }
@@ -72,9 +79,8 @@ export function loadSystemAudioContext(): SystemAudioContext {
   return readStored(
     StorageKeys.SYSTEM_AUDIO_CONTEXT,
     "Failed to load system audio context:",
-    (stored) => {
-      if (!isJsonObject(stored)) return null;
-      const { useSystemPrompt, contextContent } = stored;
+    isObject,
+    ({ useSystemPrompt, contextContent }) => {
       return {
         useSystemPrompt:
           typeof useSystemPrompt === "boolean" ? useSystemPrompt : DEFAULT_CONTEXT.useSystemPrompt,
@@ -93,7 +99,8 @@ export function loadQuickActions(): string[] {
   return readStored(
     StorageKeys.SYSTEM_AUDIO_QUICK_ACTIONS,
     "Failed to load quick actions:",
-    (stored) => (Array.isArray(stored) ? stored.filter((entry) => typeof entry === "string") : null),
+    isList,
+    (stored) => stored.filter((entry) => typeof entry === "string"),
     [...DefaultQuickActions],
   );
 }

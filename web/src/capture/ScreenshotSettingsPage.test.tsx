@@ -63,6 +63,17 @@ describe("ScreenshotSettingsPage", { timeout: 15_000 }, () => {
     expect(tip()).toContain("Tip: Selection mode lets you choose specific areas to capture.");
   });
 
+  it.each([
+    [{ mode: "sometimes", enabled: true }, "Screenshot Mode", "Manual Mode"],
+    [{ mode: 7, autoPrompt: 7, enabled: "yes" }, "Selection Mode", "Manual Mode"],
+    [{ mode: "auto", enabled: true }, "Screenshot Mode", "Auto Mode"],
+    [["auto"], "Screenshot Mode", "Manual Mode"],
+  ])("reads the stored %j as %s and %s", (config, method, processing) => {
+    openPage(config);
+    expect(choice("Capture Method")).toHaveTextContent(method);
+    expect(choice("Processing Mode")).toHaveTextContent(processing);
+  });
+
   it("switches to Auto Mode with the default prompt, storing the whole configuration", async () => {
     openPage();
     await choose("Processing Mode", "Auto Mode");

@@ -228,6 +228,17 @@ describe("loadData", () => {
     expect(warn).toHaveBeenCalledWith("Failed to parse selected audio devices", expect.any(SyntaxError));
   });
 
+  it.each([
+    ["an empty object", {}],
+    ["a choice without its output", { input: { id: "mic", name: "Mic" } }],
+    ["a device id that is no text", { input: { id: 1, name: "Mic" }, output: { id: "", name: "" } }],
+    ["a list", []],
+  ])("reads a stored audio-device choice of another shape, %s, as none", async (_case, devices) => {
+    store({ selected_audio_devices: devices });
+    const { app } = await openWindow();
+    expect(app.selectedAudioDevices).toEqual({ input: { id: "", name: "" }, output: { id: "", name: "" } });
+  });
+
   it("starts with no audio devices, silently, when the stored choice is damaged", async () => {
     store({ selected_audio_devices: "{damaged" });
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});

@@ -22,6 +22,7 @@ import {
   type CursorType,
   defaultWindowPreferences,
   getWindowPreferences,
+  readStoredWindowPreferences,
   saveWindowPreferences,
   updateAlwaysOnTopPreference,
   updateAppIconPreference,
@@ -50,7 +51,7 @@ const UNSTORED_PREFERENCES = defaultWindowPreferences();
 
 function initialAudioDevices() {
   try {
-    return parseSelectedAudioDevices(SafeStorage.getItem(StorageKeys.SELECTED_AUDIO_DEVICES) ?? "null");
+    return parseSelectedAudioDevices(SafeStorage.getItem(StorageKeys.SELECTED_AUDIO_DEVICES));
   } catch {
     return null;
   }
@@ -91,8 +92,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
     const screenshot = SafeStorage.getItem(StorageKeys.SCREENSHOT_CONFIG);
     if (screenshot !== null) {
       try {
-        const configuration = parseScreenshotConfig(screenshot);
-        if (configuration) setScreenshotConfiguration(configuration);
+        setScreenshotConfiguration(parseScreenshotConfig(screenshot));
       } catch (error) {
         console.warn("Failed to parse screenshot configuration", error);
       }
@@ -121,8 +121,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
       saveWindowPreferences(preferences);
     } else {
       try {
-        const stored = JSON.parse(storedPreferences) as Partial<WindowPreferences> | null;
-        if (!stored?.autostart) {
+        if (!readStoredWindowPreferences(storedPreferences)?.autostart) {
           saveWindowPreferences(preferences);
           applyCursorType(preferences.cursor.type || "invisible");
         }

@@ -1,11 +1,5 @@
-import { isJsonObject } from "@/ai/curl/json";
 import { type ProviderTemplate, supportsImages } from "@/ai/providers/providerTemplate";
-import { invoke } from "@/platform/invoke";
-
-/** The credential file's record as `secure_storage_get` answers it; only the chosen hosted model matters here. */
-interface StorageResult {
-  selected_Talvero_model: string | null;
-}
+import { parseSelectedModel, readSelectedModelText, takesImages } from "@/ai/settings/hostedCatalog";
 
 /**
  * Whether the selected chat provider takes images: its template has a place for them. With no provider, or
@@ -18,12 +12,6 @@ export function providerSupportsImages(providers: readonly ProviderTemplate[], p
 
 /** Whether the hosted model chosen in the credential file takes images; throws when it cannot be read. */
 export async function hostedModelSupportsImages(): Promise<boolean> {
-  const { selected_Talvero_model: model } = await invoke<StorageResult>("secure_storage_get");
-  if (!model) return false;
-  const parsed: unknown = JSON.parse(model);
-  const modality = isJsonObject(parsed) ? parsed.modality : undefined;
-  if (typeof modality === "string") return modality.includes("image");
-  return (
-    Array.isArray(modality) && modality.some((entry) => typeof entry === "string" && entry.includes("image"))
-  );
+  const model = parseSelectedModel(await readSelectedModelText());
+  return model !== null && takesImages(model);
 }

@@ -3,6 +3,7 @@ import type { SelectedProvider } from "@/ai/providers/providerTemplate";
 import { isSecretVariable } from "@/core/providerSecrets";
 import { SafeStorage } from "@/core/safeStorage";
 import { StorageKeys } from "@/core/storageKeys";
+import { readStoredJson, withTexts } from "@/core/storedJson";
 import * as keychain from "@/platform/keychain";
 
 /** The chat provider choice ("AI") or the speech-to-text one ("STT"). */
@@ -21,10 +22,9 @@ export function secretItem(kind: SelectionKind, variable: string): string {
 }
 
 function parseSelection(text: string | null): SelectedProvider | null {
-  if (text === null) return null;
   try {
-    const stored: unknown = JSON.parse(text);
-    if (!isJsonObject(stored) || typeof stored.provider !== "string") return null;
+    const stored = readStoredJson(text, withTexts("provider"));
+    if (!stored) return null;
     const variables = isJsonObject(stored.variables) ? stored.variables : {};
     return {
       ...stored,

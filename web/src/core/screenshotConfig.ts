@@ -1,4 +1,4 @@
-import { isJsonObject } from "@/ai/curl/json";
+import { isObject, readStoredJson } from "@/core/storedJson";
 
 export type ScreenshotMode = "manual" | "auto";
 
@@ -17,18 +17,20 @@ export const DEFAULT_SCREENSHOT_CONFIG: ScreenshotConfig = {
   enabled: true,
 };
 
+const MODES: readonly unknown[] = ["manual", "auto"] satisfies ScreenshotMode[];
+
 /**
- * The stored configuration: an empty or missing mode or prompt takes its default, a missing `enabled` reads
- * as off. Null when the text is JSON but no object, which leaves the current configuration as it is; text
- * that is not JSON throws.
+ * The stored configuration: a mode other than the two, or an empty or missing prompt, takes its default, and
+ * an `enabled` that is no flag reads as off. JSON that is no object counts as nothing stored; text that is
+ * not JSON throws.
  */
-export function parseScreenshotConfig(text: string): ScreenshotConfig | null {
-  const stored: unknown = JSON.parse(text);
-  if (!isJsonObject(stored)) return null;
-  const { mode, autoPrompt, enabled } = stored as Partial<ScreenshotConfig>;
+export function parseScreenshotConfig(text: string): ScreenshotConfig {
+  const stored = readStoredJson(text, isObject);
+  if (!stored) return DEFAULT_SCREENSHOT_CONFIG;
+  const { mode, autoPrompt, enabled } = stored;
   return {
-    mode: mode || DEFAULT_SCREENSHOT_CONFIG.mode,
-    autoPrompt: autoPrompt || DEFAULT_SCREENSHOT_PROMPT,
-    enabled: enabled ?? false,
+    mode: MODES.includes(mode) ? (mode as ScreenshotMode) : DEFAULT_SCREENSHOT_CONFIG.mode,
+    autoPrompt: typeof autoPrompt === "string" && autoPrompt !== "" ? autoPrompt : DEFAULT_SCREENSHOT_PROMPT,
+    enabled: enabled === true,
   };
 }

@@ -1,4 +1,4 @@
-import { isJsonObject } from "@/ai/curl/json";
+import { isObject, readStoredJson, withTexts } from "@/core/storedJson";
 
 export interface AudioDeviceChoice {
   id: string;
@@ -16,8 +16,13 @@ export const NO_SELECTED_AUDIO_DEVICES: SelectedAudioDevices = {
   output: { id: "", name: "" },
 };
 
-/** The stored choice as written by the device settings; null when the JSON is no object, a throw when no JSON. */
-export function parseSelectedAudioDevices(text: string): SelectedAudioDevices | null {
-  const stored: unknown = JSON.parse(text);
-  return isJsonObject(stored) ? (stored as unknown as SelectedAudioDevices) : null;
+const isDeviceChoice = withTexts("id", "name");
+
+function isSelectedAudioDevices(value: unknown): value is SelectedAudioDevices {
+  return isObject(value) && isDeviceChoice(value.input) && isDeviceChoice(value.output);
+}
+
+/** The stored choice as written by the device settings; null when there is none of that shape, a throw when no JSON. */
+export function parseSelectedAudioDevices(text: string | null): SelectedAudioDevices | null {
+  return readStoredJson(text, isSelectedAudioDevices);
 }

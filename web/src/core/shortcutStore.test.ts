@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { formatShortcutKey, isValidShortcutKey } from "@/core/shortcutKeys";
 import {
   findShortcutConflict,
+  getDefaultShortcutsConfig,
   getShortcutActions,
   getShortcutsConfig,
   resetShortcutsConfig,
@@ -102,11 +103,27 @@ describe("stored shortcut table", () => {
     expect(config.customActions).toEqual([]);
   });
 
-  it.each(["{not json", "null"])("falls back to the defaults for %j and says why", (text) => {
+  it("falls back to the defaults for text that is no JSON and says why", () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
-    store(text);
+    store("{not json");
     expect(keysOf(getShortcutsConfig())[0]).toBe("cmd+shift+d");
     expect(error).toHaveBeenCalledWith("Failed to get shortcuts config:", expect.anything());
+    expect(localStorage.getItem("shortcuts")).toBe("{not json");
+  });
+
+  // Each would otherwise reach a reader of the table, or the host, as something it cannot use.
+  it.each([
+    "null",
+    "[]",
+    '{"bindings":[]}',
+    '{"bindings":{"toggle_window":"cmd+k"}}',
+    '{"bindings":{"toggle_window":{"action":"toggle_window","key":5,"enabled":true}}}',
+    '{"customActions":{"id":"x"}}',
+    '{"customActions":[{"id":"x"}]}',
+  ])("reads the JSON of another shape %s as nothing stored, leaving it as it is", (text) => {
+    store(text);
+    expect(getShortcutsConfig()).toEqual(getDefaultShortcutsConfig());
+    expect(findShortcutConflict("cmd+k")).toBeNull();
     expect(localStorage.getItem("shortcuts")).toBe(text);
   });
 

@@ -4,6 +4,7 @@ import {
   type ShortcutActionDefinition,
 } from "@/core/shortcutActions";
 import { StorageKeys } from "@/core/storageKeys";
+import { isList, isObject, readStoredJson, withTexts } from "@/core/storedJson";
 
 /** One action's accelerator, as the host registers it when `enabled`. */
 export interface ShortcutBinding {
@@ -33,6 +34,21 @@ export function getDefaultShortcutsConfig(): ShortcutsConfig {
   return { bindings, customActions: [] };
 }
 
+const isBinding = (value: unknown): value is ShortcutBinding =>
+  withTexts("action", "key")(value) && typeof value.enabled === "boolean";
+
+const isCustomAction = withTexts("id", "name", "description");
+
+/** What a stored table may hold: either part may be missing, but what is there has the shape the host takes. */
+function isStoredShortcuts(value: unknown): value is Partial<ShortcutsConfig> {
+  if (!isObject(value)) return false;
+  const { bindings, customActions } = value;
+  return (
+    (bindings === undefined || (isObject(bindings) && Object.values(bindings).every(isBinding))) &&
+    (customActions === undefined || (isList(customActions) && customActions.every(isCustomAction)))
+  );
+}
+
 /**
  * The stored table over the platform defaults: a stored binding replaces its default whole, and bindings of
  * actions beyond the built-in ones stay, so the host registers them too.
@@ -40,9 +56,8 @@ export function getDefaultShortcutsConfig(): ShortcutsConfig {
 export function getShortcutsConfig(): ShortcutsConfig {
   const defaults = getDefaultShortcutsConfig();
   try {
-    const text = localStorage.getItem(StorageKeys.SHORTCUTS);
-    if (text === null) return defaults;
-    const stored = JSON.parse(text) as Partial<ShortcutsConfig>;
+    const stored = readStoredJson(localStorage.getItem(StorageKeys.SHORTCUTS), isStoredShortcuts);
+    if (!stored) return defaults;
     return {
       bindings: { ...defaults.bindings, ...stored.bindings },
       customActions: stored.customActions ?? [],

@@ -50,16 +50,25 @@ describe("getWindowPreferences", () => {
     expect(setItem).not.toHaveBeenCalled();
   });
 
-  it.each(["{not json", "null"])(
-    "logs, returns the defaults and leaves the stored text %j as it is",
-    (text) => {
-      localStorage.setItem("customizable", text);
-      const log = vi.spyOn(console, "error").mockImplementation(() => {});
-      expect(getWindowPreferences()).toEqual(DEFAULTS);
-      expect(log).toHaveBeenCalledWith("Failed to get customizable state:", expect.any(Error));
-      expect(localStorage.getItem("customizable")).toBe(text);
-    },
-  );
+  it("logs, returns the defaults and leaves stored text that is no JSON as it is", () => {
+    localStorage.setItem("customizable", "{not json");
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+    expect(getWindowPreferences()).toEqual(DEFAULTS);
+    expect(log).toHaveBeenCalledWith("Failed to get customizable state:", expect.any(Error));
+    expect(localStorage.getItem("customizable")).toBe("{not json");
+  });
+
+  it.each([
+    ["null", DEFAULTS],
+    ["[]", DEFAULTS],
+    ['"auto"', DEFAULTS],
+    ['{"cursor":"auto","appIcon":null}', DEFAULTS],
+    ['{"cursor":{"type":"auto"},"alwaysOnTop":7}', { ...DEFAULTS, cursor: { type: "auto" } }],
+  ])("reads JSON of another shape, %s, as its defaults", (text, expected) => {
+    localStorage.setItem("customizable", text);
+    expect(getWindowPreferences()).toEqual(expected);
+    expect(localStorage.getItem("customizable")).toBe(text);
+  });
 
   it("gives a fresh record each time, so a caller's change does not leak into the defaults", () => {
     getWindowPreferences().cursor.type = "auto";

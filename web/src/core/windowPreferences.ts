@@ -1,4 +1,5 @@
 import { StorageKeys } from "@/core/storageKeys";
+import { isObject, readStoredJson } from "@/core/storedJson";
 
 export type CursorType = "invisible" | "default" | "auto";
 
@@ -19,21 +20,27 @@ export function defaultWindowPreferences(): WindowPreferences {
   };
 }
 
+/** The stored record as JSON text read: an object, or null for nothing stored or another shape. */
+export function readStoredWindowPreferences(text: string | null) {
+  return text ? readStoredJson(text, isObject) : null;
+}
+
 /**
- * The stored preferences, a missing member replaced by its whole default. The fields inside a stored member
- * are taken as they are. Never writes, not even to repair an unreadable record.
+ * The stored preferences, a missing member, or one that is no object, replaced by its whole default. The
+ * fields inside a stored member are taken as they are. Never writes, not even to repair an unreadable record.
  */
 export function getWindowPreferences(): WindowPreferences {
   const defaults = defaultWindowPreferences();
   try {
-    const text = localStorage.getItem(StorageKeys.CUSTOMIZABLE);
-    if (!text) return defaults;
-    const stored = JSON.parse(text) as Partial<WindowPreferences>;
+    const stored = readStoredWindowPreferences(localStorage.getItem(StorageKeys.CUSTOMIZABLE));
+    if (!stored) return defaults;
+    const member = <Name extends keyof WindowPreferences>(name: Name): WindowPreferences[Name] =>
+      isObject(stored[name]) ? (stored[name] as unknown as WindowPreferences[Name]) : defaults[name];
     return {
-      appIcon: stored.appIcon ?? defaults.appIcon,
-      alwaysOnTop: stored.alwaysOnTop ?? defaults.alwaysOnTop,
-      autostart: stored.autostart ?? defaults.autostart,
-      cursor: stored.cursor ?? defaults.cursor,
+      appIcon: member("appIcon"),
+      alwaysOnTop: member("alwaysOnTop"),
+      autostart: member("autostart"),
+      cursor: member("cursor"),
     };
   } catch (error) {
     console.error("Failed to get customizable state:", error);

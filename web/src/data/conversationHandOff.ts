@@ -1,4 +1,5 @@
 import { StorageKeys } from "@/core/storageKeys";
+import { readStoredJson, withTexts } from "@/core/storedJson";
 
 /**
  * A conversation handed from the dashboard to the overlay goes through local storage under
@@ -20,8 +21,7 @@ export function handOffConversation(id: string): void {
 export function handedOverConversationId(event: StorageEvent): string | null {
   if (event.key !== StorageKeys.CONVERSATION_SELECTED || !event.newValue) return null;
   try {
-    const { id } = (JSON.parse(event.newValue) ?? {}) as { id?: unknown };
-    return typeof id === "string" ? id : null;
+    return readStoredJson(event.newValue, withTexts("id"))?.id ?? null;
   } catch (failure) {
     console.error("Failed to parse conversation selection:", failure);
     return null;

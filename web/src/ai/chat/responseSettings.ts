@@ -1,5 +1,6 @@
 import { SafeStorage } from "@/core/safeStorage";
 import { StorageKeys } from "@/core/storageKeys";
+import { isObject, readStoredJson } from "@/core/storedJson";
 
 /** How the user wants answers: length preset, language, and whether answer views follow the growing text. */
 export interface ResponseSettings {
@@ -19,7 +20,7 @@ export function getResponseSettings(): ResponseSettings {
   if (stored === null) return { ...DEFAULT_RESPONSE_SETTINGS };
   let record: Partial<Record<keyof ResponseSettings, unknown>>;
   try {
-    record = (JSON.parse(stored) ?? {}) as typeof record;
+    record = readStoredJson(stored, isObject) ?? {};
   } catch (failure) {
     console.error("Failed to get response settings:", failure);
     return { ...DEFAULT_RESPONSE_SETTINGS };

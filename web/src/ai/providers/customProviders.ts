@@ -1,5 +1,6 @@
 import { parseCurlCommand } from "@/ai/curl/parseCurlCommand";
 import type { ProviderTemplate } from "@/ai/providers/providerTemplate";
+import { isList, readStoredJson } from "@/core/storedJson";
 
 export type ProviderKind = "AI" | "STT";
 
@@ -10,13 +11,13 @@ export type ProviderKind = "AI" | "STT";
  */
 export function readCustomProviders(stored: string | null, kind: ProviderKind): ProviderTemplate[] {
   if (stored === null) return [];
-  let list: unknown;
+  let list: unknown[] | null;
   try {
-    list = JSON.parse(stored);
+    list = readStoredJson(stored, isList);
   } catch {
-    list = undefined;
+    list = null;
   }
-  if (!Array.isArray(list)) {
+  if (!list) {
     console.warn(`Failed to parse custom ${kind} providers`);
     return [];
   }

@@ -1,5 +1,6 @@
 import type { ProviderTemplate } from "@/ai/providers/providerTemplate";
 import { StorageKeys } from "@/core/storageKeys";
+import { isList, readStoredJson } from "@/core/storedJson";
 
 const KEY = StorageKeys.CUSTOM_SPEECH_PROVIDERS;
 
@@ -18,10 +19,7 @@ function isCustomEntry(entry: unknown): entry is ProviderTemplate {
 export const CustomSttProviderStore = {
   getCustomSttProviders(): ProviderTemplate[] {
     try {
-      const stored = storage()?.getItem(KEY);
-      if (stored === null || stored === undefined) return [];
-      const list: unknown = JSON.parse(stored);
-      return Array.isArray(list) ? list.filter(isCustomEntry) : [];
+      return (readStoredJson(storage()?.getItem(KEY), isList) ?? []).filter(isCustomEntry);
     } catch (failure) {
       console.error("Error retrieving custom STT providers:", failure);
       return [];

@@ -4,8 +4,10 @@ import { ChevronsUpDownIcon } from "lucide-react";
 import {
   fetchModels,
   type Model,
+  parseSelectedModel,
   readSelectedModelText,
   saveSelectedModelText,
+  takesImages,
 } from "@/ai/settings/hostedCatalog";
 import { providerNames } from "@/ai/settings/usageFigures";
 import { useApp } from "@/core/useApp";
@@ -14,8 +16,6 @@ import { Button } from "@/ui/Button";
 import { Command, CommandEmpty, CommandGroup, CommandInput, CommandItem, CommandList } from "@/ui/Command";
 import { Popover, PopoverContent, PopoverTrigger } from "@/ui/Popover";
 import { SectionHeader } from "@/ui/SectionHeader";
-
-const takesImages = (model: Model) => model.modality.includes("image");
 
 function pickerTitle(loading: boolean, count: number): string {
   if (loading) return "Loading Models...";
@@ -39,7 +39,7 @@ async function storedModel(): Promise<Model | null> {
   }
   if (!text) return null;
   try {
-    return JSON.parse(text) as Model;
+    return parseSelectedModel(text);
   } catch (failure) {
     console.error("Failed to parse stored model:", failure);
     return null;

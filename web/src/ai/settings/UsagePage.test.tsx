@@ -215,9 +215,25 @@ describe("UsagePage hosted section", PAGE_TEST, () => {
   });
 
   it.each([
-    ["a stored model is shown as chosen", JSON.stringify(MODELS[1]), "Beta Vision"],
-    ["stored text that is not JSON selects nothing", "{oops", "Select pro models"],
-  ])("%s", async (_case, stored, shown) => {
+    ["a stored model is shown as chosen", JSON.stringify(MODELS[1]), "Beta Vision", true],
+    ["stored text that is not JSON selects nothing", "{oops", "Select pro models", false],
+    // JSON of another shape is no choice: the page must neither fail nor claim one.
+    ["a model without modality selects nothing", "{}", "Select pro models", false],
+    [
+      "a model whose modality is no text selects nothing",
+      '{"name":"X","modality":5}',
+      "Select pro models",
+      false,
+    ],
+    [
+      "a model whose name is no text selects nothing",
+      '{"name":{},"modality":"text"}',
+      "Select pro models",
+      false,
+    ],
+    ["a list selects nothing", "[]", "Select pro models", false],
+    ["a bare text selects nothing", '"Beta Vision"', "Select pro models", false],
+  ])("%s", async (_case, stored, shown, noticed) => {
     host().answer("secure_storage_get", {
       license_key: null,
       instance_id: null,
@@ -225,9 +241,11 @@ describe("UsagePage hosted section", PAGE_TEST, () => {
     });
     renderPage();
     await screen.findByText("Talvero supports 3 models");
+    await waitFor(() => expect(host().callsOf("secure_storage_get")).toHaveLength(1));
     await waitFor(() =>
       expect(screen.getByRole("combobox", { name: "Hosted model" })).toHaveTextContent(shown),
     );
+    expect(screen.queryByText(/This model/) !== null).toBe(noticed);
   });
 
   it("keeps the list as it was when the models cannot be fetched", async () => {

@@ -1,3 +1,4 @@
+import { readStoredJson, withTexts } from "@/core/storedJson";
 import { invoke } from "@/platform/invoke";
 
 /** One model of the hosted service, as `fetch_models` lists it. */
@@ -37,6 +38,20 @@ export function fetchModels(): Promise<Model[]> {
 
 export function getActivity(): Promise<ActivityRecord | null> {
   return invoke<ActivityRecord | null>("get_activity");
+}
+
+/** A stored model is shown by its name and judged by its modality; one without them is no choice at all. */
+function isStoredModel(value: unknown): value is Model {
+  return withTexts("modality")(value) && ["string", "undefined"].includes(typeof value.name);
+}
+
+/** The chosen hosted model in its stored text; null when none of a usable shape is stored; throws when no JSON. */
+export function parseSelectedModel(text: string | null): Model | null {
+  return readStoredJson(text, isStoredModel);
+}
+
+export function takesImages(model: Model): boolean {
+  return model.modality.includes("image");
 }
 
 /** The stored text of the chosen hosted model, or null when none is stored. */
