@@ -30,8 +30,9 @@ AddressClass classify_ipv6(const std::uint8_t* bytes) {
     if (std::memcmp(bytes, kMappedPrefix.data(), kMappedPrefix.size()) == 0) return classify_ipv4(bytes + 12);
     static constexpr std::array<std::uint8_t, 15> kZeros{};
     // ::1, and :: which reaches the machine itself like 0.0.0.0.
-    if (std::memcmp(bytes, kZeros.data(), kZeros.size()) == 0 && bytes[15] <= 1) return AddressClass::loopback;
-    if ((bytes[0] & 0xfe) == 0xfc) return AddressClass::private_network;                    // fc00::/7
+    if (std::memcmp(bytes, kZeros.data(), kZeros.size()) == 0 && bytes[15] <= 1)
+        return AddressClass::loopback;
+    if ((bytes[0] & 0xfe) == 0xfc) return AddressClass::private_network;                 // fc00::/7
     if (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80) return AddressClass::link_local;  // fe80::/10
     return AddressClass::internet;
 }

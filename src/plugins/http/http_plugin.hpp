@@ -21,9 +21,9 @@ namespace talvero::plugins::http {
 // trip for an id; ids belong to the window that sent the request:
 // - fetch {clientConfig, rid}: checks the id is not in use by the window ("resource id {rid} is already in
 //   use"), that the window has fewer than kMaxRequestsPerWindow requests open ("Too many requests open in
-//   this window ..."), the URL against the plugin's scope ("url not allowed on the configured scope: {url}") and the
-//   request's method and headers, and sends the request. The body may name bytes the host holds for the
-//   calling window (see read_fetch_request).
+//   this window ..."), the URL against the plugin's scope ("url not allowed on the configured scope: {url}")
+//   and the request's method and headers, and sends the request. The body may name bytes the host holds for
+//   the calling window (see read_fetch_request).
 // - fetch_send {rid}: answers the response head {status, statusText, url, headers, rid}.
 // - fetch_read_body {rid}: the next piece of the body {data (Base64), done}, done true with the last piece
 //   when the whole body is in, or {data: "", done: true} once it is complete. It may be asked before the

@@ -156,7 +156,7 @@ void Transfer::run() {
     }
     std::lock_guard lock(mutex_);
     if (code != CURLE_OK && !cancelled_) {
-        failure_ = refused_hop_ ? *refused_hop_
+        failure_ = refused_hop_              ? *refused_hop_
                    : failure_text[0] != '\0' ? std::string(failure_text)
                                              : std::string(curl_easy_strerror(code));
     } else if (code == CURLE_OK) {

@@ -74,7 +74,7 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view configured)
 }
 
 Result<std::string> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
-                             std::string_view data) {
+                                    std::string_view data) {
     if (!sodium_ready()) return error("the signature library could not start");
     const auto lines = lines_of(signature_file);
     if (lines.size() != 4 || !lines[0].starts_with(kUntrustedPrefix) ||

@@ -24,6 +24,6 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view configured)
 // pre-hashed kind), and so must the global signature over the trusted comment. Answers that comment, which
 // the signer vouches for as much as for the bytes.
 Result<std::string> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
-                             std::string_view data);
+                                    std::string_view data);
 
 }  // namespace talvero::plugins::updater

@@ -7,8 +7,8 @@
 
 #include "common/atomic_file.hpp"
 #include "common/json_read.hpp"
-#include "plugins/updater/release_comment.hpp"
 #include "plugins/support/plugin_command.hpp"
+#include "plugins/updater/release_comment.hpp"
 
 namespace talvero::plugins::updater {
 namespace {

@@ -420,7 +420,8 @@ TEST_F(HttpPluginApp, AWindowHoldsABoundedNumberOfRequestsOpen) {
     // Another window has its own bound, and a dropped request makes room again.
     EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted")), "dashboard"),
               PluginApp::resolved(nullptr));
-    EXPECT_EQ(app.call("plugin:http|fetch_cancel_body", {{"rid", open.back()}}), PluginApp::resolved(nullptr));
+    EXPECT_EQ(app.call("plugin:http|fetch_cancel_body", {{"rid", open.back()}}),
+              PluginApp::resolved(nullptr));
     EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted"))), PluginApp::resolved(nullptr));
     for (std::uint32_t rid : open) app.call("plugin:http|fetch_cancel_body", {{"rid", rid}});
 }

@@ -74,7 +74,8 @@ TEST_F(Bridge, StatementsReachNoOtherFileWhileTheMigrationsStillRun) {
         std::string query;
         std::string failure;
     } cases[] = {
-        {"ATTACH DATABASE '" + elsewhere.string() + "' AS other", refused + "ATTACH and VACUUM INTO are not allowed"},
+        {"ATTACH DATABASE '" + elsewhere.string() + "' AS other",
+         refused + "ATTACH and VACUUM INTO are not allowed"},
         {"VACUUM INTO '" + elsewhere.string() + "'", refused + "ATTACH and VACUUM INTO are not allowed"},
         {"DETACH DATABASE other", refused + "DETACH is not allowed"},
         {"SELECT load_extension('/tmp/x.so')", refused + "load_extension is not allowed"},

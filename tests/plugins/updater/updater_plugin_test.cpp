@@ -19,8 +19,8 @@
 
 #include "plugins/plugin_app.hpp"
 #include "plugins/process/process_plugin.hpp"
-#include "plugins/updater/release_comment.hpp"
 #include "plugins/updater/minisign_signer.hpp"
+#include "plugins/updater/release_comment.hpp"
 #include "support/file_contents.hpp"
 #include "support/temp_directory.hpp"
 

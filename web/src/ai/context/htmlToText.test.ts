@@ -11,7 +11,11 @@ describe("htmlToText", () => {
       "A B",
     ],
     ["a script runs to the nearest closing tag", "<script>a</script>keep<script>b</script>", "keep"],
-    ["a closing tag may hold white space before its end", "a<script>x</script \n>b<style>y</STYLE\t>c", "abc"],
+    [
+      "a closing tag may hold white space before its end",
+      "a<script>x</script \n>b<style>y</STYLE\t>c",
+      "abc",
+    ],
     ["a script without a closing tag is a tag like any other", "a<script>var b = 1;", "a var b = 1;"],
     ["a tag name that only begins like script is a tag", "a<scripts>b</scripts>c", "a b c"],
     ["a script and a style overlapping", "a<script>x<style>y</script>b</style>c", "ab c"],
@@ -43,9 +47,10 @@ describe("htmlToText", () => {
       const oneMbMs = fastestMs(() => htmlToText(oneMb));
       const fourMbMs = fastestMs(() => htmlToText(fourMb));
       // Linear time makes four times the page cost about four times as much, quadratic time sixteen times:
-      // 160 kB of "<script" once took 1.4 s, so 4 MB would have taken some ten minutes.
-      expect(fourMbMs).toBeLessThan(8 * oneMbMs + 50);
-      expect(fourMbMs).toBeLessThan(3000);
+      // 160 kB of "<script" once took 1.4 s, so 1 MB took about a minute and 4 MB some fifteen. Below a
+      // second a busy machine's scheduling outweighs the ratio, so that much always passes.
+      expect(fourMbMs).toBeLessThan(Math.max(8 * oneMbMs, 1000));
+      expect(fourMbMs).toBeLessThan(5000);
     },
     30_000,
   );

@@ -109,6 +109,25 @@ describe("provider settings", PAGE_TEST, () => {
     await waitFor(() => expect(keychain.has("curl_selected_stt_provider.api_key")).toBe(false));
   });
 
+  it("shows why the keychain refused a key, keeps it out of the record, and clears the message once a key is kept", async () => {
+    const NO_KEYRING = "No Secret Service (GNOME Keyring, KWallet or KeePassXC) answers on the session bus";
+    host().fail("plugin:keychain|save_item", NO_KEYRING);
+    await renderPage();
+    await choose("ai-providers", "openai");
+    const chat = section("ai-providers");
+    await typeInto(chat.getByLabelText("AI API Key"), "sk-kept-nowhere");
+    expect(await chat.findByRole("alert")).toHaveTextContent(NO_KEYRING);
+    expect(localStorage.getItem("curl_selected_ai_provider")).not.toContain("sk-kept-nowhere");
+
+    host().answer("plugin:keychain|save_item", ({ key, password }: Record<string, string>) => {
+      keychain.set(key, password);
+      return null;
+    });
+    await typeInto(chat.getByLabelText("AI API Key"), "2");
+    await waitFor(() => expect(chat.queryByRole("alert")).toBeNull());
+    expect(keychain.get("curl_selected_ai_provider.api_key")).toBe("sk-kept-nowhere2");
+  });
+
   it("lists a custom provider first, under its URL, and names it Custom Provider", async () => {
     localStorage.setItem("curl_custom_speech_providers", JSON.stringify([CUSTOM]));
     await renderPage();
