@@ -23,10 +23,7 @@ describe("ErrorFallback", () => {
     expect(screen.getByRole("alert")).toHaveTextContent(
       "Oops! Something went wrong. Click reload to restart the app.",
     );
-    expect(screen.getByRole("button", { name: "Drag window" })).toHaveAttribute(
-      "data-talvero-drag-region",
-      "true",
-    );
+    expect(screen.getByRole("button", { name: "Drag window" })).toHaveAttribute("data-talvero-drag-region", "true");
     fireEvent.click(screen.getByRole("button", { name: "Reload" }));
     expect(reset).toHaveBeenCalledOnce();
     expect(reload).toHaveBeenCalledOnce();
