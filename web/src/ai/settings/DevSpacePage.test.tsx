@@ -7,6 +7,7 @@ import { SttProviderCatalog } from "@/ai/providers/sttProviderCatalog";
 import { DevSpacePage } from "@/ai/settings/DevSpacePage";
 import { AppProvider } from "@/core/AppProvider";
 import { answerAppStart } from "@test/appHost";
+import type { CommandArgs } from "@test/fakeHost";
 import { PAGE_TEST } from "@test/pageTest";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
@@ -119,10 +120,10 @@ describe("provider settings", PAGE_TEST, () => {
     expect(await chat.findByRole("alert")).toHaveTextContent(NO_KEYRING);
     expect(localStorage.getItem("curl_selected_ai_provider")).not.toContain("sk-kept-nowhere");
 
-    host().answer("plugin:keychain|save_item", ({ key, password }: Record<string, string>) => {
-      keychain.set(key, password);
-      return null;
-    });
+    host().answer(
+      "plugin:keychain|save_item",
+      ({ key, password }: CommandArgs) => void keychain.set(key as string, password as string),
+    );
     await typeInto(chat.getByLabelText("AI API Key"), "2");
     await waitFor(() => expect(chat.queryByRole("alert")).toBeNull());
     expect(keychain.get("curl_selected_ai_provider.api_key")).toBe("sk-kept-nowhere2");
