@@ -1,13 +1,11 @@
 // The keychain plugin as the pages reach it: items saved, read and removed through the application's one
-// secret store, in a GNOME Keyring on a private session bus; and, on a bus without any Secret Service, saves
-// refused with nothing written anywhere.
+// secret store, in a GNOME Keyring on a private session bus. (Without a keyring: without_keyring_test.cpp.)
 #include "plugins/keychain/keychain_plugin.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include "plugins/keychain/app_secret_store.hpp"
-#include "plugins/keychain/keyring_secret_store.hpp"
 #include "plugins/keychain/session_keyring.hpp"
 #include "plugins/plugin_app.hpp"
 #include "support/file_contents.hpp"
@@ -41,7 +39,7 @@ protected:
 
 TEST_F(KeychainPluginApp, SavesReadsAndRemovesItemsInTheKeyring) {
     SKIP_WITHOUT_SESSION_BUS_TOOLS();
-    SessionKeyring keyring;
+    SessionKeyring& keyring = testing::shared_session(SessionKeyring::Keyring::running);
     ASSERT_TRUE(keyring.started()) << "gnome-keyring-daemon did not start on the private bus";
     PluginApp app(plugins());
     ASSERT_EQ(app.start_error(), "");
@@ -59,33 +57,14 @@ TEST_F(KeychainPluginApp, SavesReadsAndRemovesItemsInTheKeyring) {
 
 TEST_F(KeychainPluginApp, PageItemsNeverReachTheHostsOwnSecrets) {
     SKIP_WITHOUT_SESSION_BUS_TOOLS();
-    SessionKeyring keyring;
-    ASSERT_TRUE(keyring.started()) << "gnome-keyring-daemon did not start on the private bus";
+    ASSERT_TRUE(testing::shared_session(SessionKeyring::Keyring::running).started())
+        << "gnome-keyring-daemon did not start on the private bus";
     PluginApp app(plugins());
     ASSERT_TRUE(app_secret_store(app.app()).set("license_key", "LK-host"));
     EXPECT_EQ(app.call("plugin:keychain|get_item", {{"key", "license_key"}}), PluginApp::resolved(nullptr));
     ASSERT_EQ(app.call("plugin:keychain|save_item", {{"key", "license_key"}, {"password", "from page"}}),
               PluginApp::resolved(nullptr));
     EXPECT_EQ(app_secret_store(app.app()).get("license_key").value(), "LK-host");
-}
-
-TEST_F(KeychainPluginApp, WithoutASecretServiceASaveFailsAndNoFileOfTheAppHoldsTheToken) {
-    SKIP_WITHOUT_SESSION_BUS_TOOLS();
-    SessionKeyring bus(SessionKeyring::Keyring::absent);
-    ASSERT_TRUE(bus.started()) << "no private session bus";
-    PluginApp app(plugins());
-    ASSERT_EQ(app.start_error(), "");
-    const std::string token = "salescoach_placeholder_token_5d81e";
-    EXPECT_EQ(
-        app.call("plugin:keychain|save_item", {{"key", "salescoach_hubspot_token"}, {"password", token}}),
-        PluginApp::rejected(std::string(kNoSecretService)));
-    EXPECT_EQ(app.call("plugin:keychain|get_item", {{"key", "salescoach_hubspot_token"}}),
-              PluginApp::resolved(nullptr));
-    EXPECT_EQ(app.call("plugin:keychain|remove_item", {{"key", "salescoach_hubspot_token"}}),
-              PluginApp::resolved(nullptr));
-    for (const auto& folder : {bus.data_home(), config_home.path()}) {
-        EXPECT_EQ(testing::files_holding(folder, token), std::vector<std::filesystem::path>{}) << folder;
-    }
 }
 
 TEST_F(KeychainPluginApp, RefusesBadArgumentsAndUngrantedWindows) {

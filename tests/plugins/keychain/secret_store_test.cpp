@@ -1,11 +1,11 @@
-// The secret store: the Secret Service on a private session bus, nothing in the clear without one, and the
-// clear-text file of earlier versions read until its secrets have moved into the keyring.
+// The secret store with a GNOME Keyring on a private session bus: the Secret Service itself, and the
+// clear-text file of earlier versions read until its secrets have moved into the keyring. (Without a
+// keyring: without_keyring_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "plugins/keychain/keyring_secret_store.hpp"
 #include "plugins/keychain/legacy_secret_file.hpp"
 #include "plugins/keychain/secret_service_store.hpp"
 #include "plugins/keychain/secret_store.hpp"
@@ -45,37 +45,11 @@ TEST(LegacySecretFile, ReadsTheOldSecretsAndOnlyEverDropsThem) {
     EXPECT_EQ(read_text(file), "{not json");
 }
 
-TEST(KeyringSecretStore, WithoutASecretServiceSavingFailsAndNothingLandsOnDisk) {
-    SKIP_WITHOUT_SESSION_BUS_TOOLS();
-    SessionKeyring bus(SessionKeyring::Keyring::absent);
-    ASSERT_TRUE(bus.started()) << "no private session bus";
-    const auto data_directory = bus.data_home() / kIdentifier;
-    std::filesystem::create_directories(data_directory);
-    // What an earlier version left in the clear stays readable; nothing joins it.
-    testing::write_text(data_directory / "secrets.json", R"({"instance_id":"inst-old"})");
-
-    auto store = open_secret_store(kIdentifier, data_directory);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        auto saved = store->set("license_key", "LK-unique-7f3a");
-        ASSERT_FALSE(saved) << attempt;
-        EXPECT_EQ(saved.error(), kNoSecretService);
-    }
-    EXPECT_EQ(store->get("license_key").value(), std::nullopt);
-    EXPECT_EQ(store->get("instance_id").value(), "inst-old");
-    EXPECT_EQ(testing::files_holding(bus.data_home(), "LK-unique-7f3a"),
-              std::vector<std::filesystem::path>{});
-    EXPECT_EQ(read_text(data_directory / "secrets.json"), R"({"instance_id":"inst-old"})");
-    // Removing takes the old secret out of the clear.
-    ASSERT_TRUE(store->remove("instance_id"));
-    EXPECT_EQ(store->get("instance_id").value(), std::nullopt);
-    EXPECT_FALSE(std::filesystem::exists(data_directory / "secrets.json"));
-}
-
 TEST(KeyringSecretStore, OldClearTextSecretsMoveIntoTheKeyringAndTheFileGoes) {
     SKIP_WITHOUT_SESSION_BUS_TOOLS();
-    SessionKeyring keyring;
+    SessionKeyring& keyring = testing::shared_session(SessionKeyring::Keyring::running);
     ASSERT_TRUE(keyring.started()) << "gnome-keyring-daemon did not start on the private bus";
-    const auto data_directory = keyring.data_home() / kIdentifier;
+    const auto data_directory = keyring.data_home() / "migration" / kIdentifier;
     std::filesystem::create_directories(data_directory);
     testing::write_text(data_directory / "secrets.json",
                         R"({"license_key":"LK-old","instance_id":"inst-old"})");
@@ -94,9 +68,9 @@ TEST(KeyringSecretStore, OldClearTextSecretsMoveIntoTheKeyringAndTheFileGoes) {
 
 TEST(SecretServiceStore, KeepsSecretsInTheSessionKeyring) {
     SKIP_WITHOUT_SESSION_BUS_TOOLS();
-    SessionKeyring keyring;
-    ASSERT_TRUE(keyring.started()) << "gnome-keyring-daemon did not start on the private bus";
-    auto store = connect_secret_service(kIdentifier);
+    ASSERT_TRUE(testing::shared_session(SessionKeyring::Keyring::running).started())
+        << "gnome-keyring-daemon did not start on the private bus";
+    auto store = connect_secret_service("com.brennic.Talvero.Store");
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->get("license_key").value(), std::nullopt);
     ASSERT_TRUE(store->set("license_key", "LK-\u00e9-1"));

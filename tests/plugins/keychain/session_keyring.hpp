@@ -33,21 +33,16 @@ public:
     explicit SessionKeyring(Keyring keyring = Keyring::running) {
         ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
         ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
-        // The session bus's usual configuration would start a keyring for the first program that asks.
-        const std::string config = runtime_.path() / "bus.conf";
-        if (keyring == Keyring::absent) {
-            std::unique_ptr<FILE, int (*)(FILE*)> file(::fopen(config.c_str(), "w"), ::fclose);
-            if (!file) return;
-            ::fputs(
-                ("<busconfig><type>session</type><listen>unix:dir=" + runtime_.path().string() +
-                 "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
-                 "<allow own=\"*\"/></policy></busconfig>")
-                    .c_str(),
-                file.get());
-        }
-        const std::string command = "dbus-daemon " +
-                                    (keyring == Keyring::absent ? "--config-file=" + config : "--session") +
-                                    " --fork --print-address=1 --print-pid=1";
+        // The session bus's usual configuration, less the directories of services it may start: it would
+        // otherwise start a keyring for the first program that asks for one.
+        const std::string config = (runtime_.path() / "bus.conf").string();
+        const std::string command =
+            keyring == Keyring::absent
+                ? "grep -v 'standard_session_servicedirs\\|<include\\|session.d\\|session-local' "
+                  "/usr/share/dbus-1/session.conf > '" +
+                      config + "' && dbus-daemon --config-file='" + config +
+                      "' --fork --print-address=1 --print-pid=1"
+                : "dbus-daemon --session --fork --print-address=1 --print-pid=1";
         std::unique_ptr<FILE, int (*)(FILE*)> bus(::popen(command.c_str(), "r"), ::pclose);
         char address[512] = {};
         char pid[32] = {};
@@ -89,5 +84,13 @@ private:
     pid_t bus_pid_ = -1;
     bool started_ = false;
 };
+
+// The one bus of a test program, started at first use: GLib keeps its first session-bus connection for the
+// life of the process, so a second bus would find that connection closed. Each test program therefore runs
+// with a keyring throughout, or without one throughout.
+inline SessionKeyring& shared_session(SessionKeyring::Keyring keyring) {
+    static SessionKeyring session(keyring);
+    return session;
+}
 
 }  // namespace talvero::testing
