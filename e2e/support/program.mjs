@@ -6,6 +6,8 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
+import { startSessionKeyring } from "./keyring.mjs";
+
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 function freePort() {
@@ -77,8 +79,10 @@ export class Program {
         automation = true,
     } = {}) {
         const home = mkdtempSync(join(tmpdir(), "talvero-e2e-"));
+        const keyring = startSessionKeyring(home);
         const env = {
             ...process.env,
+            DBUS_SESSION_BUS_ADDRESS: keyring.address,
             HOME: home,
             XDG_CONFIG_HOME: join(home, "config"),
             XDG_DATA_HOME: join(home, "data"),
@@ -117,6 +121,7 @@ export class Program {
         }
         const program = new Program(
             home,
+            keyring,
             app,
             driver,
             `http://127.0.0.1:${driverPort}`,
@@ -148,8 +153,9 @@ export class Program {
         return program;
     }
 
-    constructor(home, app, driver, driverUrl, output, streams) {
+    constructor(home, keyring, app, driver, driverUrl, output, streams) {
         this.home = home;
+        this.keyring = keyring;
         this.app = app;
         this.driver = driver;
         this.driverUrl = driverUrl;
@@ -279,6 +285,7 @@ export class Program {
         await stop(this.app);
         // The web processes may still be writing their caches for a moment after the program ended.
         await endProcessGroup(this.app.pid);
+        this.keyring.stop();
         rmSync(this.home, {
             recursive: true,
             force: true,

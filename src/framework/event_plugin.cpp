@@ -21,7 +21,10 @@ bool EventPlugin::handle(PluginCall& call) {
     }
     auto& listeners = app_->page_listeners();
     if (listen) {
-        listeners.listen(call.call.window, event->get<std::string>());
+        if (auto listened = listeners.listen(call.call.window, event->get<std::string>()); !listened) {
+            call.call.reply.reject(listened.error());
+            return true;
+        }
     } else {
         listeners.unlisten(call.call.window, event->get<std::string>());
     }

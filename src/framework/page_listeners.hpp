@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
@@ -7,15 +8,25 @@
 #include <utility>
 #include <vector>
 
+#include "common/result.hpp"
+
 namespace talvero::framework {
 
 // The host events each window's page has said it listens for, counted per listener. Events that carry bytes
 // are large (a recording as Base64 text): they go only to the pages that listen for them, so that no other
 // page has to read them in. A page that reloads says it again; what the page before it said stays counted,
 // which at worst sends a window an event nobody in it hears.
+//
+// What a window can make the host hold is bounded: at most kMaxEventsPerWindow different events (each
+// counted however often it is listened for, so reloads do not add up), with names of at most
+// kMaxEventNameLength bytes.
 class PageListeners {
 public:
-    void listen(std::string window, std::string event);
+    static constexpr std::size_t kMaxEventsPerWindow = 256;
+    static constexpr std::size_t kMaxEventNameLength = 256;
+
+    // Fails, holding nothing more, over either bound.
+    Result<void> listen(std::string window, std::string event);
     // Drops one listener; nothing when there is none.
     void unlisten(const std::string& window, const std::string& event);
     // Those of `windows` whose page listens for `event`, in their order.
@@ -23,7 +34,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::map<std::pair<std::string, std::string>, int, std::less<>> counts_;
+    std::map<std::pair<std::string, std::string>, std::size_t, std::less<>> counts_;
 };
 
 }  // namespace talvero::framework

@@ -1,6 +1,6 @@
 // Every plugin of this folder behind the program's own permission tables: each granted command is refused
 // to a screen-selection window and reaches its plugin from "main" and "dashboard"; the machine identifier
-// reaches no window at all.
+// and the updater's separate download and install steps reach no window at all.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -54,8 +54,13 @@ const char* const kGrantedCommands[] = {
     "plugin:path|resolve_directory",
     "plugin:process|restart",
     "plugin:updater|check",
-    "plugin:updater|download",
     "plugin:updater|download_and_install",
+};
+
+// Commands a plugin has that no page uses, so no window is granted them.
+const char* const kUngrantedCommands[] = {
+    "plugin:machine-uid|get_machine_uid",
+    "plugin:updater|download",
     "plugin:updater|install",
 };
 
@@ -98,9 +103,11 @@ TEST(PluginGrants, OnlyTheTwoMainWindowsReachThePlugins) {
                 << window;
         }
     }
-    for (const char* window : {"main", "dashboard", "capture-overlay-0"}) {
-        EXPECT_EQ(app.call("plugin:machine-uid|get_machine_uid", Json::object(), window),
-                  PluginApp::rejected("Command plugin:machine-uid|get_machine_uid not allowed by ACL"));
+    for (const char* command : kUngrantedCommands) {
+        for (const char* window : {"main", "dashboard", "capture-overlay-0"}) {
+            EXPECT_EQ(app.call(command, Json::object(), window),
+                      PluginApp::rejected("Command " + std::string(command) + " not allowed by ACL"));
+        }
     }
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_DATA_HOME");

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace talvero::testing {
 
@@ -25,6 +27,19 @@ inline std::string read_text(const std::filesystem::path& path) {
 
 inline void write_text(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The files under `root` (at any depth) whose bytes hold `needle`.
+inline std::vector<std::filesystem::path> files_holding(const std::filesystem::path& root,
+                                                        const std::string& needle) {
+    std::vector<std::filesystem::path> found;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, missing)) {
+        if (entry.is_regular_file() && read_text(entry.path()).find(needle) != std::string::npos) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
 }
 
 }  // namespace talvero::testing

@@ -22,6 +22,7 @@ export function appContextValue(changes: Partial<AppContextValue> = {}): AppCont
     customSttProviders: [],
     selectedSttProvider: NOTHING_SELECTED,
     onSetSelectedSttProvider: ignore,
+    providerKeychainErrors: { AI: null, STT: null },
     screenshotConfiguration: DEFAULT_SCREENSHOT_CONFIG,
     setScreenshotConfiguration: ignore,
     customizable: defaultWindowPreferences(),

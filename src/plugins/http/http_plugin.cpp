@@ -1,5 +1,7 @@
 #include "plugins/http/http_plugin.hpp"
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -58,6 +60,12 @@ bool HttpPlugin::handle(framework::PluginCall& call) {
     return run_command(*this, commands, call);
 }
 
+std::size_t HttpPlugin::open_requests(const std::string& window) const {
+    const auto first = transfers_.lower_bound(RequestKey{window, 0});
+    const auto last = transfers_.upper_bound(RequestKey{window, UINT32_MAX});
+    return static_cast<std::size_t>(std::distance(first, last));
+}
+
 Result<std::shared_ptr<Transfer>> HttpPlugin::find(const RequestKey& key) {
     std::lock_guard lock(mutex_);
     auto found = transfers_.find(key);
@@ -88,6 +96,10 @@ void HttpPlugin::fetch(framework::PluginCall& call) {
             std::lock_guard lock(mutex_);
             if (transfers_.contains(key))
                 return error("resource id " + std::to_string(args.rid) + " is already in use");
+            if (open_requests(call.call.window) >= kMaxRequestsPerWindow) {
+                return error("Too many requests open in this window (at most " +
+                             std::to_string(kMaxRequestsPerWindow) + "); finish or cancel one first");
+            }
         }
         auto request = read_fetch_request(args.clientConfig, [&](std::string_view reference) {
             return app_->held_bytes().take(reference, call.call.window);

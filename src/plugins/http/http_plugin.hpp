@@ -20,9 +20,10 @@ namespace talvero::plugins::http {
 // so that it can ask for the head and the body in the same breath as the request, without waiting a round
 // trip for an id; ids belong to the window that sent the request:
 // - fetch {clientConfig, rid}: checks the id is not in use by the window ("resource id {rid} is already in
-//   use"), the URL against the plugin's scope ("url not allowed on the configured scope: {url}") and the
-//   request's method and headers, and sends the request. The body may name bytes the host holds for the
-//   calling window (see read_fetch_request).
+//   use"), that the window has fewer than kMaxRequestsPerWindow requests open ("Too many requests open in
+//   this window ..."), the URL against the plugin's scope ("url not allowed on the configured scope: {url}")
+//   and the request's method and headers, and sends the request. The body may name bytes the host holds for
+//   the calling window (see read_fetch_request).
 // - fetch_send {rid}: answers the response head {status, statusText, url, headers, rid}.
 // - fetch_read_body {rid}: the next piece of the body {data (Base64), done}, done true with the last piece
 //   when the whole body is in, or {data: "", done: true} once it is complete. It may be asked before the
@@ -31,6 +32,11 @@ namespace talvero::plugins::http {
 //   "Request cancelled". fetch_cancel_body {rid}: stops reading the body and forgets the request.
 class HttpPlugin final : public framework::Plugin {
 public:
+    // Each open request holds a thread and up to a MiB of unread body; a page that leaves requests open
+    // (or opens them in a loop) is stopped here. Far more than the pages use at once: the knowledge sources
+    // of a turn, a chat stream and a transcription.
+    static constexpr std::size_t kMaxRequestsPerWindow = 64;
+
     std::string_view name() const override { return "http"; }
     Result<void> init(const framework::AppHandle& app) override;
     bool handle(framework::PluginCall& call) override;
@@ -46,6 +52,8 @@ private:
     using RequestKey = std::pair<std::string, std::uint32_t>;
 
     Result<std::shared_ptr<Transfer>> find(const RequestKey& key);
+    // The requests the window has open; with the mutex held.
+    std::size_t open_requests(const std::string& window) const;
     void forget(const RequestKey& key);
     // The request a call's {rid} names in the calling window; the call is refused when there is none.
     std::optional<std::pair<RequestKey, std::shared_ptr<Transfer>>> named_request(

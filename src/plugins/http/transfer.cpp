@@ -1,5 +1,7 @@
 #include "plugins/http/transfer.hpp"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <mutex>
 #include <utility>
@@ -148,12 +150,15 @@ void Transfer::run() {
         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
         curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &Transfer::open_socket);
+        curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, this);
         code = curl_easy_perform(handle);
     }
     std::lock_guard lock(mutex_);
     if (code != CURLE_OK && !cancelled_) {
-        failure_ =
-            failure_text[0] != '\0' ? std::string(failure_text) : std::string(curl_easy_strerror(code));
+        failure_ = refused_hop_              ? *refused_hop_
+                   : failure_text[0] != '\0' ? std::string(failure_text)
+                                             : std::string(curl_easy_strerror(code));
     } else if (code == CURLE_OK) {
         publish_head();
     }
@@ -184,6 +189,11 @@ void Transfer::take_header_line(std::string_view line) {
         // curl follows a redirect that names its target, while the limit allows; that one is no answer yet.
         bool followed = status >= 300 && status < 400 && request_.max_redirections > 0 &&
                         has_header(incoming_.headers, "Location");
+        if (followed && hops_++ == 0) {
+            char* first_address = nullptr;
+            curl_easy_getinfo(static_cast<CURL*>(handle_), CURLINFO_PRIMARY_IP, &first_address);
+            first_class_ = classify_address(first_address != nullptr ? first_address : "");
+        }
         if (!informational && !followed) publish_head();
         return;
     }
@@ -224,6 +234,18 @@ void Transfer::publish_head() {
     incoming_.url = url != nullptr ? url : request_.url;
     head_ = std::move(incoming_);
     changed_.notify_all();
+}
+
+curl_socket_t Transfer::open_socket(void* self, curlsocktype, curl_sockaddr* address) {
+    auto* transfer = static_cast<Transfer*>(self);
+    const AddressClass hop_class = classify_address(address->addr);
+    if (transfer->hops_ > 0 && hop_class != AddressClass::internet && hop_class != transfer->first_class_) {
+        transfer->refused_hop_ = "Redirect refused: it leads to a " + std::string(describe(hop_class)) +
+                                 " address, and the request began at a " +
+                                 std::string(describe(transfer->first_class_)) + " one";
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype, address->protocol);
 }
 
 int Transfer::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {

@@ -13,6 +13,7 @@
 
 #include "common/result.hpp"
 #include "framework/task_scope.hpp"
+#include "plugins/http/address_class.hpp"
 #include "plugins/http/fetch_request.hpp"
 
 namespace talvero::plugins::http {
@@ -32,6 +33,12 @@ struct ResponseHead {
 // arrives in chunks as the server sends them; the transfer pauses while more than a bounded amount waits
 // unread. Cancelling at any point ends it, and every wait then fails with "Request cancelled". Waits are
 // those of a task, so an aborted task stops waiting.
+//
+// A redirect may lead to a loopback, private or link-local address only when the request's first address
+// was of that same class: a page on the internet cannot send the request into the user's own network, while
+// an address the user gave in that network keeps working. The check is made on each address curl is about
+// to connect to, after name resolution, so a name that resolves inward is caught as well; a crossing hop is
+// refused before its socket exists.
 class Transfer {
 public:
     explicit Transfer(FetchRequest request);
@@ -55,6 +62,7 @@ private:
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
     static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static curl_socket_t open_socket(void* self, curlsocktype purpose, curl_sockaddr* address);
     void take_header_line(std::string_view line);
     // Makes the response read so far the answer (with the mutex held); later calls change nothing.
     void publish_head();
@@ -72,6 +80,11 @@ private:
     std::deque<std::string> body_;
     std::size_t buffered_ = 0;
     void* handle_ = nullptr;  // the CURL handle while the transfer runs, for its callbacks
+    // Touched only by curl's callbacks on the transfer's thread: the redirects followed so far, the class of
+    // the address the first response came from, and why a hop was refused.
+    std::uint32_t hops_ = 0;
+    AddressClass first_class_ = AddressClass::internet;
+    std::optional<std::string> refused_hop_;
     std::thread thread_;
 };
 

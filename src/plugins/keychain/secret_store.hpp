@@ -18,8 +18,8 @@ public:
     virtual Result<void> remove(const std::string& name) = 0;
 };
 
-// The Secret Service (libsecret) when one answers on the session bus; otherwise a 0600 file in the data
-// directory, announced by one warning line on the error stream.
+// The Secret Service (libsecret); without one, saving fails and says so (see KeyringSecretStore). Secrets in
+// the data directory's old clear-text file "secrets.json" are read until they move to the keyring.
 std::unique_ptr<SecretStore> open_secret_store(const std::string& app_identifier,
                                                const std::filesystem::path& data_directory);
 

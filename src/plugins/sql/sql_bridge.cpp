@@ -62,7 +62,11 @@ void SqlBridge::run_open(const std::string& url, Answer answer,
         if (!database.connection) {
             return error("Database " + url + " is not loaded");
         }
-        return work(*database.connection);
+        (void)database.confinement.take_refusal();
+        auto result = work(*database.connection);
+        // SQLite says only "not authorized"; the refusal says what and why.
+        if (auto refusal = database.confinement.take_refusal(); refusal && !result) return error(*refusal);
+        return result;
     });
 }
 
@@ -74,6 +78,7 @@ void SqlBridge::load(const std::string& url, Answer answer) {
                 return error(opened.error());
             }
             database.connection.emplace(std::move(opened).value());
+            database.confinement.install(*database.connection);
         }
         return Json(url);
     });

@@ -12,6 +12,7 @@
 #include "common/result.hpp"
 #include "db/connection.hpp"
 #include "db/migration.hpp"
+#include "plugins/sql/confinement.hpp"
 #include "plugins/sql/database_worker.hpp"
 #include "plugins/sql/queries.hpp"
 
@@ -29,7 +30,7 @@ using Answer = std::function<void(Result<Json>)>;
 // The databases the web user interface reads and writes. Only the registered URLs can be opened, each
 // as a file of that name in one directory: a URL never becomes a path of its own. Each database has one
 // connection on its own thread, so requests run in the order they arrive and an insert's id is read on
-// the connection that made it.
+// the connection that made it. The pages' statements reach only that one file (see Confinement).
 class SqlBridge {
 public:
     // Fails for a URL that is not "sqlite:" and a plain file name.
@@ -49,6 +50,7 @@ private:
     struct Database {
         std::filesystem::path file;
         std::vector<db::Migration> migrations;
+        Confinement confinement;                   // before the connection, which calls it
         std::optional<db::Connection> connection;  // touched only on the worker's thread
         DatabaseWorker worker;
     };

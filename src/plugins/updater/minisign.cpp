@@ -73,8 +73,8 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view configured)
     return key;
 }
 
-Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
-                             std::string_view data) {
+Result<std::string> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
+                                    std::string_view data) {
     if (!sodium_ready()) return error("the signature library could not start");
     const auto lines = lines_of(signature_file);
     if (lines.size() != 4 || !lines[0].starts_with(kUntrustedPrefix) ||
@@ -102,12 +102,13 @@ Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view sign
     if (!signature_verifies(signature, message, key))
         return error("the signature does not match the package");
 
+    const std::string_view trusted_comment = lines[2].substr(kTrustedPrefix.size());
     std::string signed_comment(reinterpret_cast<const char*>(signature), crypto_sign_BYTES);
-    signed_comment.append(lines[2].substr(kTrustedPrefix.size()));
+    signed_comment.append(trusted_comment);
     if (!signature_verifies(global->data(), signed_comment, key)) {
         return error("the trusted comment's signature does not match");
     }
-    return {};
+    return std::string(trusted_comment);
 }
 
 }  // namespace talvero::plugins::updater

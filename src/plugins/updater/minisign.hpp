@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/result.hpp"
@@ -20,8 +21,9 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view configured)
 
 // Checks a minisign signature file (its text, as `minisign -S` writes it) over exactly these bytes: the
 // key id must be the key's, the signature must verify (over the bytes, or their BLAKE2b-512 hash for the
-// pre-hashed kind), and so must the global signature over the trusted comment.
-Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
-                             std::string_view data);
+// pre-hashed kind), and so must the global signature over the trusted comment. Answers that comment, which
+// the signer vouches for as much as for the bytes.
+Result<std::string> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
+                                    std::string_view data);
 
 }  // namespace talvero::plugins::updater

@@ -8,6 +8,7 @@
 #include "common/atomic_file.hpp"
 #include "common/json_read.hpp"
 #include "plugins/support/plugin_command.hpp"
+#include "plugins/updater/release_comment.hpp"
 
 namespace talvero::plugins::updater {
 namespace {
@@ -108,6 +109,8 @@ Result<Json> UpdaterPlugin::check_endpoints(const framework::TaskScope& scope) {
                       {"body", release->manifest.notes.value_or("")}};
         update->release = std::move(*release);
         std::lock_guard lock(mutex_);
+        // A new check supersedes what earlier ones found, unless it is being downloaded or installed.
+        std::erase_if(updates_, [](const auto& entry) { return !entry.second->busy; });
         const std::uint32_t rid = next_rid_++;
         updates_.emplace(rid, std::move(update));
         found["rid"] = rid;
@@ -170,8 +173,10 @@ Result<void> UpdaterPlugin::fetch_verified(const framework::TaskScope& scope, st
     };
     auto package = download_https(scope, url, options_.trust, kPackageLimit, observer);
     if (!package) return error("Failed to download the update: " + package.error());
-    if (auto verified = verify_minisign(*key, update.release.signature_file, *package); !verified) {
-        return error("The update's signature does not verify: " + verified.error());
+    auto verified = verify_minisign(*key, update.release.signature_file, *package);
+    if (!verified) return error("The update's signature does not verify: " + verified.error());
+    if (auto named = check_release_comment(*verified, update.release.manifest.version); !named) {
+        return error("The update's signature is not for this release: " + named.error());
     }
     emit("Finished", nullptr);
     std::lock_guard lock(update.mutex);
@@ -179,12 +184,19 @@ Result<void> UpdaterPlugin::fetch_verified(const framework::TaskScope& scope, st
     return {};
 }
 
-Result<void> UpdaterPlugin::install_package(PendingUpdate& update) {
-    std::lock_guard lock(update.mutex);
-    if (!update.package) return error("The update has not been downloaded");
+Result<void> UpdaterPlugin::install_package(std::uint32_t rid, PendingUpdate& update) {
+    std::optional<std::string> package;
+    {
+        // The package (tens of MiB) is not kept past this attempt: a retry downloads it again.
+        std::lock_guard lock(update.mutex);
+        package.swap(update.package);
+    }
+    if (!package) return error("The update has not been downloaded");
     if (options_.executable.empty()) return error("Failed to install the update: the executable is unknown");
-    auto written = write_file_atomically(options_.executable, *update.package, mode_of(options_.executable));
+    auto written = write_file_atomically(options_.executable, *package, mode_of(options_.executable));
     if (!written) return error("Failed to install the update: " + written.error());
+    std::lock_guard lock(mutex_);
+    updates_.erase(rid);
     return {};
 }
 
@@ -194,8 +206,8 @@ void UpdaterPlugin::download(framework::PluginCall& call) {
 }
 
 void UpdaterPlugin::install(framework::PluginCall& call) {
-    run_update_step(call, [this](const framework::TaskScope&, std::uint32_t, PendingUpdate& update) {
-        return install_package(update);
+    run_update_step(call, [this](const framework::TaskScope&, std::uint32_t rid, PendingUpdate& update) {
+        return install_package(rid, update);
     });
 }
 
@@ -204,7 +216,7 @@ void UpdaterPlugin::download_and_install(framework::PluginCall& call) {
         call,
         [this](const framework::TaskScope& scope, std::uint32_t rid, PendingUpdate& update) -> Result<void> {
             if (auto fetched = fetch_verified(scope, rid, update); !fetched) return fetched;
-            return install_package(update);
+            return install_package(rid, update);
         });
 }
 

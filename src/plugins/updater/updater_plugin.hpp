@@ -37,8 +37,10 @@ struct UpdaterOptions {
 // - check: GETs the release manifest from the endpoint; null unless its version is newer than the running
 //   one, else {rid, currentVersion, version, body}.
 // - download {rid}: GETs the package with progress events, then verifies its minisign signature against
-//   the configured key; the bytes are kept only when it verifies.
-// - install {rid}: replaces the executable with the verified package atomically (same mode as before).
+//   the configured key and that the signed comment names the manifest's version and this build's package
+//   (see check_release_comment); the bytes are kept only when both hold.
+// - install {rid}: replaces the executable with the verified package atomically (same mode as before),
+//   then drops the package; a check drops the updates found before that are not being downloaded.
 // - download_and_install {rid}: both.
 // Every address must be https; nothing is written before the signature verifies.
 class UpdaterPlugin final : public framework::Plugin {
@@ -65,7 +67,8 @@ private:
 
     Result<Json> check_endpoints(const framework::TaskScope& scope);
     Result<void> fetch_verified(const framework::TaskScope& scope, std::uint32_t rid, PendingUpdate& update);
-    Result<void> install_package(PendingUpdate& update);
+    // Installs the downloaded package and forgets the update once it is in place.
+    Result<void> install_package(std::uint32_t rid, PendingUpdate& update);
     Result<std::shared_ptr<PendingUpdate>> find(std::uint32_t rid);
     // Runs a download or install of the handle's update as a task, one at a time per update.
     template <class Step>

@@ -1,5 +1,5 @@
 // The framework's event plugin as the pages' listen and unlisten drive it, with the program's permission
-// tables: which windows' pages listen for an event.
+// tables: which windows' pages listen for an event, and how many events one window can make the host hold.
 #include "framework/event_plugin.hpp"
 
 #include <gtest/gtest.h>
@@ -45,6 +45,32 @@ TEST(EventPlugin, CountsEachWindowsListenersOfAnEvent) {
               PluginApp::rejected("Command plugin:event|emit not found"));
     EXPECT_EQ(app.call("plugin:event|listen", speech, "capture-overlay-0"),
               PluginApp::rejected("Command plugin:event|listen not allowed by ACL"));
+}
+
+TEST(EventPlugin, AWindowListensForABoundedNumberOfEventsAndReloadsDoNotAddUp) {
+    PluginApp app{event_plugin(), talvero::testing::program_authority()};
+    ASSERT_EQ(app.start_error(), "");
+    for (std::size_t n = 0; n < PageListeners::kMaxEventsPerWindow; ++n) {
+        ASSERT_EQ(app.call("plugin:event|listen", {{"event", "event-" + std::to_string(n)}}),
+                  PluginApp::resolved(nullptr))
+            << n;
+    }
+    const Json too_many = PluginApp::rejected("Too many events listened for in this window (at most " +
+                                              std::to_string(PageListeners::kMaxEventsPerWindow) + ")");
+    EXPECT_EQ(app.call("plugin:event|listen", {{"event", "one-more"}}), too_many);
+    // A page that reloads listens again for the same events: still within the bound.
+    EXPECT_EQ(app.call("plugin:event|listen", {{"event", "event-0"}}), PluginApp::resolved(nullptr));
+    // Other windows have bounds of their own; an event no longer listened for makes room.
+    EXPECT_EQ(app.call("plugin:event|listen", {{"event", "one-more"}}, "dashboard"),
+              PluginApp::resolved(nullptr));
+    (void)app.call("plugin:event|unlisten", {{"event", "event-1"}});
+    EXPECT_EQ(app.call("plugin:event|listen", {{"event", "one-more"}}), PluginApp::resolved(nullptr));
+
+    const std::string long_name(PageListeners::kMaxEventNameLength + 1, 'e');
+    EXPECT_EQ(app.call("plugin:event|listen", {{"event", long_name}}, "dashboard"),
+              PluginApp::rejected("Event name too long (at most " +
+                                  std::to_string(PageListeners::kMaxEventNameLength) + " bytes)"));
+    EXPECT_EQ(app.app().page_listeners().listening({"dashboard"}, long_name), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "api/fake_http_server.hpp"
 #include "common/base64.hpp"
+#include "plugins/http/address_class.hpp"
 #include "plugins/plugin_app.hpp"
 
 namespace talvero::plugins::http {
@@ -85,6 +86,9 @@ protected:
         });
         server.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/landing?x=1", 302);
+        });
+        server.Get("/redirect", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_redirect(request.get_param_value("to"), 302);
         });
         server.Get("/landing", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content("landed " + request.get_param_value("x"), "text/plain");
@@ -339,6 +343,87 @@ TEST_F(HttpPluginApp, RefusesUnsafeHeadersOtherSchemesAndOtherWindows) {
     EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", 999}}),
               PluginApp::rejected("resource id 999 is invalid"));
     EXPECT_EQ(requests, 0);
+}
+
+TEST(AddressClass, TellsTheUsersOwnNetworksFromTheInternet) {
+    const std::pair<const char*, AddressClass> cases[] = {
+        {"127.0.0.1", AddressClass::loopback},
+        {"127.255.1.2", AddressClass::loopback},
+        {"0.0.0.0", AddressClass::loopback},
+        {"::1", AddressClass::loopback},
+        {"::", AddressClass::loopback},
+        {"::ffff:127.0.0.1", AddressClass::loopback},
+        {"10.1.2.3", AddressClass::private_network},
+        {"172.16.0.1", AddressClass::private_network},
+        {"172.31.255.255", AddressClass::private_network},
+        {"192.168.1.1", AddressClass::private_network},
+        {"fd00::1", AddressClass::private_network},
+        {"::ffff:192.168.0.1", AddressClass::private_network},
+        {"169.254.169.254", AddressClass::link_local},
+        {"fe80::1", AddressClass::link_local},
+        {"::ffff:169.254.169.254", AddressClass::link_local},
+        {"172.32.0.1", AddressClass::internet},
+        {"172.15.255.255", AddressClass::internet},
+        {"8.8.8.8", AddressClass::internet},
+        {"2001:db8::1", AddressClass::internet},
+        {"::2", AddressClass::internet},
+        {"not an address", AddressClass::internet},
+    };
+    for (const auto& [address, expected] : cases) {
+        EXPECT_EQ(describe(classify_address(address)), describe(expected)) << address;
+    }
+}
+
+TEST_F(HttpPluginApp, ARedirectMayNotLeaveForAnotherOfTheUsersNetworks) {
+    // A second loopback server: a hop to it opens a connection of its own, which is checked like any other.
+    httplib::Server other;
+    other.Get("/landing", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("other loopback", "text/plain");
+    });
+    const int other_port = other.bind_to_any_port("127.0.0.1");
+    std::thread other_listener([&] { other.listen_after_bind(); });
+    while (!other.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    auto [followed, landed] =
+        send(config("GET", url("/redirect?to=http://127.0.0.1:" + std::to_string(other_port) + "/landing")));
+    EXPECT_EQ(landed["resolved"]["status"], 200) << landed;
+    EXPECT_EQ(text_of(read_body(followed)["resolved"]), "other loopback");
+
+    // Nothing listens at these addresses; had curl tried to connect, it would have failed otherwise or not
+    // at all within the test's time.
+    const std::pair<const char*, const char*> refused[] = {
+        {"http://169.254.169.254/latest/meta-data/", "link-local"},
+        {"http://10.255.255.1:8080/", "private"},
+        {"http://[::ffff:192.168.0.1]:8080/", "private"},
+    };
+    for (const auto& [target, kind] : refused) {
+        auto [rid, outcome] = send(config("GET", url(std::string("/redirect?to=") + target)));
+        EXPECT_EQ(outcome, PluginApp::rejected("Redirect refused: it leads to a " + std::string(kind) +
+                                               " address, and the request began at a loopback one"))
+            << target;
+    }
+    other.stop();
+    other_listener.join();
+}
+
+TEST_F(HttpPluginApp, AWindowHoldsABoundedNumberOfRequestsOpen) {
+    std::vector<std::uint32_t> open;
+    for (std::size_t n = 0; n < HttpPlugin::kMaxRequestsPerWindow; ++n) {
+        Json args = config("GET", url("/stream"));
+        open.push_back(rid_of(args));
+        ASSERT_EQ(app.call("plugin:http|fetch", std::move(args)), PluginApp::resolved(nullptr)) << n;
+    }
+    const Json too_many = PluginApp::rejected("Too many requests open in this window (at most " +
+                                              std::to_string(HttpPlugin::kMaxRequestsPerWindow) +
+                                              "); finish or cancel one first");
+    EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted"))), too_many);
+    // Another window has its own bound, and a dropped request makes room again.
+    EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted")), "dashboard"),
+              PluginApp::resolved(nullptr));
+    EXPECT_EQ(app.call("plugin:http|fetch_cancel_body", {{"rid", open.back()}}),
+              PluginApp::resolved(nullptr));
+    EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted"))), PluginApp::resolved(nullptr));
+    for (std::uint32_t rid : open) app.call("plugin:http|fetch_cancel_body", {{"rid", rid}});
 }
 
 TEST_F(HttpPluginApp, AServerThatIsNotThereFailsTheSend) {

@@ -1,11 +1,12 @@
 // The keychain plugin as the pages reach it: items saved, read and removed through the application's one
-// secret store, here the private-file fallback of a machine without a Secret Service.
+// secret store, in a GNOME Keyring on a private session bus. (Without a keyring: without_keyring_test.cpp.)
 #include "plugins/keychain/keychain_plugin.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include "plugins/keychain/app_secret_store.hpp"
+#include "plugins/keychain/session_keyring.hpp"
 #include "plugins/plugin_app.hpp"
 #include "support/file_contents.hpp"
 #include "support/temp_directory.hpp"
@@ -15,17 +16,12 @@ namespace {
 
 using testing::PluginApp;
 
+using testing::SessionKeyring;
+
 class KeychainPluginApp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-        ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("XDG_RUNTIME_DIR");
-        ::unsetenv("XDG_DATA_HOME");
-    }
+    void SetUp() override { ::setenv("XDG_CONFIG_HOME", config_home.path().c_str(), 1); }
+    void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
 
     static std::vector<std::unique_ptr<framework::Plugin>> plugins() {
         std::vector<std::unique_ptr<framework::Plugin>> list;
@@ -33,27 +29,36 @@ protected:
         return list;
     }
 
-    testing::TempDirectory home;
+    testing::TempDirectory config_home;
 };
 
-TEST_F(KeychainPluginApp, SavesReadsAndRemovesItemsInAPrivateFile) {
+#define SKIP_WITHOUT_SESSION_BUS_TOOLS()                                \
+    if (auto missing = SessionKeyring::missing_tools()) {               \
+        GTEST_SKIP() << "Secret Service path not tested: " << *missing; \
+    }
+
+TEST_F(KeychainPluginApp, SavesReadsAndRemovesItemsInTheKeyring) {
+    SKIP_WITHOUT_SESSION_BUS_TOOLS();
+    SessionKeyring& keyring = testing::shared_session(SessionKeyring::Keyring::running);
+    ASSERT_TRUE(keyring.started()) << "gnome-keyring-daemon did not start on the private bus";
     PluginApp app(plugins());
     ASSERT_EQ(app.start_error(), "");
     EXPECT_EQ(app.call("plugin:keychain|get_item", {{"key", "token"}}), PluginApp::resolved(nullptr));
-    EXPECT_EQ(app.call("plugin:keychain|save_item", {{"key", "token"}, {"password", "s3cr\u00e9t"}}),
+    EXPECT_EQ(app.call("plugin:keychain|save_item", {{"key", "token"}, {"password", "s3cr\u00e9t-91c2"}}),
               PluginApp::resolved(nullptr));
     EXPECT_EQ(app.call("plugin:keychain|get_item", {{"key", "token"}}, "dashboard"),
-              PluginApp::resolved("s3cr\u00e9t"));
-
-    auto data_directory = home.path() / PluginApp::kIdentifier;
-    EXPECT_EQ(testing::mode_of(data_directory), 0700u);
-    EXPECT_EQ(testing::mode_of(data_directory / "secrets.json"), 0600u);
+              PluginApp::resolved("s3cr\u00e9t-91c2"));
+    EXPECT_EQ(testing::files_holding(keyring.data_home() / PluginApp::kIdentifier, "91c2"),
+              std::vector<std::filesystem::path>{});
 
     EXPECT_EQ(app.call("plugin:keychain|remove_item", {{"key", "token"}}), PluginApp::resolved(nullptr));
     EXPECT_EQ(app.call("plugin:keychain|get_item", {{"key", "token"}}), PluginApp::resolved(nullptr));
 }
 
 TEST_F(KeychainPluginApp, PageItemsNeverReachTheHostsOwnSecrets) {
+    SKIP_WITHOUT_SESSION_BUS_TOOLS();
+    ASSERT_TRUE(testing::shared_session(SessionKeyring::Keyring::running).started())
+        << "gnome-keyring-daemon did not start on the private bus";
     PluginApp app(plugins());
     ASSERT_TRUE(app_secret_store(app.app()).set("license_key", "LK-host"));
     EXPECT_EQ(app.call("plugin:keychain|get_item", {{"key", "license_key"}}), PluginApp::resolved(nullptr));

@@ -1,10 +1,12 @@
+// The secret store with a GNOME Keyring on a private session bus: the Secret Service itself, and the
+// clear-text file of earlier versions read until its secrets have moved into the keyring. (Without a
+// keyring: without_keyring_test.cpp.)
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
-#include "plugins/keychain/file_secret_store.hpp"
+#include "plugins/keychain/legacy_secret_file.hpp"
 #include "plugins/keychain/secret_service_store.hpp"
 #include "plugins/keychain/secret_store.hpp"
 #include "plugins/keychain/session_keyring.hpp"
@@ -14,53 +16,61 @@
 namespace talvero::plugins::keychain {
 namespace {
 
-using testing::mode_of;
 using testing::read_text;
+using testing::SessionKeyring;
 
-TEST(FileSecretStore, KeepsSecretsByNameInAPrivateFile) {
+constexpr const char* kIdentifier = "com.brennic.Talvero";
+
+#define SKIP_WITHOUT_SESSION_BUS_TOOLS()                                \
+    if (auto missing = SessionKeyring::missing_tools()) {               \
+        GTEST_SKIP() << "Secret Service path not tested: " << *missing; \
+    }
+
+TEST(LegacySecretFile, ReadsTheOldSecretsAndOnlyEverDropsThem) {
     testing::TempDirectory dir;
-    FileSecretStore store(dir.path() / "secrets.json");
-    EXPECT_EQ(store.get("license_key").value(), std::nullopt);
-    ASSERT_TRUE(store.set("license_key", "LK-1"));
-    ASSERT_TRUE(store.set("instance_id", "inst"));
-    EXPECT_EQ(store.get("license_key").value(), "LK-1");
-    EXPECT_EQ(mode_of(dir.path() / "secrets.json"), 0600u);
-    ASSERT_TRUE(store.remove("license_key"));
-    EXPECT_EQ(store.get("license_key").value(), std::nullopt);
-    EXPECT_EQ(FileSecretStore(dir.path() / "secrets.json").get("instance_id").value(), "inst");
+    const auto file = dir.path() / "secrets.json";
+    testing::write_text(file, R"({"license_key":"LK-old","instance_id":"inst-old"})");
+    LegacySecretFile legacy(file);
+    EXPECT_EQ(legacy.get("license_key").value(), "LK-old");
+    EXPECT_EQ(legacy.get("other").value(), std::nullopt);
+    ASSERT_TRUE(legacy.remove({"license_key", "never there"}));
+    EXPECT_EQ(read_text(file), R"({"instance_id":"inst-old"})");
+    ASSERT_TRUE(legacy.remove({"instance_id"}));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(legacy.get("instance_id").value(), std::nullopt);
+
+    testing::write_text(file, "{not json");
+    EXPECT_FALSE(legacy.get("license_key"));
+    EXPECT_FALSE(legacy.remove({"license_key"}));
+    EXPECT_EQ(read_text(file), "{not json");
 }
 
-TEST(FileSecretStore, ADamagedFileIsAnErrorNotAnEmptyStore) {
-    testing::TempDirectory dir;
-    std::ofstream(dir.path() / "secrets.json") << "{not json";
-    FileSecretStore store(dir.path() / "secrets.json");
-    EXPECT_FALSE(store.get("license_key"));
-    EXPECT_FALSE(store.set("license_key", "x"));
-    EXPECT_EQ(read_text(dir.path() / "secrets.json"), "{not json");
-}
+TEST(KeyringSecretStore, OldClearTextSecretsMoveIntoTheKeyringAndTheFileGoes) {
+    SKIP_WITHOUT_SESSION_BUS_TOOLS();
+    SessionKeyring& keyring = testing::shared_session(SessionKeyring::Keyring::running);
+    ASSERT_TRUE(keyring.started()) << "gnome-keyring-daemon did not start on the private bus";
+    const auto data_directory = keyring.data_home() / "migration" / kIdentifier;
+    std::filesystem::create_directories(data_directory);
+    testing::write_text(data_directory / "secrets.json",
+                        R"({"license_key":"LK-old","instance_id":"inst-old"})");
+    // Saved in the keyring since: newer than the file's copy.
+    ASSERT_TRUE(connect_secret_service(kIdentifier)->set("instance_id", "inst-new"));
 
-TEST(OpenSecretStore, FallsBackToAPrivateFileWhenNoSecretServiceAnswers) {
-    testing::TempDirectory dir;
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-    ::testing::internal::CaptureStderr();
-    auto data_directory = dir.path() / "share" / "com.brennic.Talvero";
-    auto store = open_secret_store("com.brennic.Talvero", data_directory);
-    ASSERT_TRUE(store->set("license_key", "LK"));
-    std::string warning = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1);
-    EXPECT_EQ(mode_of(data_directory), 0700u);
-    EXPECT_EQ(mode_of(data_directory / "secrets.json"), 0600u);
-    EXPECT_EQ(warning.find("LK"), std::string::npos);
+    auto store = open_secret_store(kIdentifier, data_directory);
+    EXPECT_EQ(store->get("license_key").value(), "LK-old");
+    EXPECT_EQ(store->get("instance_id").value(), "inst-new");
+    EXPECT_FALSE(std::filesystem::exists(data_directory / "secrets.json"));
+    EXPECT_EQ(connect_secret_service(kIdentifier)->get("license_key").value(), "LK-old");
+    ASSERT_TRUE(store->set("license_key", "LK-new"));
+    EXPECT_EQ(store->get("license_key").value(), "LK-new");
+    EXPECT_FALSE(std::filesystem::exists(data_directory / "secrets.json"));
 }
 
 TEST(SecretServiceStore, KeepsSecretsInTheSessionKeyring) {
-    if (auto missing = testing::SessionKeyring::missing_tools()) {
-        GTEST_SKIP() << "Secret Service path not tested: " << *missing;
-    }
-    testing::SessionKeyring keyring;
-    ASSERT_TRUE(keyring.started()) << "gnome-keyring-daemon did not start on the private bus";
-    auto store = connect_secret_service("com.brennic.Talvero");
+    SKIP_WITHOUT_SESSION_BUS_TOOLS();
+    ASSERT_TRUE(testing::shared_session(SessionKeyring::Keyring::running).started())
+        << "gnome-keyring-daemon did not start on the private bus";
+    auto store = connect_secret_service("com.brennic.Talvero.Store");
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->get("license_key").value(), std::nullopt);
     ASSERT_TRUE(store->set("license_key", "LK-\u00e9-1"));

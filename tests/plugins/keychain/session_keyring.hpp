@@ -14,10 +14,13 @@
 namespace talvero::testing {
 
 // A private D-Bus session bus with an unlocked GNOME Keyring on it, in temporary directories, for the Secret
-// Service path. The keyring daemon leaves with its bus. Points DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR
-// and XDG_DATA_HOME at them for the test's life.
+// Service path; or, with Keyring::absent, a bus on which no Secret Service runs or can be started. The
+// keyring daemon leaves with its bus. Points DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR and XDG_DATA_HOME at
+// them for the test's life.
 class SessionKeyring {
 public:
+    enum class Keyring { running, absent };
+
     // Why no keyring could be started, or nothing when one runs.
     static std::optional<std::string> missing_tools() {
         for (const char* tool : {"dbus-daemon", "gnome-keyring-daemon"}) {
@@ -27,11 +30,20 @@ public:
         return std::nullopt;
     }
 
-    SessionKeyring() {
+    explicit SessionKeyring(Keyring keyring = Keyring::running) {
         ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
         ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
-        std::unique_ptr<FILE, int (*)(FILE*)> bus(
-            ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r"), ::pclose);
+        // The session bus's usual configuration, less the directories of services it may start: it would
+        // otherwise start a keyring for the first program that asks for one.
+        const std::string config = (runtime_.path() / "bus.conf").string();
+        const std::string command =
+            keyring == Keyring::absent
+                ? "grep -v 'standard_session_servicedirs\\|<include\\|session.d\\|session-local' "
+                  "/usr/share/dbus-1/session.conf > '" +
+                      config + "' && dbus-daemon --config-file='" + config +
+                      "' --fork --print-address=1 --print-pid=1"
+                : "dbus-daemon --session --fork --print-address=1 --print-pid=1";
+        std::unique_ptr<FILE, int (*)(FILE*)> bus(::popen(command.c_str(), "r"), ::pclose);
         char address[512] = {};
         char pid[32] = {};
         if (!bus || !::fgets(address, sizeof address, bus.get()) || !::fgets(pid, sizeof pid, bus.get()))
@@ -40,12 +52,16 @@ public:
         std::string text(address);
         while (!text.empty() && text.back() == '\n') text.pop_back();
         ::setenv("DBUS_SESSION_BUS_ADDRESS", text.c_str(), 1);
-        std::unique_ptr<FILE, int (*)(FILE*)> keyring(
+        if (keyring == Keyring::absent) {
+            started_ = true;
+            return;
+        }
+        std::unique_ptr<FILE, int (*)(FILE*)> daemon(
             ::popen("gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null", "w"),
             ::pclose);
-        if (!keyring) return;
-        ::fputs("test-password", keyring.get());
-        started_ = ::pclose(keyring.release()) == 0;
+        if (!daemon) return;
+        ::fputs("test-password", daemon.get());
+        started_ = ::pclose(daemon.release()) == 0;
     }
 
     ~SessionKeyring() {
@@ -59,6 +75,8 @@ public:
     SessionKeyring& operator=(const SessionKeyring&) = delete;
 
     bool started() const { return started_; }
+    // What XDG_DATA_HOME points at.
+    const std::filesystem::path& data_home() const { return data_.path(); }
 
 private:
     TempDirectory runtime_;
@@ -66,5 +84,13 @@ private:
     pid_t bus_pid_ = -1;
     bool started_ = false;
 };
+
+// The one bus of a test program, started at first use: GLib keeps its first session-bus connection for the
+// life of the process, so a second bus would find that connection closed. Each test program therefore runs
+// with a keyring throughout, or without one throughout.
+inline SessionKeyring& shared_session(SessionKeyring::Keyring keyring) {
+    static SessionKeyring session(keyring);
+    return session;
+}
 
 }  // namespace talvero::testing

@@ -64,6 +64,40 @@ TEST_F(Bridge, LoadCreatesTheMigratedFileInItsDirectoryAndIsIdempotent) {
     EXPECT_EQ(*select("SELECT count(*) AS n FROM integrations"), Json::parse(R"([{"n":5}])"));
 }
 
+TEST_F(Bridge, StatementsReachNoOtherFileWhileTheMigrationsStillRun) {
+    const std::filesystem::path elsewhere = directory.path() / "elsewhere.db";
+    const std::string refused = "The SQL bridge reaches only the app's database: ";
+    // Sent while the load's migrations run: each waits its turn behind them and is refused all the same.
+    std::promise<Result<Json>> loaded;
+    bridge->load(kUrl, [&loaded](Result<Json> result) { loaded.set_value(std::move(result)); });
+    const struct {
+        std::string query;
+        std::string failure;
+    } cases[] = {
+        {"ATTACH DATABASE '" + elsewhere.string() + "' AS other",
+         refused + "ATTACH and VACUUM INTO are not allowed"},
+        {"VACUUM INTO '" + elsewhere.string() + "'", refused + "ATTACH and VACUUM INTO are not allowed"},
+        {"DETACH DATABASE other", refused + "DETACH is not allowed"},
+        {"SELECT load_extension('/tmp/x.so')", refused + "load_extension is not allowed"},
+    };
+    for (const auto& c : cases) {
+        auto ran = execute(c.query);
+        ASSERT_FALSE(ran.ok()) << c.query;
+        EXPECT_EQ(ran.error(), c.failure) << c.query;
+    }
+    auto in_batch = batch({{"UPDATE integrations SET is_connected = 1", std::nullopt},
+                           {"ATTACH DATABASE '" + elsewhere.string() + "' AS other", std::nullopt}});
+    ASSERT_FALSE(in_batch.ok());
+    EXPECT_EQ(in_batch.error(), refused + "ATTACH and VACUUM INTO are not allowed");
+    ASSERT_TRUE(loaded.get_future().get().ok());
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    // The schema's own statements ran, and the database's own upkeep still does.
+    EXPECT_EQ(*select("SELECT count(*) AS n FROM integrations"), Json::parse(R"([{"n":5}])"));
+    EXPECT_EQ(*select("SELECT count(*) AS n FROM integrations WHERE is_connected = 1"),
+              Json::parse(R"([{"n":0}])"));
+    EXPECT_TRUE(execute("VACUUM").ok());
+}
+
 TEST_F(Bridge, RefusesEveryUrlNotRegisteredWithoutTouchingTheDisk) {
     for (const char* url : {"sqlite:Other.db", "sqlite:../Talvero.db", "sqlite:/tmp/Talvero.db",
                             "sqlite::memory:", "sqlite:Talvero.db ", "Talvero.db", ""}) {

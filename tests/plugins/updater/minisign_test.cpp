@@ -1,5 +1,5 @@
-// The minisign check on its own: both signature kinds, and each way a signature file can fail to vouch for
-// the bytes.
+// The minisign check on its own: both signature kinds, each way a signature file can fail to vouch for
+// the bytes, and the fields of the trusted comment that bind a package to its release.
 #include "plugins/updater/minisign.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plugins/updater/minisign_signer.hpp"
+#include "plugins/updater/release_comment.hpp"
 
 namespace talvero::plugins::updater {
 namespace {
@@ -25,7 +26,9 @@ TEST(MinisignTest, VerifiesBothSignatureKindsOverTheExactBytes) {
     MinisignSigner signer;
     for (bool prehashed : {true, false}) {
         const std::string signature = signer.sign(kPackage, prehashed);
-        EXPECT_TRUE(verify_minisign(key_of(signer), signature, kPackage).ok()) << prehashed;
+        auto verified = verify_minisign(key_of(signer), signature, kPackage);
+        ASSERT_TRUE(verified.ok()) << prehashed;
+        EXPECT_EQ(*verified, "timestamp:1765965600\tfile:talvero") << prehashed;
         auto changed = verify_minisign(key_of(signer), signature, kPackage + " ");
         ASSERT_FALSE(changed.ok()) << prehashed;
         EXPECT_EQ(changed.error(), "the signature does not match the package");
@@ -51,6 +54,31 @@ TEST(MinisignTest, RefusesAnotherKeyAForgedTrustedCommentAndMalformedFiles) {
         auto verified = verify_minisign(key_of(signer), c.signature, kPackage);
         ASSERT_FALSE(verified.ok()) << c.name;
         EXPECT_EQ(verified.error(), c.failure) << c.name;
+    }
+}
+
+TEST(MinisignTest, TheTrustedCommentMustNameTheReleaseAndThePackage) {
+    const struct {
+        const char* comment;
+        const char* failure;  // empty when accepted
+    } cases[] = {
+        {"version:1.2.3\tfile:talvero-linux-x86_64", ""},
+        {"timestamp:1\tfile:talvero-linux-x86_64\tversion:1.2.3", ""},
+        {"version:1.2.4\tfile:talvero-linux-x86_64", "the signature is for version 1.2.4, not 1.2.3"},
+        {"version:1.2.3-beta\tfile:talvero-linux-x86_64",
+         "the signature is for version 1.2.3-beta, not 1.2.3"},
+        {"timestamp:1\tfile:talvero-linux-x86_64",
+         "the signature names no single version (\"version:X.Y.Z\")"},
+        {"version:1.2.3\tversion:1.2.3\tfile:talvero-linux-x86_64",
+         "the signature names no single version (\"version:X.Y.Z\")"},
+        {"version:1.2.3 file:talvero-linux-x86_64",
+         "the signature is for version 1.2.3 file:talvero-linux-x86_64, not 1.2.3"},
+        {"version:1.2.3", "the signature names no single file (\"file:NAME\")"},
+        {"version:1.2.3\tfile:talvero", "the signature is for the file talvero, not talvero-linux-x86_64"},
+    };
+    for (const auto& c : cases) {
+        auto checked = check_release_comment(c.comment, "1.2.3", "talvero-linux-x86_64");
+        EXPECT_EQ(checked.ok() ? "" : checked.error(), c.failure) << c.comment;
     }
 }
 

@@ -1,6 +1,7 @@
 // The self-update plugin and the restart, against a loopback HTTPS server whose certificate only this test
-// trusts: a newer signed package installs and runs on restart; a tampered package, another key, an older
-// version and plain http leave the installed program as it was.
+// trusts: a newer signed package installs and runs on restart; a tampered package, another key, a signature
+// made for another version or another architecture's package, an older version and plain http leave the
+// installed program as it was.
 #include "plugins/updater/updater_plugin.hpp"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "plugins/plugin_app.hpp"
 #include "plugins/process/process_plugin.hpp"
 #include "plugins/updater/minisign_signer.hpp"
+#include "plugins/updater/release_comment.hpp"
 #include "support/file_contents.hpp"
 #include "support/temp_directory.hpp"
 
@@ -60,6 +62,13 @@ protected:
     }
 
     std::filesystem::path executable() const { return directory.path() / "talvero"; }
+
+    // The signature a publisher makes for a release: its version and the package's name in the comment.
+    std::string sign_release(const std::string& bytes, const std::string& version,
+                             std::string_view file = kPackageFile) const {
+        return signer.sign(bytes, true,
+                           "timestamp:1765965600\tversion:" + version + "\tfile:" + std::string(file));
+    }
     std::string address(const char* scheme, const char* path) const {
         return std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + path;
     }
@@ -112,7 +121,7 @@ protected:
 TEST_F(UpdaterPluginTest, ANewerSignedPackageInstallsWithProgressAndRunsOnRestart) {
     const std::filesystem::path marker = directory.path() / "restarted";
     const std::string new_program = "#!/bin/sh\nprintf '%s' \"$1\" > '" + marker.string() + "'\n";
-    publish("0.2.0", new_program, signer.sign(new_program));
+    publish("0.2.0", new_program, sign_release(new_program, "0.2.0"));
     auto app = start();
 
     Json found = app->call("plugin:updater|check");
@@ -143,6 +152,9 @@ TEST_F(UpdaterPluginTest, ANewerSignedPackageInstallsWithProgressAndRunsOnRestar
     EXPECT_EQ(downloaded, new_program.size());
     EXPECT_EQ(testing::read_text(executable()), new_program);
     EXPECT_EQ(testing::mode_of(executable()), 0755u);
+    // Installed, the update and its package are gone.
+    EXPECT_EQ(app->call("plugin:updater|install", {{"rid", rid}}),
+              PluginApp::rejected("No update with the handle " + std::to_string(rid)));
 
     app.reset();
     stop_server();
@@ -172,23 +184,40 @@ TEST_F(UpdaterPluginTest, RefusalsLeaveTheInstalledProgramUntouched) {
         std::string endpoint;
         Json outcome;
     } cases[] = {
-        {"tampered package", [&] { publish("0.2.0", new_program + "rm -rf ~\n", signer.sign(new_program)); },
-         "",
+        {"tampered package",
+         [&] { publish("0.2.0", new_program + "rm -rf ~\n", sign_release(new_program, "0.2.0")); }, "",
          PluginApp::rejected(
              "The update's signature does not verify: the signature does not match the package")},
         {"another key", [&] { publish("0.2.0", new_program, other.sign(new_program)); }, "",
          PluginApp::rejected(
              "The update's signature does not verify: signed with a different key than the configured one")},
-        {"older version", [&] { publish("0.1.8", new_program, signer.sign(new_program)); }, "",
+        {"an older signed build offered as newer",
+         [&] { publish("0.2.0", new_program, sign_release(new_program, "0.1.5")); }, "",
+         PluginApp::rejected("The update's signature is not for this release: the signature is for version "
+                             "0.1.5, not 0.2.0")},
+        {"a signature that names no version",
+         [&] { publish("0.2.0", new_program, signer.sign(new_program)); }, "",
+         PluginApp::rejected("The update's signature is not for this release: the signature names no single "
+                             "version (\"version:X.Y.Z\")")},
+        {"the package of another architecture",
+         [&] { publish("0.2.0", new_program, sign_release(new_program, "0.2.0", "talvero-linux-riscv64")); },
+         "",
+         PluginApp::rejected("The update's signature is not for this release: the signature is for the file "
+                             "talvero-linux-riscv64, not " +
+                             std::string(kPackageFile))},
+        {"older version", [&] { publish("0.1.8", new_program, sign_release(new_program, "0.1.8")); }, "",
          PluginApp::resolved(nullptr)},
-        {"same version", [&] { publish("0.1.9+rebuilt", new_program, signer.sign(new_program)); }, "",
+        {"same version",
+         [&] { publish("0.1.9+rebuilt", new_program, sign_release(new_program, "0.1.9+rebuilt")); }, "",
          PluginApp::resolved(nullptr)},
-        {"plain http endpoint", [&] { publish("0.2.0", new_program, signer.sign(new_program)); },
+        {"plain http endpoint", [&] { publish("0.2.0", new_program, sign_release(new_program, "0.2.0")); },
          address("http", "/api/update"),
          PluginApp::rejected("Update endpoint must use https: " + address("http", "/api/update"))},
         {"plain http package",
-         [&] { publish("0.2.0", new_program, signer.sign(new_program), address("http", "/package")); }, "",
-         PluginApp::rejected("Update download URL must use https: " + address("http", "/package"))},
+         [&] {
+             publish("0.2.0", new_program, sign_release(new_program, "0.2.0"), address("http", "/package"));
+         },
+         "", PluginApp::rejected("Update download URL must use https: " + address("http", "/package"))},
     };
     for (const auto& c : cases) {
         c.serve();
@@ -223,13 +252,18 @@ TEST_F(UpdaterPluginTest, AServerTheSystemDoesNotTrustIsRefused) {
         << outcome;
 }
 
-TEST_F(UpdaterPluginTest, UnknownHandlesAndAnInstallBeforeTheDownloadAreRefused) {
-    publish("0.2.0", "new", signer.sign("new"));
+TEST_F(UpdaterPluginTest, UnknownHandlesSupersededChecksAndAnInstallBeforeTheDownloadAreRefused) {
+    publish("0.2.0", "new", sign_release("new", "0.2.0"));
     auto app = start();
     EXPECT_EQ(app->call("plugin:updater|download", {{"rid", 99}}),
               PluginApp::rejected("No update with the handle 99"));
+    Json earlier = app->call("plugin:updater|check");
+    ASSERT_TRUE(earlier.contains("resolved")) << earlier;
     Json found = app->call("plugin:updater|check");
     ASSERT_TRUE(found.contains("resolved")) << found;
+    const auto abandoned = earlier["resolved"]["rid"].get<std::uint32_t>();
+    EXPECT_EQ(app->call("plugin:updater|download", {{"rid", abandoned}}),
+              PluginApp::rejected("No update with the handle " + std::to_string(abandoned)));
     EXPECT_EQ(app->call("plugin:updater|install", {{"rid", found["resolved"]["rid"]}}),
               PluginApp::rejected("The update has not been downloaded"));
     EXPECT_EQ(testing::read_text(executable()), kInstalled);

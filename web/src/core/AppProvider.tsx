@@ -182,12 +182,21 @@ export function AppProvider({ children }: { children: ReactNode }) {
   }, [TalveroApiEnabled, selectedAIProvider.provider]);
 
   // An empty selection is never stored, so clearing it in memory leaves the stored choice for the next load.
+  const [providerKeychainErrors, setProviderKeychainErrors] = useState<Record<SelectionKind, string | null>>({
+    AI: null,
+    STT: null,
+  });
+  const storeSelection = useEffectEvent((kind: SelectionKind, selection: SelectedProvider) => {
+    void selectionStore
+      .store(kind, selection)
+      .then((refusal) => setProviderKeychainErrors((errors) => ({ ...errors, [kind]: refusal })));
+  });
   useEffect(() => {
-    if (selectedAIProvider.provider) void selectionStore.store("AI", selectedAIProvider);
-  }, [selectedAIProvider, selectionStore]);
+    if (selectedAIProvider.provider) storeSelection("AI", selectedAIProvider);
+  }, [selectedAIProvider]);
   useEffect(() => {
-    if (selectedSttProvider.provider) void selectionStore.store("STT", selectedSttProvider);
-  }, [selectedSttProvider, selectionStore]);
+    if (selectedSttProvider.provider) storeSelection("STT", selectedSttProvider);
+  }, [selectedSttProvider]);
 
   const onSetSelectedAIProvider = ({ provider, variables }: SelectedProvider) => {
     if (provider && !allAiProviders.some((template) => template.id === provider)) {
@@ -266,6 +275,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
     customAiProviders,
     selectedAIProvider,
     onSetSelectedAIProvider,
+    providerKeychainErrors,
     allSttProviders,
     customSttProviders,
     selectedSttProvider,

@@ -16,6 +16,9 @@ export interface AppContextValue {
   selectedAIProvider: SelectedProvider;
   onSetSelectedAIProvider: (selection: SelectedProvider) => void;
 
+  /** Why the keychain last refused a selection's secret (its API key), by kind; null once it took them. */
+  providerKeychainErrors: Record<"AI" | "STT", string | null>;
+
   /** The built-in speech-to-text providers followed by the user's own. */
   allSttProviders: ProviderTemplate[];
   customSttProviders: ProviderTemplate[];

@@ -132,8 +132,9 @@ export function createProviderSelectionStore() {
    * Stores the selection: its secrets into the keychain first, then the record without them, so that
    * another window reloading on the record's storage event finds the new secrets. When only a secret
    * changed, the record text is the same and would raise no event, so it is removed and written again.
+   * Answers why the keychain refused a secret (no keyring running, say), or null when it took them all.
    */
-  const store = (kind: SelectionKind, selection: SelectedProvider): Promise<void> =>
+  const store = (kind: SelectionKind, selection: SelectedProvider): Promise<string | null> =>
     queued(kind, async () => {
       const key = STORAGE_KEYS[kind];
       const before = SafeStorage.getItem(key);
@@ -144,6 +145,7 @@ export function createProviderSelectionStore() {
         ...dropped.filter(isSecretVariable).map((name) => [name, ""] as const),
       ];
       let secretChanged = false;
+      let refusal: string | null = null;
       const keptInRecord = new Set<string>();
       for (const [name, value] of secrets) {
         try {
@@ -152,11 +154,13 @@ export function createProviderSelectionStore() {
           // Never written to local storage instead; only a value that the record held already stays there.
           if (value !== "" && previous[name] === value) keptInRecord.add(name);
           console.error(`Failed to store the ${kind} provider's ${name} in the keychain:`, error);
+          refusal ??= error instanceof Error ? error.message : String(error);
         }
       }
       const text = storedText(selection, (name) => isSecretVariable(name) && !keptInRecord.has(name));
       if (secretChanged && text === before) SafeStorage.removeItem(key);
       SafeStorage.setItem(key, text);
+      return refusal;
     });
 
   return { load, store };

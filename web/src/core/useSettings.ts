@@ -17,7 +17,8 @@ type SharedMembers =
   | "selectedAIProvider"
   | "selectedSttProvider"
   | "onSetSelectedAIProvider"
-  | "onSetSelectedSttProvider";
+  | "onSetSelectedSttProvider"
+  | "providerKeychainErrors";
 
 export type Settings = Pick<AppContextValue, SharedMembers> & {
   handleScreenshotModeChange: (mode: ScreenshotMode) => void;
@@ -53,6 +54,7 @@ export function useSettings(): Settings {
     selectedSttProvider: app.selectedSttProvider,
     onSetSelectedAIProvider: app.onSetSelectedAIProvider,
     onSetSelectedSttProvider: app.onSetSelectedSttProvider,
+    providerKeychainErrors: app.providerKeychainErrors,
     handleScreenshotModeChange: (mode) => changeScreenshot({ mode }),
     handleScreenshotPromptChange: (autoPrompt) => changeScreenshot({ autoPrompt }),
     handleScreenshotEnabledChange: (enabled) => changeScreenshot({ enabled }),

@@ -1,6 +1,7 @@
 import { invoke } from "@/platform/invoke";
 
-// The host's keychain plugin: the Secret Service when one answers, else a private file in the data directory.
+// The host's keychain plugin: the Secret Service (GNOME Keyring, KWallet, KeePassXC). Without one running, a save
+// fails with a message that says so; secrets are never kept in a plain file.
 // The pages' items are kept apart from the host's own secrets.
 
 /** The secret stored under this name, or null when there is none. */

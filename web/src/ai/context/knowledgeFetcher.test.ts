@@ -2,7 +2,12 @@
 // the fake host.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { buildKnowledgeSection, fetchUrlText, KNOWLEDGE_URL_TIMEOUT_MS } from "@/ai/context/knowledgeFetcher";
+import {
+  buildKnowledgeSection,
+  fetchUrlText,
+  KNOWLEDGE_BODY_BYTE_LIMIT,
+  KNOWLEDGE_URL_TIMEOUT_MS,
+} from "@/ai/context/knowledgeFetcher";
 import type { KnowledgeSource } from "@/data/knowledgeSourceStore";
 import { recordConsole } from "@test/consoleLog";
 import type { CommandArgs } from "@test/fakeHost";
@@ -134,6 +139,17 @@ describe("fetchUrlText", () => {
   it("fails with the status of a reply outside 200 to 299", async () => {
     serve({});
     await expect(fetchUrlText(`${site.origin}/missing`)).rejects.toThrow("HTTP 404: Not Found");
+  });
+
+  it("reads no more of a body than its bound, leaves out a character the cut splits, and ends the request", async () => {
+    const kept = "a".repeat(KNOWLEDGE_BODY_BYTE_LIMIT - 1);
+    serve({ "/huge": ["text/plain; charset=utf-8", `${kept}é${"b".repeat(1024 * 1024)}`] });
+
+    const text = await fetchUrlText(`${site.origin}/huge`);
+
+    expect(text.length).toBe(kept.length);
+    expect(text === kept).toBe(true);
+    expect(host().callsOf("plugin:http|fetch_cancel_body")).toHaveLength(1);
   });
 
   it("gives up a page that has not answered after 8 seconds", async () => {

@@ -6,6 +6,12 @@ import { fetch as hostFetch } from "@/platform/http";
 
 export const KNOWLEDGE_CHAR_LIMIT = 3000;
 export const KNOWLEDGE_URL_TIMEOUT_MS = 8000;
+/**
+ * The most of a reply's body read before its text is taken. Only the first 3,000 characters of text are
+ * kept, but a page's text often comes after scripts and styles inlined in its head (some hundred KiB on
+ * large sites), so the bound leaves room for them; reading further only costs time and memory during a call.
+ */
+export const KNOWLEDGE_BODY_BYTE_LIMIT = 2 * 1024 * 1024;
 
 const URL_HEADERS = {
   "User-Agent": "Mozilla/5.0 (compatible; Talvero/1.0)",
@@ -43,7 +49,8 @@ export async function fetchKnowledgeSource(source: KnowledgeSource): Promise<str
 }
 
 /**
- * The text of a web page (HTML reduced to its words) or of any other reply, trimmed; 8 s at most. The page is
+ * The text of a web page (HTML reduced to its words) or of any other reply, trimmed, from at most
+ * KNOWLEDGE_BODY_BYTE_LIMIT bytes of the body; 8 s at most. The page is
  * fetched by the host: most sites send no CORS headers, and the web view's own fetch could not read them.
  */
 export async function fetchUrlText(url: string): Promise<string> {
@@ -57,7 +64,7 @@ export async function fetchUrlText(url: string): Promise<string> {
   try {
     const response = await hostFetch(url, { headers: URL_HEADERS, signal: deadline.signal });
     if (!response.ok) throw new Error(`HTTP ${response.status}: ${response.statusText}`);
-    const body = await response.text();
+    const body = await readTextUpTo(response, KNOWLEDGE_BODY_BYTE_LIMIT);
     return response.headers.get("content-type")?.includes("text/html") ? htmlToText(body) : body.trim();
   } catch (failure) {
     // The host only says the request was cancelled; the log should say why.
@@ -65,6 +72,33 @@ export async function fetchUrlText(url: string): Promise<string> {
   } finally {
     clearTimeout(timer);
   }
+}
+
+/**
+ * The body as UTF-8 text, cut after `limit` bytes (a character split by the cut is left out); the rest is
+ * not read, and the request is ended.
+ */
+async function readTextUpTo(response: Response, limit: number): Promise<string> {
+  if (response.body === null) return "";
+  const reader = response.body.getReader();
+  const decoder = new TextDecoder();
+  const pieces: string[] = [];
+  let read = 0;
+  try {
+    while (read < limit) {
+      const { done, value } = await reader.read();
+      if (done) {
+        pieces.push(decoder.decode());
+        break;
+      }
+      const kept = value.subarray(0, limit - read);
+      read += kept.length;
+      pieces.push(decoder.decode(kept, { stream: true }));
+    }
+  } finally {
+    await reader.cancel().catch(() => undefined);
+  }
+  return pieces.join("");
 }
 
 /** A local knowledge file, read through the file-access plugin within its scope, trimmed. */

@@ -7,6 +7,7 @@ import { SttProviderCatalog } from "@/ai/providers/sttProviderCatalog";
 import { DevSpacePage } from "@/ai/settings/DevSpacePage";
 import { AppProvider } from "@/core/AppProvider";
 import { answerAppStart } from "@test/appHost";
+import type { CommandArgs } from "@test/fakeHost";
 import { PAGE_TEST } from "@test/pageTest";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
@@ -107,6 +108,25 @@ describe("provider settings", PAGE_TEST, () => {
     await userEvent.click(speech.getByRole("button", { name: "Remove API Key" }));
     expect(speech.getByLabelText("STT API Key")).toHaveValue("");
     await waitFor(() => expect(keychain.has("curl_selected_stt_provider.api_key")).toBe(false));
+  });
+
+  it("shows why the keychain refused a key, keeps it out of the record, and clears the message once a key is kept", async () => {
+    const NO_KEYRING = "No Secret Service (GNOME Keyring, KWallet or KeePassXC) answers on the session bus";
+    host().fail("plugin:keychain|save_item", NO_KEYRING);
+    await renderPage();
+    await choose("ai-providers", "openai");
+    const chat = section("ai-providers");
+    await typeInto(chat.getByLabelText("AI API Key"), "sk-kept-nowhere");
+    expect(await chat.findByRole("alert")).toHaveTextContent(NO_KEYRING);
+    expect(localStorage.getItem("curl_selected_ai_provider")).not.toContain("sk-kept-nowhere");
+
+    host().answer(
+      "plugin:keychain|save_item",
+      ({ key, password }: CommandArgs) => void keychain.set(key as string, password as string),
+    );
+    await typeInto(chat.getByLabelText("AI API Key"), "2");
+    await waitFor(() => expect(chat.queryByRole("alert")).toBeNull());
+    expect(keychain.get("curl_selected_ai_provider.api_key")).toBe("sk-kept-nowhere2");
   });
 
   it("lists a custom provider first, under its URL, and names it Custom Provider", async () => {

@@ -31,6 +31,7 @@ export function DevSpacePage() {
         selected={settings.selectedAIProvider}
         onSelect={settings.onSetSelectedAIProvider}
         variables={settings.variables}
+        keychainError={settings.providerKeychainErrors.AI}
       />
       <ProvidersSection
         kind="STT"
@@ -39,6 +40,7 @@ export function DevSpacePage() {
         selected={settings.selectedSttProvider}
         onSelect={settings.onSetSelectedSttProvider}
         variables={settings.sttVariables}
+        keychainError={settings.providerKeychainErrors.STT}
       />
     </PageLayout>
   );

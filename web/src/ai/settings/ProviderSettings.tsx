@@ -33,6 +33,8 @@ export interface ProviderSettingsProps {
   selected: SelectedProvider;
   onSelect: (selection: SelectedProvider) => void;
   variables: TemplateVariable[];
+  /** Why the keychain refused the key, shown under it; null when it holds it. */
+  keychainError?: string | null;
 }
 
 function optionLabel(provider: ProviderTemplate): string {
@@ -40,7 +42,14 @@ function optionLabel(provider: ProviderTemplate): string {
 }
 
 /** The provider choice of one kind, with its key and the values of its template's other variables. */
-export function ProviderSettings({ kind, providers, selected, onSelect, variables }: ProviderSettingsProps) {
+export function ProviderSettings({
+  kind,
+  providers,
+  selected,
+  onSelect,
+  variables,
+  keychainError = null,
+}: ProviderSettingsProps) {
   const texts = TEXTS[kind];
   const provider = providers.find((entry) => entry.id === selected.provider);
   const curl = provider?.curl;
@@ -109,6 +118,11 @@ export function ProviderSettings({ kind, providers, selected, onSelect, variable
               </Button>
             )}
           </div>
+          {keychainError !== null && (
+            <p role="alert" className="text-xs text-destructive">
+              {keychainError}
+            </p>
+          )}
           <p className="text-xs text-muted-foreground">
             This field keeps the key in the system keychain. A key typed straight into a custom
             provider&apos;s curl command stays in that command, in the app&apos;s local settings.

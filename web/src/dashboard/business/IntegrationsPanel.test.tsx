@@ -66,12 +66,14 @@ describe("IntegrationsPanel", { timeout: 30_000 }, () => {
     expect(items.size).toBe(0);
   });
 
-  it("leaves the integration disconnected when the keychain refuses the token", async () => {
-    host().fail("plugin:keychain|save_item", "No keychain available");
+  it("leaves the integration disconnected and says why when the keychain refuses the token", async () => {
+    const NO_KEYRING = "No Secret Service (GNOME Keyring, KWallet or KeePassXC) answers on the session bus";
+    host().fail("plugin:keychain|save_item", NO_KEYRING);
     render(<IntegrationsPanel />);
     await user.click(within(await waitFor(() => card("gmail"))).getByRole("button", { name: "Connect" }));
     await waitFor(() => expect(logged("error")).toEqual(["Failed to connect gmail:"]));
     expect(within(card("gmail")).getByText("Not connected")).toBeInTheDocument();
+    expect(screen.getByRole("alert")).toHaveTextContent(NO_KEYRING);
   });
 
   it("disconnects even when the token cannot be removed, and reads a connection without an account as Connected", async () => {

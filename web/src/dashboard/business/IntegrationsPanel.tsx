@@ -76,6 +76,8 @@ function IntegrationCard({ integration, isRunning, onConnect, onDisconnect }: In
 export function IntegrationsPanel() {
   const { integrations, isLoading, connect, disconnect } = useIntegrations();
   const [runningId, setRunningId] = useState<string | null>(null);
+  // Why the last Connect failed (no keyring to keep the token, say); cleared by the next that succeeds.
+  const [connectFailure, setConnectFailure] = useState<string | null>(null);
 
   if (isLoading) return <p className="text-sm text-muted-foreground">Loading...</p>;
 
@@ -95,8 +97,10 @@ export function IntegrationsPanel() {
         const tokenKey = integrationTokenKey(id);
         await saveItem(tokenKey, PLACEHOLDER_TOKEN);
         await connect(id, { account_email: PLACEHOLDER_ACCOUNT_EMAIL }, tokenKey);
+        setConnectFailure(null);
       } catch (failure) {
         console.error(`Failed to connect ${id}:`, failure);
+        setConnectFailure(failure instanceof Error ? failure.message : String(failure));
       }
     });
 
@@ -116,6 +120,11 @@ export function IntegrationsPanel() {
 
   return (
     <div className="flex flex-col gap-6">
+      {connectFailure !== null && (
+        <p role="alert" className="text-sm text-destructive">
+          {connectFailure}
+        </p>
+      )}
       {INTEGRATION_GROUPS.map((group) => (
         <section key={group.title} data-group={group.title} className="flex flex-col gap-3">
           <div>

@@ -1,9 +1,10 @@
-#include "plugins/keychain/file_secret_store.hpp"
+#include "plugins/keychain/legacy_secret_file.hpp"
 
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "common/atomic_file.hpp"
 #include "common/json.hpp"
@@ -26,10 +27,9 @@ Result<Json> load(const std::filesystem::path& file) {
 
 }  // namespace
 
-FileSecretStore::FileSecretStore(std::filesystem::path file) : file_(std::move(file)) {}
+LegacySecretFile::LegacySecretFile(std::filesystem::path file) : file_(std::move(file)) {}
 
-Result<std::optional<std::string>> FileSecretStore::get(const std::string& name) {
-    std::lock_guard lock(mutex_);
+Result<std::optional<std::string>> LegacySecretFile::get(const std::string& name) const {
     auto secrets = load(file_);
     if (!secrets) return Error{secrets.error()};
     auto found = secrets->find(name);
@@ -37,20 +37,29 @@ Result<std::optional<std::string>> FileSecretStore::get(const std::string& name)
     return std::optional<std::string>(found->get<std::string>());
 }
 
-Result<void> FileSecretStore::set(const std::string& name, const std::string& secret) {
-    std::lock_guard lock(mutex_);
+Result<std::map<std::string, std::string>> LegacySecretFile::entries() const {
     auto secrets = load(file_);
     if (!secrets) return Error{secrets.error()};
-    (*secrets)[name] = secret;
-    if (auto created = create_private_directories(file_.parent_path()); !created) return created;
-    return write_file_atomically(file_, secrets->dump());
+    std::map<std::string, std::string> found;
+    for (const auto& [name, secret] : secrets->items()) {
+        if (secret.is_string()) found.emplace(name, secret.get<std::string>());
+    }
+    return found;
 }
 
-Result<void> FileSecretStore::remove(const std::string& name) {
-    std::lock_guard lock(mutex_);
+Result<void> LegacySecretFile::remove(const std::vector<std::string>& names) const {
     auto secrets = load(file_);
     if (!secrets) return Error{secrets.error()};
-    if (secrets->erase(name) == 0) return {};
+    std::size_t removed = 0;
+    for (const auto& name : names) removed += secrets->erase(name);
+    if (removed == 0) return {};
+    if (secrets->empty()) {
+        std::error_code failure;
+        std::filesystem::remove(file_, failure);
+        if (failure) return error("cannot remove " + file_.string() + ": " + failure.message());
+        return {};
+    }
+    // Only what the file held already, less the dropped entries.
     return write_file_atomically(file_, secrets->dump());
 }
 

@@ -1,0 +1,70 @@
+#include "plugins/keychain/keyring_secret_store.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "common/log.hpp"
+#include "plugins/keychain/secret_service_store.hpp"
+
+namespace talvero::plugins::keychain {
+
+KeyringSecretStore::KeyringSecretStore(std::string app_identifier, std::filesystem::path legacy_file)
+    : app_identifier_(std::move(app_identifier)), legacy_(std::move(legacy_file)) {}
+
+SecretStore* KeyringSecretStore::service(bool probe) {
+    if (service_ || (probed_ && !probe)) return service_.get();
+    const bool first = !probed_;
+    probed_ = true;
+    service_ = connect_secret_service(app_identifier_);
+    if (!service_) {
+        if (first)
+            log_line("No Secret Service answers on the session bus; secrets cannot be saved until one does");
+        return nullptr;
+    }
+    move_legacy_secrets();
+    return service_.get();
+}
+
+// The keyring's own entry wins over an older one of the same name in the file.
+void KeyringSecretStore::move_legacy_secrets() {
+    auto entries = legacy_.entries();
+    if (!entries || entries->empty()) return;
+    std::vector<std::string> moved;
+    for (const auto& [name, secret] : *entries) {
+        auto present = service_->get(name);
+        if (!present) continue;
+        if (*present || service_->set(name, secret)) moved.push_back(name);
+    }
+    if (auto removed = legacy_.remove(moved); !removed) {
+        log_line("Failed to clear secrets moved to the Secret Service from the old file: " + removed.error());
+    }
+}
+
+Result<std::optional<std::string>> KeyringSecretStore::get(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (SecretStore* keyring = service(false)) {
+        auto found = keyring->get(name);
+        if (!found || *found) return found;
+    }
+    return legacy_.get(name);
+}
+
+Result<void> KeyringSecretStore::set(const std::string& name, const std::string& secret) {
+    std::lock_guard lock(mutex_);
+    SecretStore* keyring = service(true);
+    if (keyring == nullptr) return error(std::string(kNoSecretService));
+    if (auto stored = keyring->set(name, secret); !stored) return stored;
+    // The keyring's value is read first, so an old copy that cannot be dropped now is never used.
+    (void)legacy_.remove({name});
+    return {};
+}
+
+Result<void> KeyringSecretStore::remove(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (SecretStore* keyring = service(true)) {
+        if (auto removed = keyring->remove(name); !removed) return removed;
+    }
+    return legacy_.remove({name});
+}
+
+}  // namespace talvero::plugins::keychain
