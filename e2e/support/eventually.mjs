@@ -7,7 +7,10 @@ export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 export function withinTime(what, promise, ms) {
   let timer;
   const expiry = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what} did not finish within ${Math.round(ms)} ms`)), Math.max(0, ms));
+    timer = setTimeout(
+      () => reject(new Error(`${what} did not finish within ${Math.round(ms)} ms`)),
+      Math.max(0, ms),
+    );
   });
   return Promise.race([promise, expiry]).finally(() => clearTimeout(timer));
 }
@@ -22,7 +25,11 @@ export async function eventually(what, check, timeoutMs = 10000) {
   let failure;
   for (;;) {
     try {
-      const value = await withinTime(`a check for "${what}"`, Promise.resolve().then(check), deadline - Date.now());
+      const value = await withinTime(
+        `a check for "${what}"`,
+        Promise.resolve().then(check),
+        deadline - Date.now(),
+      );
       if (value) return value;
     } catch (error) {
       failure = error;

@@ -9,8 +9,11 @@ const TOOL_LIMIT_MS = 60000;
 
 function run(command, args, options = {}) {
   return new Promise((done) =>
-    execFile(command, args, { timeout: TOOL_LIMIT_MS, maxBuffer: 64 << 20, ...options }, (error, stdout, stderr) =>
-      done({ error, stdout, stderr }),
+    execFile(
+      command,
+      args,
+      { timeout: TOOL_LIMIT_MS, maxBuffer: 64 << 20, ...options },
+      (error, stdout, stderr) => done({ error, stdout, stderr }),
     ),
   );
 }
@@ -37,8 +40,11 @@ async function screenshot(file) {
   const xwd = await run("xwd", ["-root", "-silent"], { encoding: "buffer" });
   if (xwd.error) return `xwd failed: ${xwd.error.message} ${xwd.stderr}`;
   const convert = new Promise((done) => {
-    const child = execFile("convert", ["xwd:-", `png:${file}`], { timeout: TOOL_LIMIT_MS }, (error, _out, stderr) =>
-      done(error ? `convert failed: ${error.message} ${stderr}` : file),
+    const child = execFile(
+      "convert",
+      ["xwd:-", `png:${file}`],
+      { timeout: TOOL_LIMIT_MS },
+      (error, _out, stderr) => done(error ? `convert failed: ${error.message} ${stderr}` : file),
     );
     child.stdin.end(xwd.stdout);
   });
