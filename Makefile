@@ -49,14 +49,17 @@ run: build
 
 test: test-web test-host test-desktop test-e2e fuzz
 
-test-web: deps
-	cd web && npm run check && npm test
+# The browser tests load the web/dist that `web` has just built, rather than build the UI a second time.
+test-web: web
+	cd web && npm run check && TALVERO_BUILT_UI="$(CURDIR)/web/dist" npm test
 
+# A test that sets no TIMEOUT of its own gets CTEST_TIMEOUT seconds.
+CTEST_TIMEOUT ?= 600
 test-host: build-test
-	cd build-test && ctest -L unit --output-on-failure -j $(JOBS)
+	cd build-test && ctest -L unit --output-on-failure --timeout $(CTEST_TIMEOUT) -j $(JOBS)
 
 test-desktop: build-test
-	scripts/test-env --two-monitors -- sh -c 'cd build-test && ctest -L desktop --output-on-failure'
+	scripts/test-env --two-monitors -- sh -c 'cd build-test && ctest -L desktop --output-on-failure --timeout $(CTEST_TIMEOUT)'
 
 test-e2e: build
 	@if [ -x e2e/run ]; then scripts/test-env --two-monitors -- e2e/run; else echo "e2e: no end-to-end suites yet"; fi

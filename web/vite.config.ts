@@ -33,8 +33,10 @@ export default defineConfig({
           setupFiles: ["./test/setup.ts"],
           include: ["src/**/*.test.{ts,tsx}", "test/**/*.test.ts"],
           // Page tests render through the fake host's real SQLite; on a busy machine the first render of a
-          // lazily loaded page alone can pass the default 5 s.
+          // lazily loaded page alone can pass the default 5 s. Hooks get the same, so that a stuck one fails
+          // the file rather than holds it.
           testTimeout: 20_000,
+          hookTimeout: 20_000,
         },
       },
       {

@@ -6,6 +6,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
+import { withinTime } from "./eventually.mjs";
 import { startSessionKeyring } from "./keyring.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
@@ -21,6 +22,15 @@ function freePort() {
     });
 }
 
+// The longest a single WebDriver command may take: a page that stops answering (a frozen web process) then
+// fails the command instead of holding the test.
+const REQUEST_LIMIT_MS = 60000;
+
+// Every program started and not yet stopped, and what aborts their WebDriver commands once a test has run out
+// of time.
+const running = new Set();
+let abandoned = new AbortController();
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function retry(what, attempt, timeoutMs = 20000) {
@@ -28,7 +38,11 @@ async function retry(what, attempt, timeoutMs = 20000) {
     let failure;
     while (Date.now() < deadline) {
         try {
-            return await attempt();
+            return await withinTime(
+                `an attempt at ${what}`,
+                Promise.resolve().then(attempt),
+                deadline - Date.now(),
+            );
         } catch (error) {
             failure = error;
             await sleep(100);
@@ -69,6 +83,23 @@ function stop(child) {
 }
 
 export class Program {
+    // The programs started and not stopped yet.
+    static running() {
+        return [...running];
+    }
+
+    // Fails every WebDriver command in flight or still to come with `reason`, then stops every program: what a
+    // test that ran out of time does, so that nothing it waits on hangs on.
+    static async abandonAll(reason) {
+        abandoned.abort(reason);
+        await Promise.all([...running].map((program) => program.stop()));
+    }
+
+    // Undoes abandonAll for the next test.
+    static resume() {
+        if (abandoned.signal.aborted) abandoned = new AbortController();
+    }
+
     // `binary` defaults to the program that `make build` makes; `env` adds to the environment it runs in.
     // Without `automation` the program runs as a user starts it, with no automation session and so none of
     // its cost: only what the program itself does can be watched (its process, its windows on the X server),
@@ -131,6 +162,7 @@ export class Program {
         // When the program was started, in ms since the epoch: the clock that pages read as
         // performance.timeOrigin + performance.now().
         program.startedAt = startedAt;
+        running.add(program);
         if (!automation) return program;
         try {
             program.session = await retry(
@@ -189,12 +221,28 @@ export class Program {
     }
 
     async #request(method, path, body) {
-        const answer = await fetch(this.driverUrl + path, {
-            method,
-            headers: { "content-type": "application/json" },
-            body: body === undefined ? undefined : JSON.stringify(body),
-        });
-        const json = await answer.json();
+        const what = `WebDriver ${method} ${path}`;
+        const limit = AbortSignal.timeout(REQUEST_LIMIT_MS);
+        let json, answer;
+        try {
+            answer = await fetch(this.driverUrl + path, {
+                method,
+                headers: { "content-type": "application/json" },
+                body: body === undefined ? undefined : JSON.stringify(body),
+                signal: AbortSignal.any([limit, abandoned.signal]),
+            });
+            json = await answer.json();
+        } catch (error) {
+            if (abandoned.signal.aborted)
+                throw new Error(
+                    `${what}: ${abandoned.signal.reason.message}`,
+                );
+            if (limit.aborted)
+                throw new Error(
+                    `${what} got no answer within ${REQUEST_LIMIT_MS} ms`,
+                );
+            throw error;
+        }
         if (!answer.ok)
             throw new Error(`${method} ${path}: ${JSON.stringify(json.value)}`);
         return json.value;
@@ -280,6 +328,7 @@ export class Program {
     }
 
     async stop() {
+        running.delete(this);
         if (this.session) await this.command("DELETE", "").catch(() => {});
         if (this.driver) await stop(this.driver);
         await stop(this.app);
