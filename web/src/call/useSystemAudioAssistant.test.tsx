@@ -294,30 +294,35 @@ describe("a call in auto-detect mode", () => {
     expect(heights()).toEqual([54, 600, 54, 600]);
   });
 
-  it("sends the chat request before the transcript and the turn's state render", async () => {
-    // The host answers the context's reads in tasks of their own, between which the page could render.
-    const sql = host().sql;
-    const handle = sql.handle.bind(sql);
-    vi.spyOn(sql, "handle").mockImplementation(async (...args) => {
-      await new Promise((resolve) => setTimeout(resolve, 5));
-      return handle(...args);
+  it("shows the words and the running turn while its context still waits on a summary", async () => {
+    // Long enough for the context to summarise the older messages before the answer is asked for.
+    const earlier = Array.from({ length: 10 }, (_, index) => ({
+      id: `msg_${index + 1}_${index % 2 ? "assistant" : "user"}`,
+      role: index % 2 ? ("assistant" as const) : ("user" as const),
+      content: `earlier ${index + 1}`,
+      timestamp: index + 1,
+    }));
+    let releaseSummary = () => {};
+    const summaryHeld = new Promise<void>((resolve) => (releaseSummary = resolve));
+    const isSummary = ({ args }: { args: CommandArgs }) =>
+      String(args.systemPrompt).startsWith(SummarizerPrompt);
+    host().answer("chat_stream_response", async (args: CommandArgs) => {
+      if (isSummary({ args })) await summaryHeld;
+      return salesModel({ systemPrompt: String(args.systemPrompt), userMessage: String(args.userMessage) });
     });
     const { result } = renderAssistant();
     await startCall(result);
-    const shownWhenAsked: { transcript: string; processing: boolean }[] = [];
-    model.answer((request) => {
-      if (!isBackgroundRequest(request.systemPrompt)) {
-        const { lastTranscription, isAIProcessing } = result.current;
-        shownWhenAsked.push({ transcript: lastTranscription, processing: isAIProcessing });
-      }
-      return salesModel(request);
-    });
-    await say(result, "What does it cost?");
-    await say(result, "Too expensive.");
-    expect(shownWhenAsked).toEqual([
-      { transcript: "", processing: false },
-      { transcript: "What does it cost?", processing: false },
-    ]);
+    act(() => result.current.setConversation({ ...result.current.conversation, messages: earlier }));
+
+    act(() => host().emit("speech-detected", speech("What does it cost?")));
+    await waitFor(() => expect(host().callsOf("chat_stream_response").some(isSummary)).toBe(true));
+    await waitFor(() =>
+      expect(result.current).toMatchObject({ lastTranscription: "What does it cost?", isAIProcessing: true }),
+    );
+    expect(chatRequests()).toEqual([]);
+    releaseSummary();
+    await waitFor(() => expect(settled(result)).toBe(true));
+    expect(chatRequests()).toHaveLength(1);
   });
 
   it("cancels the streaming answer when the call stops, storing nothing", async () => {

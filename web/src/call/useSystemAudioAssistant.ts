@@ -202,7 +202,6 @@ export function useSystemAudioAssistant() {
       baseSystemPrompt: string,
       imagesBase64: string[],
       gathered?: TurnContextSections,
-      showAsked: () => void = () => {},
     ) => {
       const requestId = createRequestId();
       currentRequest.current = requestId;
@@ -211,18 +210,11 @@ export function useSystemAudioAssistant() {
       answerInFlight.current = cancel;
       const isCurrent = () => currentRequest.current === requestId && !cancel.signal.aborted;
 
-      // The turn shows as started once its request is on its way, or when it ends before that: a render and
-      // paint of the page before would hold up the host's replies the request waits for (the context's reads).
-      // A turn that was cancelled or replaced meanwhile shows nothing.
-      let shown = false;
-      const showStarted = () => {
-        if (shown || !isCurrent()) return;
-        shown = true;
-        showAsked();
-        setIsAIProcessing(true);
-        showAnswer("");
-        setError("");
-      };
+      // Shown before the context is built: that may wait on a summary or a source choice by the model, and
+      // the words and the turn's state are already known.
+      setIsAIProcessing(true);
+      showAnswer("");
+      setError("");
       try {
         const { allAiProviders, selectedAIProvider } = appRef.current;
         const provider: ProviderTemplate | undefined = allAiProviders.find(
@@ -244,12 +236,10 @@ export function useSystemAudioAssistant() {
         );
         const hosted = isHostedModeEnabled();
         if (!hosted && !selectedAIProvider.provider) {
-          showStarted();
           if (isCurrent()) setError("No AI provider selected.");
           return;
         }
         if (!hosted && !provider) {
-          showStarted();
           if (isCurrent()) setError("AI provider config not found.");
           return;
         }
@@ -265,21 +255,14 @@ export function useSystemAudioAssistant() {
             imagesBase64,
             signal: cancel.signal,
           });
-          // The first step hands the request to the host within this task, before any render can run.
-          const first = pieces.next();
-          showStarted();
-          for (let step = await first; !step.done; step = await pieces.next()) {
-            if (!isCurrent()) {
-              await pieces.return();
-              return;
-            }
-            answer += step.value;
+          for await (const piece of pieces) {
+            if (!isCurrent()) return;
+            answer += piece;
             // Only the answer's panel follows the pieces: the call as a whole learns that there is an
             // answer when the turn ends, as it stays open while the turn runs.
             liveAnswer.set(answer);
           }
         } catch (failure) {
-          showStarted();
           if (isCurrent()) setError(errorText(failure) || "Failed to get AI response");
           return;
         }
@@ -303,10 +286,8 @@ export function useSystemAudioAssistant() {
           (failure: unknown) => console.error("Memory extraction failed:", failure),
         );
       } catch (failure) {
-        showStarted();
         if (isCurrent()) setError(errorText(failure) || "Failed to get AI response");
       } finally {
-        showStarted();
         if (currentRequest.current === requestId) {
           setHasAnswer(liveAnswer.get() !== "");
           setIsAIProcessing(false);
@@ -362,10 +343,9 @@ export function useSystemAudioAssistant() {
           setError("Received empty transcription");
           return;
         }
-        await runAnswerTurn(transcript, SalesAssistantPrompt, images, gathered, () => {
-          setLastTranscription(transcript);
-          setError("");
-        });
+        setLastTranscription(transcript);
+        setError("");
+        await runAnswerTurn(transcript, SalesAssistantPrompt, images, gathered);
       } catch (failure) {
         console.error("Failed to process speech:", failure);
         setError("Failed to process speech");
