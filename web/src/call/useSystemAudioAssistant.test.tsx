@@ -638,17 +638,6 @@ describe("manual mode", () => {
     expect(host().callsOf("start_system_audio_capture")).toEqual([]);
   });
 
-  it("follows a switch of mode during the call", async () => {
-    const { result } = renderAssistant();
-    await startCall(result);
-    await act(() => result.current.updateVadConfiguration({ ...result.current.vadConfig, enabled: true }));
-    expect(result.current.isContinuousMode).toBe(false);
-    expect(host().callsOf("update_vad_config").at(-1)?.args).toEqual({ config: { ...DEFAULT_VAD_CONFIG } });
-    expect(JSON.parse(localStorage.getItem("vad_config") ?? "null")).toEqual(DEFAULT_VAD_CONFIG);
-    await act(() => result.current.updateVadConfiguration({ ...DEFAULT_VAD_CONFIG, enabled: false }));
-    expect(result.current).toMatchObject({ isContinuousMode: true, isRecordingInContinuousMode: false });
-  });
-
   it("warns instead of stopping outside manual mode", async () => {
     localStorage.removeItem("vad_config");
     const { result } = renderAssistant();
@@ -657,6 +646,56 @@ describe("manual mode", () => {
     expect(logged("warn")).toContain("Not in continuous mode");
     expect(host().callsOf("manual_stop_continuous")).toEqual([]);
   });
+});
+
+describe("a switch of mode during a call", () => {
+  /** The host's one capture slot: a start while a capture runs is refused, as the host refuses it. */
+  function oneCaptureAtATime() {
+    const slot = { running: false };
+    host()
+      .answer("start_system_audio_capture", () => {
+        if (slot.running) throw new Error("Capture already running");
+        slot.running = true;
+      })
+      .answer("stop_system_audio_capture", () => {
+        slot.running = false;
+        host().emit("capture-stopped");
+      });
+    return slot;
+  }
+
+  it.each([
+    ["auto-detect to manual", true],
+    ["manual to auto-detect", false],
+  ])(
+    "from %s restarts the capture in the new mode, and the next turn is answered",
+    async (_case, fromAuto) => {
+      localStorage.setItem("vad_config", JSON.stringify({ ...DEFAULT_VAD_CONFIG, enabled: fromAuto }));
+      const slot = oneCaptureAtATime();
+      const { result } = renderAssistant();
+      await startCall(result);
+      expect(slot.running).toBe(fromAuto);
+
+      const switched = { ...DEFAULT_VAD_CONFIG, enabled: !fromAuto };
+      await act(() => result.current.updateVadConfiguration(switched));
+      expect(host().callsOf("update_vad_config").at(-1)?.args).toEqual({ config: switched });
+      expect(JSON.parse(localStorage.getItem("vad_config") ?? "null")).toEqual(switched);
+      expect(result.current).toMatchObject({
+        isContinuousMode: fromAuto,
+        isRecordingInContinuousMode: false,
+      });
+      // Auto-detect listens at once; manual waits for the user's recording.
+      expect(slot.running).toBe(!fromAuto);
+      if (fromAuto) await act(() => result.current.startContinuousRecording());
+      expect(slot.running).toBe(true);
+      expect(host().callsOf("start_system_audio_capture").at(-1)?.args.vadConfig).toEqual(switched);
+      expect(result.current.error).toBe("");
+
+      await say(result, "What does it cost?");
+      expect(result.current).toMatchObject({ error: "", capturing: true });
+      expect(result.current.liveAnswer.get()).toContain('"response":"On What does it cost?"');
+    },
+  );
 });
 
 describe("the scroll keys", () => {

@@ -549,20 +549,42 @@ export function useSystemAudioAssistant() {
     [conversationRef, lastTranscriptionRef, processWithAI, setConversation],
   );
 
+  /**
+   * The host's capture keeps the mode it was started in, so a switch during a call restarts it: auto-detect
+   * listens at once, manual waits for the user's next recording.
+   */
+  const restartCaptureInMode = useCallback(
+    async (manual: boolean) => {
+      setIsContinuousMode(manual);
+      setIsRecordingInContinuousMode(false);
+      setRecordingProgress(0);
+      try {
+        await stopHostCapture();
+        if (!manual) await startHostCapture();
+      } catch (failure) {
+        setError(errorText(failure) || String(failure));
+      }
+    },
+    [setIsContinuousMode, setIsRecordingInContinuousMode, startHostCapture, stopHostCapture],
+  );
+
   /** Resolves with the host's refusal of the record, for the settings to show, or "" when it took it. */
   const updateVadConfiguration = useCallback(
     async (config: VadConfig): Promise<string> => {
+      const switched = capturingRef.current && config.enabled !== vadConfigRef.current.enabled;
       setVadConfig(config);
       storeVadConfig(config);
+      let refusal = "";
       try {
         await invoke("update_vad_config", { config });
-        return "";
       } catch (failure) {
         console.error("Failed to update VAD config:", failure);
-        return errorText(failure) || String(failure);
+        refusal = errorText(failure) || String(failure);
       }
+      if (switched) await restartCaptureInMode(!config.enabled);
+      return refusal;
     },
-    [setVadConfig],
+    [capturingRef, restartCaptureInMode, setVadConfig, vadConfigRef],
   );
 
   const captureScreenshot = useCallback(async () => {
@@ -659,13 +681,6 @@ export function useSystemAudioAssistant() {
     expandedForCall.current = open && capturing;
     resizeRef.current(open);
   }, [capturing, setupRequired, isAIProcessing, hasAnswer, error]);
-
-  // A switch of mode during a call changes how the next recording is made; the running capture keeps its own.
-  useEffect(() => {
-    if (!capturingRef.current) return;
-    setIsContinuousMode(!vadConfig.enabled);
-    if (!vadConfig.enabled) setIsRecordingInContinuousMode(false);
-  }, [vadConfig.enabled, capturingRef, setIsContinuousMode, setIsRecordingInContinuousMode]);
 
   const [autosave] = useState(() => new ConversationAutosave(AUTOSAVE_DELAY_MS));
   useEffect(() => {
