@@ -10,20 +10,14 @@ import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 
 import {
-    chooseProviders,
-    salesAnswerPieces,
-    startChatProvider,
-    startSpeechProvider,
+  chooseProviders,
+  salesAnswerPieces,
+  startChatProvider,
+  startSpeechProvider,
 } from "./support/loopback_providers.mjs";
 import { eventually, sleep } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
-import {
-    keepSinkAwake,
-    play,
-    speechWav,
-    waitForCapture,
-    wavFormat,
-} from "./support/speakers.mjs";
+import { keepSinkAwake, play, speechWav, waitForCapture, wavFormat } from "./support/speakers.mjs";
 import { findWindow } from "./support/x11.mjs";
 
 const run = promisify(execFile);
@@ -32,43 +26,42 @@ const INPUT = 'input[placeholder^="I am your sales coach"]';
 const ENTER = "\uE007";
 // What the prospect says and what the model answers to each, with the signals it finds.
 const EXCHANGES = [
-    {
-        utterance: "We already use Salesforce and it is too expensive.",
-        response: "Ask what the current tool costs them per seat each year.",
-        signals: { objection: { detected: true, type: "price" } },
-    },
-    {
-        utterance: "Can you send me a quote by Friday?",
-        response: "Agree on Friday and ask who else should see the quote.",
-        signals: { buy_signal: { detected: true, type: "pricing" } },
-    },
+  {
+    utterance: "We already use Salesforce and it is too expensive.",
+    response: "Ask what the current tool costs them per seat each year.",
+    signals: { objection: { detected: true, type: "price" } },
+  },
+  {
+    utterance: "Can you send me a quote by Friday?",
+    response: "Agree on Friday and ask who else should see the quote.",
+    signals: { buy_signal: { detected: true, type: "pricing" } },
+  },
 ];
 const [FIRST, SECOND] = EXCHANGES;
 // Heard after a switch of mode during a call: the first in a manual recording, the second detected.
 const AFTER_SWITCH = [
-    {
-        utterance: "How long does the setup take?",
-        response: "Say two weeks and offer a kickoff call this week.",
-        signals: { question: { detected: true, type: "timeline" } },
-    },
-    {
-        utterance: "Who else uses it in our industry?",
-        response:
-            "Name two customers in their industry and offer a reference call.",
-        signals: { question: { detected: true, type: "proof" } },
-    },
+  {
+    utterance: "How long does the setup take?",
+    response: "Say two weeks and offer a kickoff call this week.",
+    signals: { question: { detected: true, type: "timeline" } },
+  },
+  {
+    utterance: "Who else uses it in our industry?",
+    response: "Name two customers in their industry and offer a reference call.",
+    signals: { question: { detected: true, type: "proof" } },
+  },
 ];
 // The defaults with a shorter silence window, so that each utterance ends sooner.
 const VAD_CONFIG = {
-    enabled: true,
-    hop_size: 1024,
-    sensitivity_rms: 0.012,
-    peak_threshold: 0.035,
-    silence_chunks: 20,
-    min_speech_chunks: 7,
-    pre_speech_chunks: 12,
-    noise_gate_threshold: 0.003,
-    max_recording_duration_secs: 180,
+  enabled: true,
+  hop_size: 1024,
+  sensitivity_rms: 0.012,
+  peak_threshold: 0.035,
+  silence_chunks: 20,
+  min_speech_chunks: 7,
+  pre_speech_chunks: 12,
+  noise_gate_threshold: 0.003,
+  max_recording_duration_secs: 180,
 };
 
 let program;
@@ -78,274 +71,212 @@ let stopSilence;
 const handles = {};
 
 // Empty while a page is still being replaced.
-const pageText = () =>
-    program.execute("return document.body.innerText").catch(() => "");
+const pageText = () => program.execute("return document.body.innerText").catch(() => "");
 // Under load a turn (transcription, context, answer) and a page load may take a while.
 const PATIENCE_MS = 20000;
 const database = (query) =>
-    run("sqlite3", [
-        "-json",
-        join(program.home, "config", "com.brennic.Talvero", "Talvero.db"),
-        query,
-    ]).then(({ stdout }) => JSON.parse(stdout || "[]"));
+  run("sqlite3", ["-json", join(program.home, "config", "com.brennic.Talvero", "Talvero.db"), query]).then(
+    ({ stdout }) => JSON.parse(stdout || "[]"),
+  );
 
 async function clickButton(text) {
-    const clicked = await program.execute(
-        `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
+  const clicked = await program.execute(
+    `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
      button?.click();
      return Boolean(button);`,
-        [text],
-    );
-    assert.ok(clicked, `no button "${text}"`);
+    [text],
+  );
+  assert.ok(clicked, `no button "${text}"`);
 }
 
 async function toWindow(label) {
-    await program.command("POST", "/window", { handle: handles[label] });
+  await program.command("POST", "/window", { handle: handles[label] });
 }
 
 before(async () => {
-    [speech, chat] = await Promise.all([
-        startSpeechProvider({
-            transcripts: [...EXCHANGES, ...AFTER_SWITCH].map(
-                ({ utterance }) => utterance,
-            ),
-        }),
-        // The answer to a transcript, else (a typed question, memory extraction) the first one.
-        startChatProvider({
-            answer: (body) => {
-                const asked = body.messages.at(-1).content[0].text;
-                const { response, signals } =
-                    [...EXCHANGES, ...AFTER_SWITCH].find(
-                        ({ utterance }) => utterance === asked,
-                    ) ?? FIRST;
-                return salesAnswerPieces(response, signals);
-            },
-            gapMs: 60,
-        }),
-    ]);
-    stopSilence = keepSinkAwake();
-    program = await Program.start();
-    Object.assign(handles, await program.windowsByLabel());
-    assert.ok(
-        handles.main && handles.dashboard,
-        `windows: ${Object.keys(handles)}`,
-    );
-    await toWindow("main");
-    await chooseProviders(program, {
-        speech: speech.template,
-        chat: chat.template,
-        vadConfig: VAD_CONFIG,
-    });
-    await program.reload(INPUT);
-    await eventually("the shortcuts registered", () =>
-        program.invoke("check_shortcuts_registered"),
-    );
-    await run("xdotool", ["key", "ctrl+backslash"]);
-    await eventually("the overlay window", () => findWindow(OVERLAY_TITLE));
+  [speech, chat] = await Promise.all([
+    startSpeechProvider({
+      transcripts: [...EXCHANGES, ...AFTER_SWITCH].map(({ utterance }) => utterance),
+    }),
+    // The answer to a transcript, else (a typed question, memory extraction) the first one.
+    startChatProvider({
+      answer: (body) => {
+        const asked = body.messages.at(-1).content[0].text;
+        const { response, signals } =
+          [...EXCHANGES, ...AFTER_SWITCH].find(({ utterance }) => utterance === asked) ?? FIRST;
+        return salesAnswerPieces(response, signals);
+      },
+      gapMs: 60,
+    }),
+  ]);
+  stopSilence = keepSinkAwake();
+  program = await Program.start();
+  Object.assign(handles, await program.windowsByLabel());
+  assert.ok(handles.main && handles.dashboard, `windows: ${Object.keys(handles)}`);
+  await toWindow("main");
+  await chooseProviders(program, { speech: speech.template, chat: chat.template, vadConfig: VAD_CONFIG });
+  await program.reload(INPUT);
+  await eventually("the shortcuts registered", () => program.invoke("check_shortcuts_registered"));
+  await run("xdotool", ["key", "ctrl+backslash"]);
+  await eventually("the overlay window", () => findWindow(OVERLAY_TITLE));
 });
 
 after(async () => {
-    stopSilence?.();
-    await program?.stop();
-    await Promise.all([speech?.close(), chat?.close()]);
+  stopSilence?.();
+  await program?.stop();
+  await Promise.all([speech?.close(), chat?.close()]);
 });
 
 test("two utterances in a call are transcribed, answered in the overlay and stored", async () => {
-    await clickButton("Start Call");
-    await waitForCapture();
-    // The first chunks of a newly connected monitor may come late; let the capture settle into its stream.
-    await sleep(500);
-    for (const { utterance, response } of EXCHANGES) {
-        await play(await speechWav(utterance));
-        await eventually(
-            `the answer to "${utterance}" in the overlay`,
-            async () => (await pageText()).includes(response),
-            PATIENCE_MS,
-        );
-    }
-
-    assert.equal(speech.requests.length, 2);
-    for (const { wav } of speech.requests) {
-        assert.equal(wav.toString("ascii", 0, 4), "RIFF");
-        assert.deepEqual(wavFormat(wav), {
-            rate: 48000,
-            channels: 1,
-            bits: 16,
-        });
-    }
-    const turn = chat.requests.find(
-        ({ body }) => body.messages.at(-1).content[0].text === SECOND.utterance,
-    );
-    assert.ok(turn, "no answer turn asked for the second transcript");
-    assert.match(
-        turn.body.messages[0].content,
-        /^You are an elite B2B sales assistant\./,
-    );
-    // The first exchange goes with the second turn as its history, oldest first.
-    assert.deepEqual(
-        turn.body.messages
-            .slice(1, -1)
-            .map(({ role, content }) => [role, content]),
-        [
-            ["user", FIRST.utterance],
-            ["assistant", FIRST.response],
-        ],
-    );
-
-    const [conversation] = await eventually(
-        "the call saved",
-        () =>
-            database(
-                "SELECT c.id, c.title, count(m.id) AS messages FROM conversations c JOIN messages m ON m.conversation_id = c.id " +
-                    "WHERE c.id LIKE 'sysaudio_conv_%' GROUP BY c.id",
-            ).then((rows) => rows[0]?.messages === 4 && rows),
-        PATIENCE_MS,
-    );
-    assert.match(conversation.id, /^sysaudio_conv_\d+_[0-9a-z]{1,9}$/);
-    assert.equal(conversation.title, FIRST.utterance);
-    const messages = await database(
-        `SELECT role, content FROM messages WHERE conversation_id = '${conversation.id}' ORDER BY timestamp`,
-    );
-    assert.deepEqual(
-        messages,
-        EXCHANGES.flatMap(({ utterance, response }) => [
-            { role: "user", content: utterance },
-            { role: "assistant", content: response },
-        ]),
-    );
-
-    await clickButton("Pause Call");
+  await clickButton("Start Call");
+  await waitForCapture();
+  // The first chunks of a newly connected monitor may come late; let the capture settle into its stream.
+  await sleep(500);
+  for (const { utterance, response } of EXCHANGES) {
+    await play(await speechWav(utterance));
     await eventually(
-        "the call ended",
-        async () => !(await pageText()).includes("Pause Call"),
+      `the answer to "${utterance}" in the overlay`,
+      async () => (await pageText()).includes(response),
+      PATIENCE_MS,
     );
+  }
+
+  assert.equal(speech.requests.length, 2);
+  for (const { wav } of speech.requests) {
+    assert.equal(wav.toString("ascii", 0, 4), "RIFF");
+    assert.deepEqual(wavFormat(wav), { rate: 48000, channels: 1, bits: 16 });
+  }
+  const turn = chat.requests.find(({ body }) => body.messages.at(-1).content[0].text === SECOND.utterance);
+  assert.ok(turn, "no answer turn asked for the second transcript");
+  assert.match(turn.body.messages[0].content, /^You are an elite B2B sales assistant\./);
+  // The first exchange goes with the second turn as its history, oldest first.
+  assert.deepEqual(
+    turn.body.messages.slice(1, -1).map(({ role, content }) => [role, content]),
+    [
+      ["user", FIRST.utterance],
+      ["assistant", FIRST.response],
+    ],
+  );
+
+  const [conversation] = await eventually(
+    "the call saved",
+    () =>
+      database(
+        "SELECT c.id, c.title, count(m.id) AS messages FROM conversations c JOIN messages m ON m.conversation_id = c.id " +
+          "WHERE c.id LIKE 'sysaudio_conv_%' GROUP BY c.id",
+      ).then((rows) => rows[0]?.messages === 4 && rows),
+    PATIENCE_MS,
+  );
+  assert.match(conversation.id, /^sysaudio_conv_\d+_[0-9a-z]{1,9}$/);
+  assert.equal(conversation.title, FIRST.utterance);
+  const messages = await database(
+    `SELECT role, content FROM messages WHERE conversation_id = '${conversation.id}' ORDER BY timestamp`,
+  );
+  assert.deepEqual(
+    messages,
+    EXCHANGES.flatMap(({ utterance, response }) => [
+      { role: "user", content: utterance },
+      { role: "assistant", content: response },
+    ]),
+  );
+
+  await clickButton("Pause Call");
+  await eventually("the call ended", async () => !(await pageText()).includes("Pause Call"));
 });
 
 test("after a switch of mode during a call the next recording, then the next utterance, is answered", async () => {
-    const [recorded, detected] = AFTER_SWITCH;
-    const answered = (response) =>
-        eventually(
-            `the answer "${response}" in the overlay`,
-            async () => (await pageText()).includes(response),
-            PATIENCE_MS,
-        );
-    const chooseMode = (title) =>
-        program.execute(
-            `const segment = [...document.querySelectorAll('[data-slot="vad-mode-toggle"] button')]
+  const [recorded, detected] = AFTER_SWITCH;
+  const answered = (response) =>
+    eventually(
+      `the answer "${response}" in the overlay`,
+      async () => (await pageText()).includes(response),
+      PATIENCE_MS,
+    );
+  const chooseMode = (title) =>
+    program.execute(
+      `const segment = [...document.querySelectorAll('[data-slot="vad-mode-toggle"] button')]
          .find((button) => button.textContent.startsWith(arguments[0]));
        segment.click();`,
-            [title],
-        );
-    const modeChosen = (title) =>
-        eventually(`${title} chosen`, () =>
-            program.execute(
-                `return [...document.querySelectorAll('[data-slot="vad-mode-toggle"] button[aria-pressed="true"]')]
+      [title],
+    );
+  const modeChosen = (title) =>
+    eventually(`${title} chosen`, () =>
+      program.execute(
+        `return [...document.querySelectorAll('[data-slot="vad-mode-toggle"] button[aria-pressed="true"]')]
            .some((button) => button.textContent.startsWith(arguments[0]))`,
-                [title],
-            ),
-        );
-
-    await clickButton("Start Call");
-    await waitForCapture();
-    await sleep(500);
-    await chooseMode("Manual");
-    await modeChosen("Manual");
-    await clickButton("Start Recording");
-    await eventually("the recording running", async () =>
-        (await pageText()).includes("Stop & Send"),
+        [title],
+      ),
     );
-    await waitForCapture();
-    await sleep(500);
-    await play(await speechWav(recorded.utterance));
-    await clickButton("Stop & Send");
-    await answered(recorded.response);
 
-    await eventually(
-        "the turn over",
-        async () => (await pageText()).includes("Start Recording"),
-        PATIENCE_MS,
-    );
-    await chooseMode("Auto-detect");
-    await modeChosen("Auto-detect");
-    await waitForCapture();
-    await sleep(500);
-    await play(await speechWav(detected.utterance));
-    await answered(detected.response);
+  await clickButton("Start Call");
+  await waitForCapture();
+  await sleep(500);
+  await chooseMode("Manual");
+  await modeChosen("Manual");
+  await clickButton("Start Recording");
+  await eventually("the recording running", async () => (await pageText()).includes("Stop & Send"));
+  await waitForCapture();
+  await sleep(500);
+  await play(await speechWav(recorded.utterance));
+  await clickButton("Stop & Send");
+  await answered(recorded.response);
 
-    await clickButton("Pause Call");
-    await eventually(
-        "the call ended",
-        async () => !(await pageText()).includes("Pause Call"),
-    );
+  await eventually("the turn over", async () => (await pageText()).includes("Start Recording"), PATIENCE_MS);
+  await chooseMode("Auto-detect");
+  await modeChosen("Auto-detect");
+  await waitForCapture();
+  await sleep(500);
+  await play(await speechWav(detected.utterance));
+  await answered(detected.response);
+
+  await clickButton("Pause Call");
+  await eventually("the call ended", async () => !(await pageText()).includes("Pause Call"));
 });
 
 test("a typed question goes out with a screenshot of the screen", async () => {
-    // After a call the chat's controls slide back into the bar; a press lands on them once they stand still.
-    await eventually("the chat controls in place", () =>
-        program.execute(
-            `return document.querySelector('[data-slot="overlay-chat"]').getAnimations().length === 0`,
-        ),
-    );
-    await program.click(
-        await program.find('button[aria-label^="Screenshot mode (manual)"]'),
-    );
-    await eventually(
-        "the attachment counted",
-        async () =>
-            (await program.execute(
-                `return document.querySelector('[data-testid="attachment-count"]')?.textContent`,
-            )) === "1",
-    );
-    chat.requests.length = 0;
-    await program.command(
-        "POST",
-        `/element/${await program.find(INPUT)}/value`,
-        {
-            text: "What is on my screen?" + ENTER,
-        },
-    );
-    const question = await eventually("the question sent", async () =>
-        chat.requests.find(
-            ({ body }) =>
-                body.messages.at(-1).content[0].text ===
-                "What is on my screen?",
-        ),
-    );
-    assert.match(
-        question.body.messages.at(-1).content[1].image_url.url,
-        /^data:image\/png;base64,iVBORw0KGgo/,
-    );
-    await eventually("the answer shown", async () =>
-        program.execute(
-            `return document.getElementById("popover-content")?.textContent.includes(arguments[0])`,
-            [FIRST.response],
-        ),
-    );
+  // After a call the chat's controls slide back into the bar; a press lands on them once they stand still.
+  await eventually("the chat controls in place", () =>
+    program.execute(
+      `return document.querySelector('[data-slot="overlay-chat"]').getAnimations().length === 0`,
+    ),
+  );
+  await program.click(await program.find('button[aria-label^="Screenshot mode (manual)"]'));
+  await eventually(
+    "the attachment counted",
+    async () =>
+      (await program.execute(
+        `return document.querySelector('[data-testid="attachment-count"]')?.textContent`,
+      )) === "1",
+  );
+  chat.requests.length = 0;
+  await program.command("POST", `/element/${await program.find(INPUT)}/value`, {
+    text: "What is on my screen?" + ENTER,
+  });
+  const question = await eventually("the question sent", async () =>
+    chat.requests.find(({ body }) => body.messages.at(-1).content[0].text === "What is on my screen?"),
+  );
+  assert.match(question.body.messages.at(-1).content[1].image_url.url, /^data:image\/png;base64,iVBORw0KGgo/);
+  await eventually("the answer shown", async () =>
+    program.execute(`return document.getElementById("popover-content")?.textContent.includes(arguments[0])`, [
+      FIRST.response,
+    ]),
+  );
 });
 
 test("the dashboard lists the call and shows its transcript", async () => {
-    const [call] = await database(
-        "SELECT id FROM conversations WHERE id LIKE 'sysaudio_conv_%'",
-    );
-    await toWindow("dashboard");
-    await program.execute('location.assign("/chats")');
-    await eventually(
-        "the call listed",
-        async () => (await pageText()).includes(FIRST.utterance),
-        PATIENCE_MS,
-    );
-    await program.execute("location.assign(arguments[0])", [
-        `/calls/view/${call.id}`,
-    ]);
-    await eventually(
-        "the transcript",
-        async () => {
-            const text = await pageText();
-            return EXCHANGES.every(
-                ({ utterance, response }) =>
-                    text.includes(utterance) && text.includes(response),
-            );
-        },
-        PATIENCE_MS,
-    );
+  const [call] = await database("SELECT id FROM conversations WHERE id LIKE 'sysaudio_conv_%'");
+  await toWindow("dashboard");
+  await program.execute('location.assign("/chats")');
+  await eventually("the call listed", async () => (await pageText()).includes(FIRST.utterance), PATIENCE_MS);
+  await program.execute("location.assign(arguments[0])", [`/calls/view/${call.id}`]);
+  await eventually(
+    "the transcript",
+    async () => {
+      const text = await pageText();
+      return EXCHANGES.every(
+        ({ utterance, response }) => text.includes(utterance) && text.includes(response),
+      );
+    },
+    PATIENCE_MS,
+  );
 });
