@@ -2,7 +2,8 @@
 // question answered by a provider on loopback (the window grows, the answer streams in, the turn is saved), a
 // screenshot attached to a question as a PNG of the monitor, Escape closing the answer, the window growing for
 // an answer after the last attached image was removed, a question cancelled while its context waits on a
-// summary giving the field back, and the window dragged by its handle. Set E2E_SCREENSHOTS to a folder to keep a picture of the screen at each step.
+// summary giving the field back, and the window dragged by its handle. Set E2E_SCREENSHOTS to a folder to
+// keep a picture of the screen at each step.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { join } from "node:path";
