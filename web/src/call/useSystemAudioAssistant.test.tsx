@@ -677,16 +677,18 @@ describe("a switch of mode during a call", () => {
       expect(slot.running).toBe(fromAuto);
 
       const switched = { ...DEFAULT_VAD_CONFIG, enabled: !fromAuto };
-      await act(() => result.current.updateVadConfiguration(switched));
+      // In manual mode the user may press for a recording before the switch is through.
+      await act(async () => {
+        const switching = result.current.updateVadConfiguration(switched);
+        if (fromAuto) await result.current.startContinuousRecording();
+        await switching;
+      });
       expect(host().callsOf("update_vad_config").at(-1)?.args).toEqual({ config: switched });
       expect(JSON.parse(localStorage.getItem("vad_config") ?? "null")).toEqual(switched);
       expect(result.current).toMatchObject({
         isContinuousMode: fromAuto,
         isRecordingInContinuousMode: false,
       });
-      // Auto-detect listens at once; manual waits for the user's recording.
-      expect(slot.running).toBe(!fromAuto);
-      if (fromAuto) await act(() => result.current.startContinuousRecording());
       expect(slot.running).toBe(true);
       expect(host().callsOf("start_system_audio_capture").at(-1)?.args.vadConfig).toEqual(switched);
       expect(result.current.error).toBe("");

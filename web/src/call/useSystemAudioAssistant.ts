@@ -167,6 +167,9 @@ export function useSystemAudioAssistant() {
   // Whether a host capture we started should still be running; the host's "capture-stopped" for our own
   // stops arrives while this is false, so only a capture that ended under us is reported.
   const hostCaptureRunning = useRef(false);
+  // A restart for a switch of mode while it runs: a recording started meanwhile waits for it, or the restart's
+  // stop would end that recording as it begins.
+  const modeRestart = useRef<Promise<void>>(Promise.resolve());
 
   const cancelAnswer = useCallback(() => {
     answerInFlight.current?.abort();
@@ -444,6 +447,7 @@ export function useSystemAudioAssistant() {
     setRecordingProgress(0);
     setError("");
     try {
+      await modeRestart.current;
       await startHostCapture();
     } catch (failure) {
       setError(`Failed to start recording: ${errorText(failure)}`);
@@ -574,6 +578,8 @@ export function useSystemAudioAssistant() {
       const switched = capturingRef.current && config.enabled !== vadConfigRef.current.enabled;
       setVadConfig(config);
       storeVadConfig(config);
+      const restart = switched ? restartCaptureInMode(!config.enabled) : null;
+      if (restart) modeRestart.current = restart;
       let refusal = "";
       try {
         await invoke("update_vad_config", { config });
@@ -581,7 +587,7 @@ export function useSystemAudioAssistant() {
         console.error("Failed to update VAD config:", failure);
         refusal = errorText(failure) || String(failure);
       }
-      if (switched) await restartCaptureInMode(!config.enabled);
+      await restart;
       return refusal;
     },
     [capturingRef, restartCaptureInMode, setVadConfig, vadConfigRef],
