@@ -17,6 +17,7 @@ import type { Conversation } from "@/data/conversation";
 import { createConversation, getConversation } from "@/data/conversationStore";
 import { base64ToBytes, bytesToBase64 } from "@/platform/base64";
 import { appContextValue } from "@test/appContextValue";
+import { storedMessages } from "@test/conversationFixture";
 import { recordConsole } from "@test/consoleLog";
 import type { CommandArgs } from "@test/fakeHost";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
@@ -296,12 +297,7 @@ describe("a call in auto-detect mode", () => {
 
   it("shows the words and the running turn while its context still waits on a summary", async () => {
     // Long enough for the context to summarise the older messages before the answer is asked for.
-    const earlier = Array.from({ length: 10 }, (_, index) => ({
-      id: `msg_${index + 1}_${index % 2 ? "assistant" : "user"}`,
-      role: index % 2 ? ("assistant" as const) : ("user" as const),
-      content: `earlier ${index + 1}`,
-      timestamp: index + 1,
-    }));
+    const earlier = storedMessages(10, "earlier");
     let releaseSummary = () => {};
     const summaryHeld = new Promise<void>((resolve) => (releaseSummary = resolve));
     const isSummary = ({ args }: { args: CommandArgs }) =>
@@ -831,12 +827,7 @@ describe("the conversation", () => {
       title: "Earlier call",
       createdAt: 1,
       updatedAt: 20,
-      messages: Array.from({ length: 10 }, (_, index) => ({
-        id: `msg_${index + 1}_${index % 2 ? "assistant" : "user"}`,
-        role: index % 2 ? ("assistant" as const) : ("user" as const),
-        content: `handed ${index + 1}`,
-        timestamp: index + 1,
-      })),
+      messages: storedMessages(10, "handed"),
     };
     await createConversation(handedOver);
 

@@ -10,6 +10,7 @@ import { ConversationEvents } from "@/overlay/useConversationEvents";
 import { useOverlayCompletion } from "@/overlay/useOverlayCompletion";
 import { answerAppStart } from "@test/appHost";
 import { recordConsole } from "@test/consoleLog";
+import { storedMessages } from "@test/conversationFixture";
 import type { CommandArgs } from "@test/fakeHost";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { scriptedModelPerTest } from "@test/scriptedModel";
@@ -244,12 +245,7 @@ describe("a question cancelled while its context waits on a summary", () => {
       title: "Long",
       createdAt: 1,
       updatedAt: 10,
-      messages: Array.from({ length: 10 }, (_, index) => ({
-        id: `msg_${index + 1}_${index % 2 ? "assistant" : "user"}`,
-        role: index % 2 ? ("assistant" as const) : ("user" as const),
-        content: `earlier ${index + 1}`,
-        timestamp: index + 1,
-      })),
+      messages: storedMessages(10, "earlier"),
     });
     let release = () => {};
     const held = new Promise<void>((resolve) => (release = resolve));
