@@ -38,6 +38,19 @@ const EXCHANGES = [
   },
 ];
 const [FIRST, SECOND] = EXCHANGES;
+// Heard after a switch of mode during a call: the first in a manual recording, the second detected.
+const AFTER_SWITCH = [
+  {
+    utterance: "How long does the setup take?",
+    response: "Say two weeks and offer a kickoff call this week.",
+    signals: { question: { detected: true, type: "timeline" } },
+  },
+  {
+    utterance: "Who else uses it in our industry?",
+    response: "Name two customers in their industry and offer a reference call.",
+    signals: { question: { detected: true, type: "proof" } },
+  },
+];
 // The defaults with a shorter silence window, so that each utterance ends sooner.
 const VAD_CONFIG = {
   enabled: true,
@@ -82,12 +95,15 @@ async function toWindow(label) {
 
 before(async () => {
   [speech, chat] = await Promise.all([
-    startSpeechProvider({ transcripts: EXCHANGES.map(({ utterance }) => utterance) }),
+    startSpeechProvider({
+      transcripts: [...EXCHANGES, ...AFTER_SWITCH].map(({ utterance }) => utterance),
+    }),
     // The answer to a transcript, else (a typed question, memory extraction) the first one.
     startChatProvider({
       answer: (body) => {
         const asked = body.messages.at(-1).content[0].text;
-        const { response, signals } = EXCHANGES.find(({ utterance }) => utterance === asked) ?? FIRST;
+        const { response, signals } =
+          [...EXCHANGES, ...AFTER_SWITCH].find(({ utterance }) => utterance === asked) ?? FIRST;
         return salesAnswerPieces(response, signals);
       },
       gapMs: 60,
@@ -163,6 +179,55 @@ test("two utterances in a call are transcribed, answered in the overlay and stor
       { role: "assistant", content: response },
     ]),
   );
+
+  await clickButton("Pause Call");
+  await eventually("the call ended", async () => !(await pageText()).includes("Pause Call"));
+});
+
+test("after a switch of mode during a call the next recording, then the next utterance, is answered", async () => {
+  const [recorded, detected] = AFTER_SWITCH;
+  const answered = (response) =>
+    eventually(
+      `the answer "${response}" in the overlay`,
+      async () => (await pageText()).includes(response),
+      PATIENCE_MS,
+    );
+  const chooseMode = (title) =>
+    program.execute(
+      `const segment = [...document.querySelectorAll('[data-slot="vad-mode-toggle"] button')]
+         .find((button) => button.textContent.startsWith(arguments[0]));
+       segment.click();`,
+      [title],
+    );
+  const modeChosen = (title) =>
+    eventually(`${title} chosen`, () =>
+      program.execute(
+        `return [...document.querySelectorAll('[data-slot="vad-mode-toggle"] button[aria-pressed="true"]')]
+           .some((button) => button.textContent.startsWith(arguments[0]))`,
+        [title],
+      ),
+    );
+
+  await clickButton("Start Call");
+  await waitForCapture();
+  await sleep(500);
+  await chooseMode("Manual");
+  await modeChosen("Manual");
+  await clickButton("Start Recording");
+  await eventually("the recording running", async () => (await pageText()).includes("Stop & Send"));
+  await waitForCapture();
+  await sleep(500);
+  await play(await speechWav(recorded.utterance));
+  await clickButton("Stop & Send");
+  await answered(recorded.response);
+
+  await eventually("the turn over", async () => (await pageText()).includes("Start Recording"), PATIENCE_MS);
+  await chooseMode("Auto-detect");
+  await modeChosen("Auto-detect");
+  await waitForCapture();
+  await sleep(500);
+  await play(await speechWav(detected.utterance));
+  await answered(detected.response);
 
   await clickButton("Pause Call");
   await eventually("the call ended", async () => !(await pageText()).includes("Pause Call"));

@@ -1,15 +1,17 @@
 // The overlay bar in the real program: its size, the toggle shortcut with the question field focused, a typed
 // question answered by a provider on loopback (the window grows, the answer streams in, the turn is saved), a
-// screenshot attached to a question as a PNG of the monitor, Escape closing the answer and the window
-// dragged by its handle. Set E2E_SCREENSHOTS to a folder to keep a picture of the screen at each step.
+// screenshot attached to a question as a PNG of the monitor, Escape closing the answer, the window growing for
+// an answer after the last attached image was removed, a question cancelled while its context waits on a
+// summary giving the field back, and the window dragged by its handle. Set E2E_SCREENSHOTS to a folder to
+// keep a picture of the screen at each step.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 
 import { eventually, sleep } from "./support/eventually.mjs";
+import { startChatProvider } from "./support/loopback_providers.mjs";
 import { Program } from "./support/program.mjs";
 import { findWindow, windowInfo } from "./support/x11.mjs";
 
@@ -19,13 +21,15 @@ const INPUT = 'input[placeholder^="I am your sales coach"]';
 const ANSWER = ["Ask what ", "they compare ", "it with."];
 const GAP_MS = 300;
 const KEYS = { enter: "\uE007", escape: "\uE00C" };
-
-const dataLine = (content) => `data: ${JSON.stringify({ choices: [{ delta: { content } }] })}\n\n`;
+// The context of a question in a conversation this long asks the model for a summary first.
+const SUMMARISED_MESSAGES = 10;
+const SUMMARY_PROMPT = "You are a conversation summarizer.";
 
 let program;
-let server;
+let chat;
 let overlay;
-const requests = [];
+// Summary requests are held while this is set.
+let holdingSummaries = false;
 
 async function snap(name) {
   const folder = process.env.E2E_SCREENSHOTS;
@@ -50,37 +54,32 @@ function database(query) {
   return run("sqlite3", ["-json", file, query]).then(({ stdout }) => JSON.parse(stdout || "[]"));
 }
 
+/** Attaches a screenshot of the monitor to the next question, as the screenshot button does in manual mode. */
+async function attachScreenshot() {
+  await program.click(await program.find('button[aria-label^="Screenshot mode (manual)"]'));
+  await eventually(
+    "the attachment counted",
+    async () =>
+      (await pageValue(`document.querySelector('[data-testid="attachment-count"]')?.textContent`)) ===
+      "1",
+  );
+}
+
 before(async () => {
   // Every request gets the same answer in pieces: the question's, and the memory extraction after it.
-  server = createServer((incoming, response) => {
-    const chunks = [];
-    incoming.on("data", (chunk) => chunks.push(chunk));
-    incoming.on("end", async () => {
-      requests.push(JSON.parse(Buffer.concat(chunks).toString()));
-      response.writeHead(200, { "Content-Type": "text/event-stream" });
-      for (const piece of ANSWER) {
-        response.write(dataLine(piece));
-        await sleep(GAP_MS);
-      }
-      response.end("data: [DONE]\n\n");
-    });
+  chat = await startChatProvider({
+    answer: () => ANSWER,
+    gapMs: GAP_MS,
+    holds: ({ messages }) => holdingSummaries && messages[0].content.startsWith(SUMMARY_PROMPT),
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   program = await Program.start();
   overlay = await eventually("the overlay window", () => findWindow(OVERLAY_TITLE));
 
   // A provider of the user's own on loopback, chosen, then the page read again as a new start would.
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const provider = {
-    id: "loopback",
-    curl: `curl ${origin}/v1/chat/completions -d '{"model": "{{MODEL}}", "messages": [{"role": "system", "content": "{{SYSTEM_PROMPT}}"}, {"role": "user", "content": [{"type": "text", "text": "{{TEXT}}"}, {"type": "image_url", "image_url": {"url": "data:image/png;base64,{{IMAGE}}"}}]}]}'`,
-    responseContentPath: "choices[0].message.content",
-    streaming: true,
-  };
   await program.execute(
     `localStorage.setItem("curl_custom_ai_providers", JSON.stringify([arguments[0]]));
-  localStorage.setItem("curl_selected_ai_provider", JSON.stringify({ provider: "loopback", variables: { model: "m" } }));`,
-    [provider],
+  localStorage.setItem("curl_selected_ai_provider", JSON.stringify({ provider: arguments[0].id, variables: { model: "m" } }));`,
+    [chat.template],
   );
   await program.reload(INPUT);
   await eventually("the shortcuts registered", () => program.invoke("check_shortcuts_registered"));
@@ -88,8 +87,7 @@ before(async () => {
 
 after(async () => {
   await program?.stop();
-  server?.closeAllConnections();
-  server?.close();
+  await chat?.close();
 });
 
 test("the bar is 600 x 54 and the toggle shortcut shows it with the question field focused", async () => {
@@ -112,7 +110,7 @@ test("the bar is 600 x 54 and the toggle shortcut shows it with the question fie
 });
 
 test("a typed question grows the window, streams its answer in and is saved", async () => {
-  requests.length = 0;
+  chat.requests.length = 0;
   const input = await program.find(INPUT);
   await typeInto(input, "What does the premium plan cost?" + KEYS.enter);
 
@@ -141,7 +139,7 @@ test("a typed question grows the window, streams its answer in and is saved", as
   });
   await snap("2-answer");
 
-  assert.equal(requests[0].messages.at(-1).content[0].text, "What does the premium plan cost?");
+  assert.equal(chat.requests[0].body.messages.at(-1).content[0].text, "What does the premium plan cost?");
   const conversation = await eventually(
     "the turn saved",
     async () => (await database("SELECT id, title FROM conversations WHERE id LIKE 'conv_%'"))[0],
@@ -170,17 +168,11 @@ test("Escape closes the answer and the window goes back to the bar", async () =>
 });
 
 test("a screenshot is attached to the next question as a PNG of the monitor", async () => {
-  await program.click(await program.find('button[aria-label^="Screenshot mode (manual)"]'));
-  await eventually(
-    "the attachment counted",
-    async () =>
-      (await pageValue(`document.querySelector('[data-testid="attachment-count"]')?.textContent`)) ===
-      "1",
-  );
-  requests.length = 0;
+  await attachScreenshot();
+  chat.requests.length = 0;
   await typeInto(await program.find(INPUT), "What is on my screen?" + KEYS.enter);
-  await eventually("the question sent", () => requests.length > 0);
-  const image = requests[0].messages.at(-1).content[1].image_url.url;
+  await eventually("the question sent", () => chat.requests.length > 0);
+  const image = chat.requests[0].body.messages.at(-1).content[1].image_url.url;
   assert.match(image, /^data:image\/png;base64,iVBORw0KGgo/);
   const png = Buffer.from(image.slice(image.indexOf(",") + 1), "base64");
   // The whole 1920 x 1080 monitor: the width and height of the PNG's header.
@@ -197,6 +189,83 @@ test("a screenshot is attached to the next question as a PNG of the monitor", as
   await snap("4-screenshot-answer");
   await typeInto(await program.find(INPUT), KEYS.escape);
   await eventually("the window collapsed", async () => (await windowInfo(overlay)).height === 54);
+});
+
+test("with the last attached image removed from its list, the next answer grows the window", async () => {
+  await attachScreenshot();
+  await program.click(await program.find('button[aria-label="Attach images"]'));
+  await program.click(await program.find('button[aria-label="Remove image"]'));
+  await eventually(
+    "the list closed",
+    async () => (await pageValue(`document.querySelector('[data-testid="attachment-list"]')`)) === null,
+  );
+  await eventually("the window collapsed", async () => (await windowInfo(overlay)).height === 54);
+
+  await typeInto(await program.find(INPUT), "Which plan fits a team of five?" + KEYS.enter);
+  await eventually("the window grown", async () => (await windowInfo(overlay)).height === 600);
+  await eventually("the answer shown", () =>
+    pageValue(
+      `document.getElementById("popover-content")?.textContent.includes(${JSON.stringify(ANSWER.join(""))})`,
+    ),
+  );
+  await eventually("the answer finished", () =>
+    pageValue(`!document.querySelector(${JSON.stringify(INPUT)}).disabled`),
+  );
+  await snap("5-answer-after-removed-image");
+});
+
+test("a question cancelled while its context waits on a summary gives the field back", async () => {
+  // A long conversation of the user's, opened in the overlay as the dashboard hands one over.
+  const id = "conv_1_long";
+  const rows = Array.from({ length: SUMMARISED_MESSAGES }, (_, index) => {
+    const role = index % 2 ? "assistant" : "user";
+    return `('msg_${index + 1}_${role}', '${id}', '${role}', 'earlier words ${index + 1}', ${index + 1})`;
+  });
+  await database(
+    `INSERT INTO conversations (id, title, created_at, updated_at) VALUES ('${id}', 'Long', 1, ${SUMMARISED_MESSAGES});
+     INSERT INTO messages (id, conversation_id, role, content, timestamp) VALUES ${rows.join(", ")};`,
+  );
+  await program.execute(
+    `window.dispatchEvent(new CustomEvent("conversationSelected", { detail: { id: arguments[0] } }))`,
+    [id],
+  );
+  // The first question gets its answer, which stays open above the field.
+  await typeInto(await program.find(INPUT), "What did we agree on?" + KEYS.enter);
+  await eventually("the first answer finished", () =>
+    pageValue(
+      `!document.querySelector(${JSON.stringify(INPUT)}).disabled &&
+       document.getElementById("popover-content")?.textContent.includes(${JSON.stringify(ANSWER.join(""))})`,
+    ),
+  );
+
+  holdingSummaries = true;
+  chat.requests.length = 0;
+  try {
+    await typeInto(await program.find(INPUT), "And the price?" + KEYS.enter);
+    await eventually("the summary held", () => chat.requests.some(({ held }) => held));
+    await typeInto(await program.find(INPUT), KEYS.escape);
+    await eventually(
+      "the answer closed",
+      async () => (await pageValue(`document.getElementById("popover-content")`)) === null,
+    );
+  } finally {
+    holdingSummaries = false;
+    chat.release();
+  }
+  const releasedAt = Date.now();
+  await eventually("the summary answered", () =>
+    chat.requests.every(({ held, firstPieceAt }) => !held || firstPieceAt > 0),
+  );
+  // Nothing marks the end of a question that stopped as it should, so the page is looked at once the
+  // time it has for that is up: a question that went on regardless shows its loader and locks the field.
+  await sleep(Math.max(0, releasedAt + 2000 - Date.now()));
+  assert.equal(await pageValue(`document.querySelector(${JSON.stringify(INPUT)}).disabled`), false);
+  assert.equal(await pageValue(`document.querySelector('[data-testid="answer-loading"]')`), null);
+  assert.ok(
+    !chat.requests.some(({ body }) => body.messages.at(-1).content[0]?.text === "And the price?"),
+    "the cancelled question was asked",
+  );
+  await snap("6-cancelled-question");
 });
 
 test("dragging the handle moves the bar", async () => {

@@ -50,14 +50,19 @@ export async function startSpeechProvider({ transcripts, delayMs = 0 }) {
 
 /**
  * A chat provider that streams `answer(request)` (a list of pieces) as server-sent events, `firstPieceDelayMs`
- * before the first piece and `gapMs` between pieces. `requests` holds each request's JSON body with the times
- * it arrived and its first piece left.
+ * before the first piece and `gapMs` between pieces. A request for which `holds(body)` is true when it arrives
+ * gets no answer until `release()`. `requests` holds each request's JSON body with the times it arrived and its
+ * first piece left, and whether it was held.
  */
-export async function startChatProvider({ answer, firstPieceDelayMs = 0, gapMs = 0 }) {
+export async function startChatProvider({ answer, firstPieceDelayMs = 0, gapMs = 0, holds = () => false }) {
   const requests = [];
+  const waiting = [];
+  const release = () => waiting.splice(0).forEach((resume) => resume());
   const { origin, close } = await listen(async (incoming, body, response) => {
-    const request = { body: JSON.parse(body.toString()), receivedAt: now(), firstPieceAt: 0 };
+    const json = JSON.parse(body.toString());
+    const request = { body: json, receivedAt: now(), firstPieceAt: 0, held: holds(json) };
     requests.push(request);
+    if (request.held) await new Promise((resume) => waiting.push(resume));
     response.writeHead(200, { "Content-Type": "text/event-stream" });
     await sleep(firstPieceDelayMs);
     for (const [index, piece] of answer(request.body).entries()) {
@@ -75,7 +80,7 @@ export async function startChatProvider({ answer, firstPieceDelayMs = 0, gapMs =
     responseContentPath: "choices[0].message.content",
     streaming: true,
   };
-  return { origin, template, requests, close };
+  return { origin, template, requests, release, close };
 }
 
 /** A sales-format answer, `{"response": …, "signals": …}`, cut into a few pieces as a model would stream it. */

@@ -17,6 +17,7 @@ import type { Conversation } from "@/data/conversation";
 import { createConversation, getConversation } from "@/data/conversationStore";
 import { base64ToBytes, bytesToBase64 } from "@/platform/base64";
 import { appContextValue } from "@test/appContextValue";
+import { storedMessages } from "@test/conversationFixture";
 import { recordConsole } from "@test/consoleLog";
 import type { CommandArgs } from "@test/fakeHost";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
@@ -294,30 +295,30 @@ describe("a call in auto-detect mode", () => {
     expect(heights()).toEqual([54, 600, 54, 600]);
   });
 
-  it("sends the chat request before the transcript and the turn's state render", async () => {
-    // The host answers the context's reads in tasks of their own, between which the page could render.
-    const sql = host().sql;
-    const handle = sql.handle.bind(sql);
-    vi.spyOn(sql, "handle").mockImplementation(async (...args) => {
-      await new Promise((resolve) => setTimeout(resolve, 5));
-      return handle(...args);
+  it("shows the words and the running turn while its context still waits on a summary", async () => {
+    // Long enough for the context to summarise the older messages before the answer is asked for.
+    const earlier = storedMessages(10, "earlier");
+    let releaseSummary = () => {};
+    const summaryHeld = new Promise<void>((resolve) => (releaseSummary = resolve));
+    const isSummary = ({ args }: { args: CommandArgs }) =>
+      String(args.systemPrompt).startsWith(SummarizerPrompt);
+    host().answer("chat_stream_response", async (args: CommandArgs) => {
+      if (isSummary({ args })) await summaryHeld;
+      return salesModel({ systemPrompt: String(args.systemPrompt), userMessage: String(args.userMessage) });
     });
     const { result } = renderAssistant();
     await startCall(result);
-    const shownWhenAsked: { transcript: string; processing: boolean }[] = [];
-    model.answer((request) => {
-      if (!isBackgroundRequest(request.systemPrompt)) {
-        const { lastTranscription, isAIProcessing } = result.current;
-        shownWhenAsked.push({ transcript: lastTranscription, processing: isAIProcessing });
-      }
-      return salesModel(request);
-    });
-    await say(result, "What does it cost?");
-    await say(result, "Too expensive.");
-    expect(shownWhenAsked).toEqual([
-      { transcript: "", processing: false },
-      { transcript: "What does it cost?", processing: false },
-    ]);
+    act(() => result.current.setConversation({ ...result.current.conversation, messages: earlier }));
+
+    act(() => host().emit("speech-detected", speech("What does it cost?")));
+    await waitFor(() => expect(host().callsOf("chat_stream_response").some(isSummary)).toBe(true));
+    await waitFor(() =>
+      expect(result.current).toMatchObject({ lastTranscription: "What does it cost?", isAIProcessing: true }),
+    );
+    expect(chatRequests()).toEqual([]);
+    releaseSummary();
+    await waitFor(() => expect(settled(result)).toBe(true));
+    expect(chatRequests()).toHaveLength(1);
   });
 
   it("cancels the streaming answer when the call stops, storing nothing", async () => {
@@ -633,17 +634,6 @@ describe("manual mode", () => {
     expect(host().callsOf("start_system_audio_capture")).toEqual([]);
   });
 
-  it("follows a switch of mode during the call", async () => {
-    const { result } = renderAssistant();
-    await startCall(result);
-    await act(() => result.current.updateVadConfiguration({ ...result.current.vadConfig, enabled: true }));
-    expect(result.current.isContinuousMode).toBe(false);
-    expect(host().callsOf("update_vad_config").at(-1)?.args).toEqual({ config: { ...DEFAULT_VAD_CONFIG } });
-    expect(JSON.parse(localStorage.getItem("vad_config") ?? "null")).toEqual(DEFAULT_VAD_CONFIG);
-    await act(() => result.current.updateVadConfiguration({ ...DEFAULT_VAD_CONFIG, enabled: false }));
-    expect(result.current).toMatchObject({ isContinuousMode: true, isRecordingInContinuousMode: false });
-  });
-
   it("warns instead of stopping outside manual mode", async () => {
     localStorage.removeItem("vad_config");
     const { result } = renderAssistant();
@@ -652,6 +642,58 @@ describe("manual mode", () => {
     expect(logged("warn")).toContain("Not in continuous mode");
     expect(host().callsOf("manual_stop_continuous")).toEqual([]);
   });
+});
+
+describe("a switch of mode during a call", () => {
+  /** The host's one capture slot: a start while a capture runs is refused, as the host refuses it. */
+  function oneCaptureAtATime() {
+    const slot = { running: false };
+    host()
+      .answer("start_system_audio_capture", () => {
+        if (slot.running) throw new Error("Capture already running");
+        slot.running = true;
+      })
+      .answer("stop_system_audio_capture", () => {
+        slot.running = false;
+        host().emit("capture-stopped");
+      });
+    return slot;
+  }
+
+  it.each([
+    ["auto-detect to manual", true],
+    ["manual to auto-detect", false],
+  ])(
+    "from %s restarts the capture in the new mode, and the next turn is answered",
+    async (_case, fromAuto) => {
+      localStorage.setItem("vad_config", JSON.stringify({ ...DEFAULT_VAD_CONFIG, enabled: fromAuto }));
+      const slot = oneCaptureAtATime();
+      const { result } = renderAssistant();
+      await startCall(result);
+      expect(slot.running).toBe(fromAuto);
+
+      const switched = { ...DEFAULT_VAD_CONFIG, enabled: !fromAuto };
+      // In manual mode the user may press for a recording before the switch is through.
+      await act(async () => {
+        const switching = result.current.updateVadConfiguration(switched);
+        if (fromAuto) await result.current.startContinuousRecording();
+        await switching;
+      });
+      expect(host().callsOf("update_vad_config").at(-1)?.args).toEqual({ config: switched });
+      expect(JSON.parse(localStorage.getItem("vad_config") ?? "null")).toEqual(switched);
+      expect(result.current).toMatchObject({
+        isContinuousMode: fromAuto,
+        isRecordingInContinuousMode: false,
+      });
+      expect(slot.running).toBe(true);
+      expect(host().callsOf("start_system_audio_capture").at(-1)?.args.vadConfig).toEqual(switched);
+      expect(result.current.error).toBe("");
+
+      await say(result, "What does it cost?");
+      expect(result.current).toMatchObject({ error: "", capturing: true });
+      expect(result.current.liveAnswer.get()).toContain('"response":"On What does it cost?"');
+    },
+  );
 });
 
 describe("the scroll keys", () => {
@@ -785,12 +827,7 @@ describe("the conversation", () => {
       title: "Earlier call",
       createdAt: 1,
       updatedAt: 20,
-      messages: Array.from({ length: 10 }, (_, index) => ({
-        id: `msg_${index + 1}_${index % 2 ? "assistant" : "user"}`,
-        role: index % 2 ? ("assistant" as const) : ("user" as const),
-        content: `handed ${index + 1}`,
-        timestamp: index + 1,
-      })),
+      messages: storedMessages(10, "handed"),
     };
     await createConversation(handedOver);
 

@@ -167,6 +167,9 @@ export function useSystemAudioAssistant() {
   // Whether a host capture we started should still be running; the host's "capture-stopped" for our own
   // stops arrives while this is false, so only a capture that ended under us is reported.
   const hostCaptureRunning = useRef(false);
+  // A restart for a switch of mode while it runs: a recording started meanwhile waits for it, or the restart's
+  // stop would end that recording as it begins.
+  const modeRestart = useRef<Promise<void>>(Promise.resolve());
 
   const cancelAnswer = useCallback(() => {
     answerInFlight.current?.abort();
@@ -202,7 +205,6 @@ export function useSystemAudioAssistant() {
       baseSystemPrompt: string,
       imagesBase64: string[],
       gathered?: TurnContextSections,
-      showAsked: () => void = () => {},
     ) => {
       const requestId = createRequestId();
       currentRequest.current = requestId;
@@ -211,18 +213,11 @@ export function useSystemAudioAssistant() {
       answerInFlight.current = cancel;
       const isCurrent = () => currentRequest.current === requestId && !cancel.signal.aborted;
 
-      // The turn shows as started once its request is on its way, or when it ends before that: a render and
-      // paint of the page before would hold up the host's replies the request waits for (the context's reads).
-      // A turn that was cancelled or replaced meanwhile shows nothing.
-      let shown = false;
-      const showStarted = () => {
-        if (shown || !isCurrent()) return;
-        shown = true;
-        showAsked();
-        setIsAIProcessing(true);
-        showAnswer("");
-        setError("");
-      };
+      // Shown before the context is built: that may wait on a summary or a source choice by the model, and
+      // the words and the turn's state are already known.
+      setIsAIProcessing(true);
+      showAnswer("");
+      setError("");
       try {
         const { allAiProviders, selectedAIProvider } = appRef.current;
         const provider: ProviderTemplate | undefined = allAiProviders.find(
@@ -244,12 +239,10 @@ export function useSystemAudioAssistant() {
         );
         const hosted = isHostedModeEnabled();
         if (!hosted && !selectedAIProvider.provider) {
-          showStarted();
           if (isCurrent()) setError("No AI provider selected.");
           return;
         }
         if (!hosted && !provider) {
-          showStarted();
           if (isCurrent()) setError("AI provider config not found.");
           return;
         }
@@ -265,21 +258,14 @@ export function useSystemAudioAssistant() {
             imagesBase64,
             signal: cancel.signal,
           });
-          // The first step hands the request to the host within this task, before any render can run.
-          const first = pieces.next();
-          showStarted();
-          for (let step = await first; !step.done; step = await pieces.next()) {
-            if (!isCurrent()) {
-              await pieces.return();
-              return;
-            }
-            answer += step.value;
+          for await (const piece of pieces) {
+            if (!isCurrent()) return;
+            answer += piece;
             // Only the answer's panel follows the pieces: the call as a whole learns that there is an
             // answer when the turn ends, as it stays open while the turn runs.
             liveAnswer.set(answer);
           }
         } catch (failure) {
-          showStarted();
           if (isCurrent()) setError(errorText(failure) || "Failed to get AI response");
           return;
         }
@@ -303,10 +289,8 @@ export function useSystemAudioAssistant() {
           (failure: unknown) => console.error("Memory extraction failed:", failure),
         );
       } catch (failure) {
-        showStarted();
         if (isCurrent()) setError(errorText(failure) || "Failed to get AI response");
       } finally {
-        showStarted();
         if (currentRequest.current === requestId) {
           setHasAnswer(liveAnswer.get() !== "");
           setIsAIProcessing(false);
@@ -362,10 +346,9 @@ export function useSystemAudioAssistant() {
           setError("Received empty transcription");
           return;
         }
-        await runAnswerTurn(transcript, SalesAssistantPrompt, images, gathered, () => {
-          setLastTranscription(transcript);
-          setError("");
-        });
+        setLastTranscription(transcript);
+        setError("");
+        await runAnswerTurn(transcript, SalesAssistantPrompt, images, gathered);
       } catch (failure) {
         console.error("Failed to process speech:", failure);
         setError("Failed to process speech");
@@ -464,6 +447,7 @@ export function useSystemAudioAssistant() {
     setRecordingProgress(0);
     setError("");
     try {
+      await modeRestart.current;
       await startHostCapture();
     } catch (failure) {
       setError(`Failed to start recording: ${errorText(failure)}`);
@@ -569,20 +553,44 @@ export function useSystemAudioAssistant() {
     [conversationRef, lastTranscriptionRef, processWithAI, setConversation],
   );
 
+  /**
+   * The host's capture keeps the mode it was started in, so a switch during a call restarts it: auto-detect
+   * listens at once, manual waits for the user's next recording.
+   */
+  const restartCaptureInMode = useCallback(
+    async (manual: boolean) => {
+      setIsContinuousMode(manual);
+      setIsRecordingInContinuousMode(false);
+      setRecordingProgress(0);
+      try {
+        await stopHostCapture();
+        if (!manual) await startHostCapture();
+      } catch (failure) {
+        setError(errorText(failure) || String(failure));
+      }
+    },
+    [setIsContinuousMode, setIsRecordingInContinuousMode, startHostCapture, stopHostCapture],
+  );
+
   /** Resolves with the host's refusal of the record, for the settings to show, or "" when it took it. */
   const updateVadConfiguration = useCallback(
     async (config: VadConfig): Promise<string> => {
+      const switched = capturingRef.current && config.enabled !== vadConfigRef.current.enabled;
       setVadConfig(config);
       storeVadConfig(config);
+      const restart = switched ? restartCaptureInMode(!config.enabled) : null;
+      if (restart) modeRestart.current = restart;
+      let refusal = "";
       try {
         await invoke("update_vad_config", { config });
-        return "";
       } catch (failure) {
         console.error("Failed to update VAD config:", failure);
-        return errorText(failure) || String(failure);
+        refusal = errorText(failure) || String(failure);
       }
+      await restart;
+      return refusal;
     },
-    [setVadConfig],
+    [capturingRef, restartCaptureInMode, setVadConfig, vadConfigRef],
   );
 
   const captureScreenshot = useCallback(async () => {
@@ -679,13 +687,6 @@ export function useSystemAudioAssistant() {
     expandedForCall.current = open && capturing;
     resizeRef.current(open);
   }, [capturing, setupRequired, isAIProcessing, hasAnswer, error]);
-
-  // A switch of mode during a call changes how the next recording is made; the running capture keeps its own.
-  useEffect(() => {
-    if (!capturingRef.current) return;
-    setIsContinuousMode(!vadConfig.enabled);
-    if (!vadConfig.enabled) setIsRecordingInContinuousMode(false);
-  }, [vadConfig.enabled, capturingRef, setIsContinuousMode, setIsRecordingInContinuousMode]);
 
   const [autosave] = useState(() => new ConversationAutosave(AUTOSAVE_DELAY_MS));
   useEffect(() => {

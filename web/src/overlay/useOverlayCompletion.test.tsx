@@ -4,11 +4,13 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 
 import { AppProvider } from "@/core/AppProvider";
 import { useApp } from "@/core/useApp";
-import { createEmptyConversation, getConversation } from "@/data/conversationStore";
+import { SummarizerPrompt } from "@/ai/context/conversationSummarizer";
+import { createConversation, createEmptyConversation, getConversation } from "@/data/conversationStore";
 import { ConversationEvents } from "@/overlay/useConversationEvents";
 import { useOverlayCompletion } from "@/overlay/useOverlayCompletion";
 import { answerAppStart } from "@test/appHost";
 import { recordConsole } from "@test/consoleLog";
+import { storedMessages } from "@test/conversationFixture";
 import type { CommandArgs } from "@test/fakeHost";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { scriptedModelPerTest } from "@test/scriptedModel";
@@ -233,6 +235,82 @@ describe("running requests", () => {
   });
 });
 
+describe("a question cancelled while its context waits on a summary", () => {
+  const isSummary = (args: CommandArgs) => String(args.systemPrompt).startsWith(SummarizerPrompt);
+
+  /** A conversation long enough to be summarised, open in the chat, and a model that holds the summary. */
+  async function heldSummary() {
+    await createConversation({
+      id: "conv_long",
+      title: "Long",
+      createdAt: 1,
+      updatedAt: 10,
+      messages: storedMessages(10, "earlier"),
+    });
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    host().answer("chat_stream_response", async (args: CommandArgs) => {
+      if (isSummary(args)) await held;
+      return String(args.userMessage) === "Read the slide" ? "A pricing slide." : "The old answer.";
+    });
+    const view = await renderOverlayChat();
+    act(() => {
+      window.dispatchEvent(new CustomEvent(ConversationEvents.SELECTED, { detail: { id: "conv_long" } }));
+    });
+    await waitFor(() => expect(view.result.current.chat.currentConversationId).toBe("conv_long"));
+    const asked = view.result.current.chat.submit("Asked before the cancel");
+    await waitFor(() =>
+      expect(
+        host()
+          .callsOf("chat_stream_response")
+          .some(({ args }) => isSummary(args)),
+      ).toBe(true),
+    );
+    const answersAsked = () =>
+      host()
+        .callsOf("chat_stream_response")
+        .filter(({ args }) => !isSummary(args)).length;
+    // Resolves once the question's handling is over, whatever it did.
+    const finished = async () => {
+      release();
+      await act(() => asked);
+    };
+    return { view, finished, answersAsked };
+  }
+
+  const savedContents = () =>
+    rows("SELECT content FROM messages ORDER BY timestamp").map(({ content }) => content);
+
+  it.each([
+    ["Escape on the old answer", (chat: Rendered["result"]["current"]["chat"]) => chat.reset()],
+    [
+      "another conversation loaded",
+      () =>
+        window.dispatchEvent(new CustomEvent(ConversationEvents.SELECTED, { detail: { id: "conv_other" } })),
+    ],
+    ["a new conversation", () => window.dispatchEvent(new CustomEvent(ConversationEvents.NEW))],
+  ])("by %s ends there: no loader, no answer, nothing saved", async (_case, cancelBy) => {
+    await createEmptyConversation("conv_other", "Other", "other words");
+    const { view, finished, answersAsked } = await heldSummary();
+    act(() => cancelBy(view.result.current.chat));
+    await finished();
+
+    expect(view.result.current.chat).toMatchObject({ isLoading: false, response: "" });
+    expect(answersAsked()).toBe(0);
+    expect(savedContents()).not.toContain("Asked before the cancel[FROM:SELLER]");
+  });
+
+  it("leaves a newer screenshot answer its streamed text", async () => {
+    const { view, finished, answersAsked } = await heldSummary();
+    await act(() => view.result.current.chat.handleScreenshotSubmit("AAAA", "Read the slide"));
+    expect(view.result.current.chat.response).toBe("A pricing slide.");
+    await finished();
+
+    expect(view.result.current.chat).toMatchObject({ isLoading: false, response: "A pricing slide." });
+    expect(answersAsked()).toBe(1);
+  });
+});
+
 describe("attachments", () => {
   const image = (name: string) => new File([new Uint8Array([137, 80, 78, 71])], name, { type: "image/png" });
 
@@ -427,15 +505,52 @@ describe("the window's height and the pinned answer", () => {
     act(() => {
       window.dispatchEvent(new KeyboardEvent("keydown", { key, cancelable: true, ...modifiers }));
     });
+  const heights = () =>
+    host()
+      .callsOf("set_window_height")
+      .map(({ args }) => args.height);
+
+  // Each leaves one of the other flags as it was before the question, with nothing of its own on screen.
+  it.each([
+    [
+      "the Voice Input shortcut was pressed",
+      async (view: Rendered) => {
+        await waitFor(() =>
+          expect(
+            host()
+              .callsOf("plugin:event|listen")
+              .map(({ args }) => args.event),
+          ).toContain("start-audio-recording"),
+        );
+        act(() => host().emit("start-audio-recording", {}));
+        expect(view.result.current.chat.micOpen).toBe(true);
+      },
+    ],
+    [
+      "the last attached image was removed from the open list",
+      async (view: Rendered) => {
+        const chat = () => view.result.current.chat;
+        await act(() => chat().handleScreenshotSubmit("AAAA"));
+        act(() => chat().setIsFilesPopoverOpen(true));
+        act(() => chat().removeFile(chat().attachedFiles[0]?.id as string));
+        expect(chat().isFilesPopoverOpen).toBe(false);
+      },
+    ],
+  ])("grows the window for the answer after %s", async (_case, leaveFlag) => {
+    model.answer("Here is a tip.");
+    const view = await renderOverlayChat();
+    await leaveFlag(view);
+    // The page changed meanwhile: the window went back to the bar whatever the flags said.
+    const before = heights().length;
+    await ask(view, QUESTION);
+    expect(view.result.current.chat.isPopoverOpen).toBe(true);
+    expect(heights().slice(before)).toContain(600);
+  });
 
   it("expands while the answer shows, and Control+K pins it against a reset until pressed again", async () => {
     model.answer("Here is a tip.");
     const view = await renderOverlayChat();
     const chat = () => view.result.current.chat;
-    const heights = () =>
-      host()
-        .callsOf("set_window_height")
-        .map(({ args }) => args.height);
     await waitFor(() => expect(heights()).toEqual([54]));
 
     await ask(view, QUESTION);

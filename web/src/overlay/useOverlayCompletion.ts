@@ -116,6 +116,9 @@ export function useOverlayCompletion() {
   const setState = (change: SetStateAction<OverlayCompletionState>) => {
     stateRef.current = typeof change === "function" ? change(stateRef.current) : change;
     setRenderedState(stateRef.current);
+    // The list shows only while there is something in it; left set, its flag would hold the window's height
+    // rule on "expanded" with nothing on screen, and the next popover would open inside the bar.
+    if (stateRef.current.attachedFiles.length === 0) setIsFilesPopoverOpen(false);
   };
   const update = (change: Partial<OverlayCompletionState>) => setState({ ...stateRef.current, ...change });
 
@@ -149,8 +152,15 @@ export function useOverlayCompletion() {
     return collected;
   };
 
-  /** Appends the turn to the current conversation, or starts one with it; the conversation's id when saved. */
-  const saveTurn = async (userContent: string, assistantContent: string): Promise<string | null> => {
+  /**
+   * Appends the turn to the current conversation, or starts one with it; the conversation's id when saved.
+   * A request that went stale before the write saves nothing.
+   */
+  const saveTurn = async (
+    userContent: string,
+    assistantContent: string,
+    request: RunningRequest,
+  ): Promise<string | null> => {
     if (!userContent || !assistantContent) {
       console.error("Cannot save conversation: missing message content");
       return null;
@@ -176,6 +186,7 @@ export function useOverlayCompletion() {
         console.error("Failed to get existing conversation:", failure);
       }
     }
+    if (!request.isCurrent()) return null;
     const title =
       conversationHistory.length === 0
         ? titleFromText(userContent)
@@ -187,7 +198,9 @@ export function useOverlayCompletion() {
       update({ error: "Failed to save conversation. Please try again." });
       return null;
     }
-    update({ currentConversationId: id, conversationHistory: messages });
+    // The turn is stored; the page follows it unless another conversation was opened during the write.
+    if (stateRef.current.currentConversationId === currentConversationId)
+      update({ currentConversationId: id, conversationHistory: messages });
     return id;
   };
 
@@ -209,6 +222,9 @@ export function useOverlayCompletion() {
           console.error("Failed to get conversation product ID:", failure);
         }
       }
+      // A request cancelled or replaced while it waited (the context may ask the model for a summary) stops
+      // here: it would otherwise show a loader that nothing ends, or wipe a newer answer.
+      if (!request.isCurrent()) return;
       const earlier = historyEntries(conversationHistory);
       const context = await buildTurnContext({
         userInput: question + FROM_SELLER,
@@ -219,12 +235,13 @@ export function useOverlayCompletion() {
         ...summaryCache.cachedFor(conversationId ?? ""),
         sessionProductId: productId,
       });
+      if (!request.isCurrent()) return;
       const images = stateRef.current.attachedFiles
         .filter(({ type }) => isImageType(type))
         .map(({ base64 }) => base64);
       const chosen = chatProvider(app);
       if ("problem" in chosen) {
-        if (request.isCurrent()) update({ error: chosen.problem });
+        update({ error: chosen.problem });
         return;
       }
       update({ isLoading: true, error: null, response: "" });
@@ -244,7 +261,7 @@ export function useOverlayCompletion() {
 
       const { shown, salesAnalysis } = readOverlayAnswer(answer);
       if (salesAnalysis) update({ response: shown, currentSalesAnalysis: salesAnalysis });
-      const savedId = await saveTurn(question + FROM_SELLER, shown);
+      const savedId = await saveTurn(question + FROM_SELLER, shown, request);
       if (savedId) summaryCache.keep(savedId, context);
       void extractMemories(
         [...earlier, { role: "user", content: question }, { role: "assistant", content: shown }],
@@ -291,7 +308,7 @@ export function useOverlayCompletion() {
           request,
         );
         if (!answer) return;
-        await saveTurn(prompt, answer);
+        await saveTurn(prompt, answer, request);
         if (request.isCurrent()) update({ input: "" });
       } catch (failure) {
         if (request.isCurrent()) update({ error: errorText(failure) || "An error occurred" });
@@ -406,8 +423,12 @@ export function useOverlayCompletion() {
     shortcuts.registerScreenshotCallback(screenshot.captureScreenshot);
   });
 
-  const expanded = isPopoverOpen || micOpen || messageHistoryOpen || isFilesPopoverOpen;
-  useEffect(() => resizeWindow(expanded), [expanded, resizeWindow]);
+  // Asked again on every change of a flag, not only of their sum: a page change collapses the window under a
+  // flag that stays set with nothing showing, and the next popover must grow it again.
+  useEffect(
+    () => resizeWindow(isPopoverOpen || micOpen || messageHistoryOpen || isFilesPopoverOpen),
+    [isPopoverOpen, micOpen, messageHistoryOpen, isFilesPopoverOpen, resizeWindow],
+  );
 
   useEffect(() => {
     if (!state.response || keepEngaged || !getResponseSettings().autoScroll) return;
