@@ -1,4 +1,4 @@
-#include "speaker/pulse/sink_choice.hpp"
+#include "speaker/pulse/device_choice.hpp"
 
 #include <gtest/gtest.h>
 
