@@ -17,7 +17,7 @@ export function fakeHostMicrophone(host: FakeHost) {
     host.emit("microphone-recording-ended", { reason, durationMs: heard.length });
     host.emit("microphone-recording", btoa(heard));
   };
-  host.answer("start_microphone_recording", (args) => {
+  host.answer("start_microphone_recording", (args: CommandArgs) => {
     if (recording) throw new Error("Microphone recording already running");
     recording = true;
     heard = "";

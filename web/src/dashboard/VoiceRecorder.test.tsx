@@ -97,7 +97,8 @@ describe("VoiceRecorder", { timeout: 15_000 }, () => {
 
     await waitFor(() => expect(onTranscriptionComplete).toHaveBeenCalledWith("Half a thought"));
     expect(atob(String(host().callsOf("transcribe_audio")[0]?.args.audioBase64))).toBe("half");
-    if (reason === "device-lost") expect(logged("warn")).toContain("The microphone went away; sending what was recorded");
+    if (reason === "device-lost")
+      expect(logged("warn")).toContain("The microphone went away; sending what was recorded");
   });
 
   it('sends nothing on "Stop recording", and lets the microphone go', async () => {
@@ -123,7 +124,10 @@ describe("VoiceRecorder", { timeout: 15_000 }, () => {
   });
 
   it("closes when the microphone cannot be opened", async () => {
-    host().fail("start_microphone_recording", "Failed to access the microphone: No default input device found");
+    host().fail(
+      "start_microphone_recording",
+      "Failed to access the microphone: No default input device found",
+    );
     const onCancel = vi.fn();
     render(
       <AppProvider>

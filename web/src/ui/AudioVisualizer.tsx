@@ -55,7 +55,7 @@ function drawBars(canvas: HTMLCanvasElement, levels: Uint8Array) {
 }
 
 function start(canvas: HTMLCanvasElement, source: LevelSource): Visualization | undefined {
-  let latest = SILENCE;
+  let latest: Uint8Array = SILENCE;
   let shown: Uint8Array | undefined;
   let drawnAt: number | undefined;
   let frame: number | undefined;

@@ -78,8 +78,11 @@ export function syntheticLevels(onLevels: (levels: Uint8Array) => void): () => v
     const levels = new Uint8Array(BINS);
     spectrum.forEach((magnitude, bin) => {
       smoothed[bin] = SMOOTHING * smoothed[bin]! + (1 - SMOOTHING) * magnitude;
-      const decibels = smoothed[bin]! > 0 ? 20 * Math.log10(smoothed[bin]!) : MIN_DECIBELS;
-      levels[bin] = Math.max(0, Math.min(255, (255 * (decibels - MIN_DECIBELS)) / (MAX_DECIBELS - MIN_DECIBELS)));
+      const decibels = smoothed[bin] > 0 ? 20 * Math.log10(smoothed[bin]) : MIN_DECIBELS;
+      levels[bin] = Math.max(
+        0,
+        Math.min(255, (255 * (decibels - MIN_DECIBELS)) / (MAX_DECIBELS - MIN_DECIBELS)),
+      );
     });
     onLevels(levels);
   };

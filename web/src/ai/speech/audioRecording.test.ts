@@ -47,7 +47,10 @@ describe("startAudioRecording", () => {
 
   it("rejects with the host's refusal of a start, and hears nothing of a later recording", async () => {
     const microphone = fakeHostMicrophone(host());
-    host().fail("start_microphone_recording", "Failed to access the microphone: No default input device found");
+    host().fail(
+      "start_microphone_recording",
+      "Failed to access the microphone: No default input device found",
+    );
     const ended = vi.fn();
     await expect(startAudioRecording({ id: "", name: "" }, ended)).rejects.toBe(
       "Failed to access the microphone: No default input device found",

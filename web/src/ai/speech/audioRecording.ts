@@ -72,7 +72,10 @@ export async function startAudioRecording(
 function within<T>(promise: Promise<T>, milliseconds: number, failure: unknown): Promise<T> {
   let timer: ReturnType<typeof setTimeout> | undefined;
   const late = new Promise<never>((_, reject) => {
-    timer = setTimeout(() => reject(failure instanceof Error ? failure : new Error(String(failure))), milliseconds);
+    timer = setTimeout(
+      () => reject(failure instanceof Error ? failure : new Error(String(failure))),
+      milliseconds,
+    );
   });
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
