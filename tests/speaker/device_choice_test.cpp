@@ -39,5 +39,24 @@ TEST(SinkChoice, RequestedDefaultFallbackAndFailures) {
         "Connection terminated\n");
 }
 
+// A microphone is chosen the same way among the sources, but a sink's monitor is never one: neither asked for
+// nor as the default.
+TEST(SourceChoice, MonitorsAreNoMicrophones) {
+    const std::vector<SourceInfo> sources{{"speakers.monitor", "Monitor of Speakers", true, 48000},
+                                          {"usb_mic", "USB Microphone", false, 44100},
+                                          {"test_mic", "Test-Microphone", false, 48000}};
+    const auto chosen = [&](const std::string& default_source, const std::optional<std::string>& requested) {
+        ::testing::internal::CaptureStderr();
+        const Result<SourceInfo> source = choose_source(sources, default_source, requested);
+        ::testing::internal::GetCapturedStderr();
+        return source ? source->name : "error: " + source.error();
+    };
+    EXPECT_EQ(chosen("usb_mic", std::nullopt), "usb_mic");
+    EXPECT_EQ(chosen("usb_mic", "test_mic"), "test_mic");
+    EXPECT_EQ(chosen("usb_mic", "speakers.monitor"), "usb_mic");
+    EXPECT_EQ(chosen("speakers.monitor", std::nullopt), "error: No default input device found");
+    EXPECT_EQ(chosen("speakers.monitor", "gone"), "error: No default input device found");
+}
+
 }  // namespace
 }  // namespace talvero::speaker::pulse
