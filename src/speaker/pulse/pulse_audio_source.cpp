@@ -34,10 +34,17 @@ Result<std::vector<AudioDevice>> list_devices(Result<std::vector<Info>> (PulseCo
     return devices;
 }
 
-Result<std::unique_ptr<AudioStream>> open_stream(std::unique_ptr<PulseConnection> connection,
-                                                 const PulseCaptureStream::Target& target) {
+// Opens a record stream on the device `choose` picks with the server's defaults at hand.
+template <class Choose>
+Result<std::unique_ptr<AudioStream>> open_chosen(Choose choose) {
+    Result<std::unique_ptr<PulseConnection>> connection = PulseConnection::connect();
+    if (!connection) return error(connection.error());
+    Result<ServerDefaults> defaults = (*connection)->defaults();
+    if (!defaults) return error(defaults.error());
+    Result<PulseCaptureStream::Target> target = choose(**connection, *defaults);
+    if (!target) return error(target.error());
     Result<std::unique_ptr<PulseCaptureStream>> stream =
-        PulseCaptureStream::open(std::move(connection), target);
+        PulseCaptureStream::open(std::move(*connection), *target);
     if (!stream) return error(stream.error());
     return std::unique_ptr<AudioStream>(std::move(*stream));
 }
@@ -45,25 +52,22 @@ Result<std::unique_ptr<AudioStream>> open_stream(std::unique_ptr<PulseConnection
 }  // namespace
 
 Result<std::unique_ptr<AudioStream>> PulseAudioSource::open(const std::optional<std::string>& device_id) {
-    Result<std::unique_ptr<PulseConnection>> connection = PulseConnection::connect();
-    if (!connection) return error(connection.error());
-    Result<ServerDefaults> defaults = (*connection)->defaults();
-    if (!defaults) return error(defaults.error());
-    Result<SinkInfo> sink = choose_sink((*connection)->sinks(), defaults->sink, device_id);
-    if (!sink) return error(sink.error());
-
-    return open_stream(std::move(*connection), {sink->monitor_source, sink->rate, "System audio"});
+    return open_chosen([&](PulseConnection& connection,
+                           const ServerDefaults& defaults) -> Result<PulseCaptureStream::Target> {
+        Result<SinkInfo> sink = choose_sink(connection.sinks(), defaults.sink, device_id);
+        if (!sink) return error(sink.error());
+        return PulseCaptureStream::Target{sink->monitor_source, sink->rate, "System audio"};
+    });
 }
 
 Result<std::unique_ptr<AudioStream>> PulseAudioSource::open_input(
     const std::optional<std::string>& device_id) {
-    Result<std::unique_ptr<PulseConnection>> connection = PulseConnection::connect();
-    if (!connection) return error(connection.error());
-    Result<ServerDefaults> defaults = (*connection)->defaults();
-    if (!defaults) return error(defaults.error());
-    Result<SourceInfo> source = choose_source((*connection)->sources(), defaults->source, device_id);
-    if (!source) return error(source.error());
-    return open_stream(std::move(*connection), {source->name, source->rate, "Microphone"});
+    return open_chosen([&](PulseConnection& connection,
+                           const ServerDefaults& defaults) -> Result<PulseCaptureStream::Target> {
+        Result<SourceInfo> source = choose_source(connection.sources(), defaults.source, device_id);
+        if (!source) return error(source.error());
+        return PulseCaptureStream::Target{source->name, source->rate, "Microphone"};
+    });
 }
 
 Result<std::vector<AudioDevice>> PulseAudioSource::output_devices() {
