@@ -119,7 +119,12 @@ TEST_F(MicrophoneRecordingTest, EndsByItselfAtTheLimitWithThreeMinutes) {
         const auto capture = start(app);
         Signal second;
         second.tone(kRate);
-        for (int i = 0; i < 181; ++i) play(*capture.channel, second.samples());
+        // A second at a time, each once the recording has taken the one before (its levels show it): all at
+        // once would overflow the ring, which ends the capture as a lost device.
+        for (std::size_t i = 0; i < 181 && log.payloads("microphone-recording").empty(); ++i) {
+            play(*capture.channel, second.samples());
+            ASSERT_TRUE(log.wait_for("microphone-level", 29 * (i + 1), 5s)) << i;
+        }
         const auto [reason, samples] = result();
         EXPECT_EQ(reason, "limit");
         EXPECT_EQ(samples.size(), kRate * kMicrophoneLimitMs / 1000);
@@ -190,7 +195,8 @@ TEST(FrequencyLevels, ReadsLikeTheWebAnalyser) {
     Signal silence;
     silence.silence(48000);
     Signal tone;
-    tone.tone(48000, 0.5f, 1500.0f);
+    // Quiet enough that its bin and the two beside it do not all reach 255.
+    tone.tone(48000, 0.01f, 1500.0f);
     for (const auto& [name, signal, peak_bin] : {Case{"silence", silence, 256}, Case{"1500 Hz", tone, 16}}) {
         FrequencyLevels levels(48000);
         std::vector<FrequencyLevels::Levels> readings;
@@ -204,7 +210,7 @@ TEST(FrequencyLevels, ReadsLikeTheWebAnalyser) {
         } else {
             // 1500 Hz over 93.75 Hz bins.
             EXPECT_EQ(static_cast<std::size_t>(loudest - last.begin()), peak_bin) << name;
-            EXPECT_GT(*loudest, 200) << name;
+            EXPECT_GT(*loudest, 150) << name;
             EXPECT_LT(last[100], 50) << name;
         }
     }
