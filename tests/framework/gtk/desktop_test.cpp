@@ -85,7 +85,7 @@ private:
     std::vector<std::jthread> tasks_;
 };
 
-class Desktop : public testing::Test {
+class Desktop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         data_dir_ =
@@ -484,10 +484,10 @@ TEST_F(Desktop, DownloadsLandWholeInTheDownloadsFolderAndNeverReplaceAFile) {
     // One after the other, as a user clicks twice: the second starts once the first has landed.
     run("one", "download('call.md', 'first')");
     const std::set<std::string> after_first{"call.md", "call (1).md"};
-    ASSERT_TRUE(pump_until([&] { return names() == after_first; })) << testing::PrintToString(names());
+    ASSERT_TRUE(pump_until([&] { return names() == after_first; })) << ::testing::PrintToString(names());
     run("one", "download('../call.md', 'second')");
     const std::set<std::string> after_second{"call.md", "call (1).md", "call (2).md"};
-    ASSERT_TRUE(pump_until([&] { return names() == after_second; })) << testing::PrintToString(names());
+    ASSERT_TRUE(pump_until([&] { return names() == after_second; })) << ::testing::PrintToString(names());
 
     const auto read = [](const fs::path& path) {
         std::ifstream in(path);
