@@ -5,6 +5,7 @@
 // - after a run of questions typed into the overlay, each answered by a loopback provider whose answer
 //   streams in and is rendered, then closed with Escape;
 // and, in the same run, the same built web UI (web/dist) in two app windows of one Chromium, with the ratio;
+// with the GStreamer libraries the web processes have mapped (the pages use no media: none should be);
 // and the files each window fetches before its first content (read in the Chromium peer, which runs the same
 // build), with their size, so that a heavy part (Markdown math, diagrams, highlighter, charts) pulled into a
 // first load shows.
@@ -106,6 +107,19 @@ function rollup(pid) {
     return figures;
 }
 
+/** The GStreamer libraries (WebKit's media stack) that a process has mapped. */
+function mediaLibraries(pid) {
+    try {
+        const paths = readFileSync(`/proc/${pid}/maps`, "utf8")
+            .split("\n")
+            .map((line) => line.split(/\s+/)[5])
+            .filter((path) => path && /\/(libgst|gstreamer-1\.0\/)/.test(path));
+        return new Set(paths);
+    } catch {
+        return new Set();
+    }
+}
+
 /**
  * The web processes on the machine that are not this tree's: each maps the same WebKit, JavaScriptCore and
  * Mesa pages, so the more of them run, the lower this tree's PSS, with no change to its anonymous memory.
@@ -118,8 +132,9 @@ function otherWebProcesses(root) {
 
 /** One reading of the tree: total PSS and anonymous PSS in KiB, and PSS by role. */
 function readTree(root) {
-    const reading = { pss: 0, anon: 0, roles: {}, processes: 0, others: otherWebProcesses(root) };
+    const reading = { pss: 0, anon: 0, roles: {}, processes: 0, others: otherWebProcesses(root), media: 0 };
     for (const { pid, name } of processTree(root)) {
+        if (role(name) === "web") reading.media += mediaLibraries(pid).size;
         const { pss, anon } = rollup(pid);
         reading.pss += pss;
         reading.anon += anon;
@@ -148,7 +163,8 @@ function describe(label, reading) {
     console.log(
         `  ${label.padEnd(34)} ${mib(reading.pss).toFixed(1).padStart(6)} MiB PSS ` +
             `(anonymous ${mib(reading.anon).toFixed(1)}; ${roles}; ${reading.processes} processes; ` +
-            `${reading.others} other WebKit web processes running)`,
+            `${reading.others} other WebKit web processes running; ` +
+            `${reading.media} GStreamer libraries mapped in the web processes)`,
     );
 }
 

@@ -1,5 +1,5 @@
 // Dictation on the Sales Companion page of the real program: a PulseAudio source fed with espeak-ng speech is
-// the microphone; the recording reaches a loopback speech-to-text provider as WAV, the text it answers goes to a
+// the microphone, which the host records (the page has no Web Audio of its own); the recording reaches a loopback speech-to-text provider as WAV, the text it answers goes to a
 // loopback chat provider as the question, and the answer is shown and saved.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
@@ -170,7 +170,25 @@ test("a dictated question reaches the speech provider as speech, and its answer 
         'for i in 1 2 3; do paplay --device=mic_feed "$0"; done',
         speech,
     ]);
-    await new Promise((resolve) => playing.once("exit", resolve));
+    const played = new Promise((resolve) => playing.once("exit", resolve));
+    // The visualizer draws the host's levels: the speech raises bars well above the grey of silence.
+    await eventually(
+        "the speech in the visualizer",
+        () =>
+            program.execute(`const canvas = document.querySelector('[data-slot="voice-recorder"] canvas');
+      if (!canvas || !canvas.width) return false;
+      const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+      for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 0 && data[i] > 180) return true;
+      return false;`),
+        20000,
+    );
+    assert.equal(
+        await program.execute(
+            `return typeof AudioContext + "," + typeof navigator.mediaDevices?.getUserMedia`,
+        ),
+        "undefined,undefined",
+    );
+    await played;
 
     assert.ok(await clickByText("button", "Send to AI"));
     const [audio] = await eventually(

@@ -114,6 +114,9 @@ constexpr auto make_command_table() {
         in_place("get_audio_sample_rate"),
         in_place("get_input_devices"),
         in_place("get_output_devices"),
+        task("start_microphone_recording", {optional_arg("deviceId", Text)}),
+        task("stop_microphone_recording"),
+        in_place("cancel_microphone_recording"),
         // Screen capture
         task("start_screen_capture"),
         task("capture_selected_area", {arg("coords", SelectionCoords), arg("monitorIndex", UnsignedIndex)}),

@@ -11,9 +11,9 @@
 
 namespace talvero::speaker {
 
-// A running capture of what one output device plays. The backend's audio thread feeds channel(); the
-// capture task is its only reader. Destroying the stream stops the audio thread's deliveries before the
-// channel is released.
+// A running capture of one device: what an output plays, or what an input hears. The backend's audio thread
+// feeds channel(); the capture task is its only reader. Destroying the stream stops the audio thread's
+// deliveries before the channel is released.
 class AudioStream {
 public:
     virtual ~AudioStream() = default;
@@ -23,8 +23,8 @@ public:
     std::uint32_t sample_rate() { return channel().sample_rate(); }
 };
 
-// The system's sound: captures of its output devices (mono, 32-bit float, at the device's own rate) and
-// the lists of its devices. Each call stands alone; a source holds no connection between calls.
+// The system's sound: captures of its output and input devices (mono, 32-bit float, at the device's own
+// rate) and the lists of its devices. Each call stands alone; a source holds no connection between calls.
 class AudioSource {
 public:
     virtual ~AudioSource() = default;
@@ -32,6 +32,9 @@ public:
     // Starts capturing the output device named `device_id`. Absent, empty or "default" mean the default
     // output device; an id that names no output device falls back to it too.
     virtual Result<std::unique_ptr<AudioStream>> open(const std::optional<std::string>& device_id) = 0;
+    // Starts recording the input device named `device_id` (one of input_devices()), with the same fallback
+    // to the default input.
+    virtual Result<std::unique_ptr<AudioStream>> open_input(const std::optional<std::string>& device_id) = 0;
 
     // Devices that record (microphones and line inputs; never the monitors of outputs), and devices that
     // play, in the system's order, with the system's default marked. The error is the sound system's own

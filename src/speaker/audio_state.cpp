@@ -6,15 +6,29 @@ AudioState::AudioState(std::shared_ptr<AudioSource> source)
     : stream_task(std::make_shared<Guarded<std::optional<CaptureSlot>>>()),
       vad_config(std::make_shared<Guarded<VadConfig>>()),
       is_capturing(std::make_shared<Guarded<bool>>(false)),
+      microphone(std::make_shared<Guarded<std::optional<MicrophoneSlot>>>()),
       source_(std::move(source)) {}
 
-bool AudioState::release_capture_slot(std::uint64_t capture_id) const {
-    auto slot = stream_task->lock();
+namespace {
+
+template <class Slot>
+bool release_slot(Guarded<std::optional<Slot>>& cell, std::uint64_t id) {
+    auto slot = cell.lock();
     if (!slot) return false;
-    std::optional<CaptureSlot>& current = *slot.guard();
-    if (!current || current->id != capture_id) return false;
+    std::optional<Slot>& current = *slot.guard();
+    if (!current || current->id != id) return false;
     current.reset();
     return true;
+}
+
+}  // namespace
+
+bool AudioState::release_capture_slot(std::uint64_t capture_id) const {
+    return release_slot(*stream_task, capture_id);
+}
+
+bool AudioState::release_microphone_slot(std::uint64_t recording_id) const {
+    return release_slot(*microphone, recording_id);
 }
 
 }  // namespace talvero::speaker

@@ -8,6 +8,7 @@
 #include "common/guarded.hpp"
 #include "framework/task_handle.hpp"
 #include "speaker/audio_source.hpp"
+#include "speaker/microphone_recording.hpp"
 #include "speaker/vad_config.hpp"
 
 namespace talvero::speaker {
@@ -22,9 +23,9 @@ struct CaptureSlot {
     bool stop_requested = false;
 };
 
-// The managed state of system audio capture. Its three cells are each locked on their own, never two at
-// once and never across a wait or an emission. The task slot decides whether a capture runs; the capturing
-// flag is only what get_capture_status reports.
+// The managed state of system audio capture and of the microphone recording. Its cells are each locked on
+// their own, never two at once and never across a wait or an emission. The task slot decides whether a
+// capture runs; the capturing flag is only what get_capture_status reports.
 class AudioState {
 public:
     explicit AudioState(std::shared_ptr<AudioSource> source);
@@ -35,10 +36,13 @@ public:
     // Empties the task slot if it still holds this capture; false when it holds another one (this capture
     // was stopped and replaced meanwhile), none, or cannot be locked.
     bool release_capture_slot(std::uint64_t capture_id) const;
+    // The same for the microphone recording's slot.
+    bool release_microphone_slot(std::uint64_t recording_id) const;
 
     const std::shared_ptr<Guarded<std::optional<CaptureSlot>>> stream_task;
     const std::shared_ptr<Guarded<VadConfig>> vad_config;
     const std::shared_ptr<Guarded<bool>> is_capturing;
+    const std::shared_ptr<Guarded<std::optional<MicrophoneSlot>>> microphone;
 
 private:
     std::shared_ptr<AudioSource> source_;

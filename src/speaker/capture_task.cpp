@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 #include "common/log.hpp"
@@ -11,6 +9,7 @@
 #include "speaker/capture_events.hpp"
 #include "speaker/continuous_recording.hpp"
 #include "speaker/vad_capture.hpp"
+#include "speaker/wakeup.hpp"
 
 namespace talvero::speaker {
 
@@ -33,32 +32,6 @@ CaptureEvents emitter(const AppHandle& app) {
         [app](std::string_view event, const Json& payload) { (void)app.emit(event, payload); },
         [app](std::string_view event, std::string bytes) { (void)app.emit_bytes(event, std::move(bytes)); }};
 }
-
-// Where the task sleeps until the audio thread (or a manual stop) has something for it. The wait is one of
-// the task's abortable waits.
-class Wakeup {
-public:
-    Waker waker() const {
-        return [state = state_] {
-            std::lock_guard lock(state->mutex);
-            state->woken = true;
-            state->condition.notify_all();
-        };
-    }
-    void wait(const TaskScope& scope, std::uint64_t timeout_ms) const {
-        std::unique_lock lock(state_->mutex);
-        scope.wait_for(state_->condition, lock, timeout_ms, [this] { return state_->woken; });
-        state_->woken = false;
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable_any condition;
-        bool woken = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 // An application-level listener for as long as this lives, also when the task is aborted.
 class Listening {

@@ -1,6 +1,7 @@
 #include "speaker/command_registration.hpp"
 
 #include "speaker/commands.hpp"
+#include "speaker/microphone_commands.hpp"
 
 namespace talvero::speaker {
 
@@ -16,6 +17,9 @@ void register_speaker_commands(lib::CommandRegistry& registry) {
     registry.add<"get_audio_sample_rate">(&get_audio_sample_rate);
     registry.add<"get_input_devices">(&get_input_devices);
     registry.add<"get_output_devices">(&get_output_devices);
+    registry.add<"start_microphone_recording">(&start_microphone_recording);
+    registry.add<"stop_microphone_recording">(&stop_microphone_recording);
+    registry.add<"cancel_microphone_recording">(&cancel_microphone_recording);
 }
 
 }  // namespace talvero::speaker

@@ -4,7 +4,8 @@
 
 namespace talvero::speaker {
 
-// The system audio commands: capture, the voice-activity settings, access checks and device lists.
+// The system audio commands: capture, the voice-activity settings, access checks, device lists and the
+// microphone recording.
 void register_speaker_commands(lib::CommandRegistry& registry);
 
 }  // namespace talvero::speaker

@@ -360,20 +360,20 @@ TEST(CommandRouter, TaskCommandsRunConcurrently) {
     });
 }
 
-TEST(CommandTable, HoldsTheThirtySevenCommandsAndTheirWayOfRunning) {
-    ASSERT_EQ(kCommandTable.size(), 37u);
+TEST(CommandTable, HoldsTheFortyCommandsAndTheirWayOfRunning) {
+    ASSERT_EQ(kCommandTable.size(), 40u);
     std::vector<std::string_view> in_place;
     for (const CommandEntry& entry : kCommandTable) {
         EXPECT_EQ(command_index(entry.name), &entry - kCommandTable.data()) << entry.name << " appears twice";
         if (entry.runs == Runs::InPlace) in_place.push_back(entry.name);
     }
-    EXPECT_EQ(in_place,
-              (std::vector<std::string_view>{
-                  "exit_app", "get_app_version", "set_app_icon_visibility", "validate_shortcut_key",
-                  "get_registered_shortcuts", "check_shortcuts_registered", "update_shortcuts",
-                  "open_overlay", "move_window", "set_window_height", "set_always_on_top",
-                  "check_system_audio_access", "get_audio_sample_rate", "get_input_devices",
-                  "get_output_devices", "close_overlay_window", "open_dashboard", "toggle_dashboard"}));
+    EXPECT_EQ(in_place, (std::vector<std::string_view>{
+                            "exit_app", "get_app_version", "set_app_icon_visibility", "validate_shortcut_key",
+                            "get_registered_shortcuts", "check_shortcuts_registered", "update_shortcuts",
+                            "open_overlay", "move_window", "set_window_height", "set_always_on_top",
+                            "check_system_audio_access", "get_audio_sample_rate", "get_input_devices",
+                            "get_output_devices", "cancel_microphone_recording", "close_overlay_window",
+                            "open_dashboard", "toggle_dashboard"}));
 }
 
 TEST(CommandRegistry, EveryCommandOfTheTableHasItsOwnersHandler) {

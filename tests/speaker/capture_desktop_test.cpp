@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
 #include "speaker/audio_app.hpp"
 #include "speaker/commands.hpp"
 #include "speaker/desktop_shell.hpp"
+#include "speaker/microphone_commands.hpp"
 #include "speaker/pulse/pulse_audio_source.hpp"
+#include "support/test_microphone.hpp"
 
 namespace talvero::speaker {
 namespace {
@@ -19,13 +22,23 @@ using testing::EventLog;
 using testing::scratch_path;
 using testing::shell;
 
-// The PulseAudio source, but a capture is handed over only once its first samples have arrived: the monitor
-// of an idle null sink starts up to about 2 s after connecting, and what plays before that is lost. What is
-// read here is that monitor's first silence.
+// The PulseAudio source, but a capture (of an output or an input) is handed over only once its first samples
+// have arrived: the monitor of an idle null sink starts up to about 2 s after connecting, and what plays
+// before that is lost. What is read here is that monitor's first silence.
 class FirstChunkSource : public AudioSource {
 public:
     Result<std::unique_ptr<AudioStream>> open(const std::optional<std::string>& device_id) override {
-        Result<std::unique_ptr<AudioStream>> stream = pulse_.open(device_id);
+        return after_first_chunk(pulse_.open(device_id));
+    }
+    Result<std::unique_ptr<AudioStream>> open_input(const std::optional<std::string>& device_id) override {
+        return after_first_chunk(pulse_.open_input(device_id));
+    }
+    Result<std::vector<AudioDevice>> input_devices() override { return pulse_.input_devices(); }
+    Result<std::vector<AudioDevice>> output_devices() override { return pulse_.output_devices(); }
+
+private:
+    static Result<std::unique_ptr<AudioStream>> after_first_chunk(
+        Result<std::unique_ptr<AudioStream>> stream) {
         if (!stream) return stream;
         std::vector<float> first(4096);
         const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -35,10 +48,7 @@ public:
         }
         return stream;
     }
-    Result<std::vector<AudioDevice>> input_devices() override { return pulse_.input_devices(); }
-    Result<std::vector<AudioDevice>> output_devices() override { return pulse_.output_devices(); }
 
-private:
     pulse::PulseAudioSource pulse_;
 };
 
@@ -95,6 +105,45 @@ TEST(SystemAudioCapture, AccessFollowsTheSoundServer) {
             setenv("PULSE_SERVER", server.c_str(), 1);
             EXPECT_FALSE(without_server);
             EXPECT_EQ(start.ok() ? "ok" : start.error(), "Failed to access system audio: Connection refused");
+        });
+}
+
+// The sentence espeak-ng speaks into the test microphone comes back whole in the WAV of the recording: its
+// spoken stretch is about as long as the sentence, and the silence around it stays silent.
+TEST(MicrophoneRecording, ASpokenSentenceArrivesInTheWav) {
+    const talvero::testing::TestMicrophone microphone;
+    ASSERT_TRUE(microphone.loaded());
+    const std::string sentence = scratch_path("sentence.wav");
+    const double spoken_seconds = testing::speak_to_file("We would like to buy forty licences.", sentence);
+    EventLog log;
+    testing::run_audio_app(
+        std::make_shared<FirstChunkSource>(), log, [&](const AppHandle& app, const TaskScope& scope) {
+            ASSERT_TRUE(start_microphone_recording(app, {talvero::testing::TestMicrophone::kName}).ok());
+            shell("paplay " + sentence);
+            ASSERT_TRUE(log.wait_for("microphone-level", 30, 5s));
+            ASSERT_TRUE(stop_microphone_recording(app, scope).ok());
+
+            const auto wavs = log.payloads("microphone-recording");
+            ASSERT_EQ(wavs.size(), 1u);
+            const auto samples = testing::wav_samples(wavs[0], 48000);
+            // 20 ms windows louder than -40 dBFS.
+            constexpr std::size_t kWindow = 960;
+            std::size_t voiced = 0;
+            for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
+                double sum = 0;
+                for (std::size_t i = at; i < at + kWindow; ++i) sum += double(samples[i]) * samples[i];
+                if (std::sqrt(sum / kWindow) / 32767.0 > 0.01) ++voiced;
+            }
+            const double voiced_seconds = voiced * 0.02;
+            EXPECT_GT(voiced_seconds, spoken_seconds * 0.5);
+            EXPECT_LT(voiced_seconds, spoken_seconds + 0.2);
+            EXPECT_GE(static_cast<double>(samples.size()) / 48000.0, spoken_seconds);
+            // The visualizer's levels moved with the speech.
+            std::uint8_t loudest = 0;
+            for (const Json& levels : log.payloads("microphone-level")) {
+                for (const Json& level : levels) loudest = std::max(loudest, level.get<std::uint8_t>());
+            }
+            EXPECT_GT(loudest, 150);
         });
 }
 

@@ -14,24 +14,22 @@
 namespace talvero::speaker::testing {
 
 // The system's sound as a test plays it: each opened capture is a channel the test feeds (as the audio
-// thread would) and can end; the test sees which device was asked for and whether the capture is closed.
+// thread would) and can end; the test sees which device was asked for, whether an input or an output, and
+// whether the capture is closed.
 class FakeAudioSource : public AudioSource {
 public:
     struct Capture {
         std::optional<std::string> device_id;
         std::shared_ptr<CaptureChannel> channel;
         std::shared_ptr<std::atomic<bool>> closed;
+        bool input = false;
     };
 
     Result<std::unique_ptr<AudioStream>> open(const std::optional<std::string>& device_id) override {
-        if (before_open) before_open();
-        std::lock_guard lock(mutex_);
-        if (open_error) return error(*open_error);
-        Capture capture{device_id, std::make_shared<CaptureChannel>(rate),
-                        std::make_shared<std::atomic<bool>>(false)};
-        captures_.push_back(capture);
-        changed_.notify_all();
-        return std::unique_ptr<AudioStream>(std::make_unique<Stream>(capture));
+        return open_capture(device_id, false);
+    }
+    Result<std::unique_ptr<AudioStream>> open_input(const std::optional<std::string>& device_id) override {
+        return open_capture(device_id, true);
     }
     Result<std::vector<AudioDevice>> input_devices() override {
         if (list_error) return error(*list_error);
@@ -63,6 +61,18 @@ public:
     std::vector<AudioDevice> outputs;
 
 private:
+    Result<std::unique_ptr<AudioStream>> open_capture(const std::optional<std::string>& device_id,
+                                                      bool input) {
+        if (before_open) before_open();
+        std::lock_guard lock(mutex_);
+        if (open_error) return error(*open_error);
+        Capture capture{device_id, std::make_shared<CaptureChannel>(rate),
+                        std::make_shared<std::atomic<bool>>(false), input};
+        captures_.push_back(capture);
+        changed_.notify_all();
+        return std::unique_ptr<AudioStream>(std::make_unique<Stream>(capture));
+    }
+
     class Stream : public AudioStream {
     public:
         explicit Stream(Capture capture) : capture_(std::move(capture)) {}

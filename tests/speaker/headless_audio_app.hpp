@@ -25,9 +25,18 @@ inline Result<int> run_headless_audio_app(
     const std::function<void(const framework::AppHandle&, const framework::TaskScope&)>& body,
     const std::function<void(std::string_view)>& body_failed) {
     static constexpr std::string_view kEvents[] = {
-        events::kCaptureStarted,           events::kCaptureStopped,    events::kSpeechStart,
-        events::kSpeechDetected,           events::kSpeechDiscarded,   events::kAudioEncodingError,
-        events::kContinuousRecordingStart, events::kRecordingProgress, events::kContinuousRecordingStopped,
+        events::kCaptureStarted,
+        events::kCaptureStopped,
+        events::kSpeechStart,
+        events::kSpeechDetected,
+        events::kSpeechDiscarded,
+        events::kAudioEncodingError,
+        events::kContinuousRecordingStart,
+        events::kRecordingProgress,
+        events::kContinuousRecordingStopped,
+        events::kMicrophoneLevel,
+        events::kMicrophoneRecordingEnded,
+        events::kMicrophoneRecording,
     };
     framework::Builder builder;
     builder.manage(std::make_shared<AudioState>(std::move(source)));

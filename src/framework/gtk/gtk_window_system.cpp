@@ -12,7 +12,6 @@
 #include "framework/gtk/bridge_script.hpp"
 #include "framework/gtk/command_message.hpp"
 #include "framework/gtk/navigation_policy.hpp"
-#include "framework/gtk/permission_policy.hpp"
 #include "framework/gtk/x11_monitors.hpp"
 
 namespace talvero::framework::gtk {
@@ -533,13 +532,10 @@ gboolean GtkWindowSystem::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
     return TRUE;
 }
 
-gboolean GtkWindowSystem::on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
-                                                gpointer) {
-    if (grants_permission(view, request)) {
-        webkit_permission_request_allow(request);
-    } else {
-        webkit_permission_request_deny(request);
-    }
+gboolean GtkWindowSystem::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+    // The host records the microphone itself: no page needs a microphone, a camera, the screen, the
+    // location or notifications, so every request, from any page or frame, is refused.
+    webkit_permission_request_deny(request);
     return TRUE;
 }
 

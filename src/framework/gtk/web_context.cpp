@@ -72,8 +72,13 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const fs::path& data_dir,
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
                                         "memory-pressure-settings", pressure.get(), nullptr)));
     web->settings_ = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
-    // The pages record the microphone for dictation; what they may capture is decided per request.
-    webkit_settings_set_enable_media_stream(web->settings_.get(), TRUE);
+    // No page plays, records or analyses sound: the host records the microphone. WebKit's media code runs
+    // on GStreamer, and in the web process that road could freeze it for good (a state change waiting on
+    // the PulseAudio thread), and every window with it, as they share the process. Without these the pages
+    // cannot reach it: no getUserMedia, no AudioContext, no audio or video element playback.
+    webkit_settings_set_enable_media_stream(web->settings_.get(), FALSE);
+    webkit_settings_set_enable_webaudio(web->settings_.get(), FALSE);
+    webkit_settings_set_enable_media(web->settings_.get(), FALSE);
     // Composited rendering keeps GL surfaces and layer trees that a machine without a GPU renders in
     // software anyway: the shared web process idled at 137-141 MiB of anonymous memory with it ("on demand"
     // measured the same, 134-144) and at 51 MiB without it. The overlay keeps its 32-bit visual, its clear

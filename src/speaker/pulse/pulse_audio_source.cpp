@@ -1,8 +1,8 @@
 #include "speaker/pulse/pulse_audio_source.hpp"
 
+#include "speaker/pulse/device_choice.hpp"
 #include "speaker/pulse/pulse_capture_stream.hpp"
 #include "speaker/pulse/pulse_connection.hpp"
-#include "speaker/pulse/sink_choice.hpp"
 
 namespace talvero::speaker::pulse {
 
@@ -34,20 +34,40 @@ Result<std::vector<AudioDevice>> list_devices(Result<std::vector<Info>> (PulseCo
     return devices;
 }
 
-}  // namespace
-
-Result<std::unique_ptr<AudioStream>> PulseAudioSource::open(const std::optional<std::string>& device_id) {
+// Opens a record stream on the device `choose` picks with the server's defaults at hand.
+template <class Choose>
+Result<std::unique_ptr<AudioStream>> open_chosen(Choose choose) {
     Result<std::unique_ptr<PulseConnection>> connection = PulseConnection::connect();
     if (!connection) return error(connection.error());
     Result<ServerDefaults> defaults = (*connection)->defaults();
     if (!defaults) return error(defaults.error());
-    Result<SinkInfo> sink = choose_sink((*connection)->sinks(), defaults->sink, device_id);
-    if (!sink) return error(sink.error());
-
+    Result<PulseCaptureStream::Target> target = choose(**connection, *defaults);
+    if (!target) return error(target.error());
     Result<std::unique_ptr<PulseCaptureStream>> stream =
-        PulseCaptureStream::open(std::move(*connection), *sink);
+        PulseCaptureStream::open(std::move(*connection), *target);
     if (!stream) return error(stream.error());
     return std::unique_ptr<AudioStream>(std::move(*stream));
+}
+
+}  // namespace
+
+Result<std::unique_ptr<AudioStream>> PulseAudioSource::open(const std::optional<std::string>& device_id) {
+    return open_chosen([&](PulseConnection& connection,
+                           const ServerDefaults& defaults) -> Result<PulseCaptureStream::Target> {
+        Result<SinkInfo> sink = choose_sink(connection.sinks(), defaults.sink, device_id);
+        if (!sink) return error(sink.error());
+        return PulseCaptureStream::Target{sink->monitor_source, sink->rate, "System audio"};
+    });
+}
+
+Result<std::unique_ptr<AudioStream>> PulseAudioSource::open_input(
+    const std::optional<std::string>& device_id) {
+    return open_chosen([&](PulseConnection& connection,
+                           const ServerDefaults& defaults) -> Result<PulseCaptureStream::Target> {
+        Result<SourceInfo> source = choose_source(connection.sources(), defaults.source, device_id);
+        if (!source) return error(source.error());
+        return PulseCaptureStream::Target{source->name, source->rate, "Microphone"};
+    });
 }
 
 Result<std::vector<AudioDevice>> PulseAudioSource::output_devices() {

@@ -16,15 +16,15 @@ PulseCaptureStream::PulseCaptureStream(std::unique_ptr<PulseConnection> connecti
     : connection_(std::move(connection)), channel_(rate) {}
 
 Result<std::unique_ptr<PulseCaptureStream>> PulseCaptureStream::open(
-    std::unique_ptr<PulseConnection> connection, const SinkInfo& sink) {
-    std::unique_ptr<PulseCaptureStream> capture(new PulseCaptureStream(std::move(connection), sink.rate));
+    std::unique_ptr<PulseConnection> connection, const Target& target) {
+    std::unique_ptr<PulseCaptureStream> capture(new PulseCaptureStream(std::move(connection), target.rate));
     PulseConnection& pulse = *capture->connection_;
     PulseConnection::Lock lock(pulse.mainloop());
 
-    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, sink.rate, 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, target.rate, 1};
     pa_channel_map mono;
     pa_channel_map_init_mono(&mono);
-    capture->stream_ = pa_stream_new(pulse.context(), "System audio", &format, &mono);
+    capture->stream_ = pa_stream_new(pulse.context(), target.stream_name, &format, &mono);
     if (!capture->stream_) return error(pulse.last_error());
 
     pa_stream_set_state_callback(capture->stream_, &PulseCaptureStream::on_stream_state, capture.get());
@@ -33,11 +33,11 @@ Result<std::unique_ptr<PulseCaptureStream>> PulseCaptureStream::open(
 
     pa_buffer_attr buffer{};
     buffer.maxlength = UINT32_MAX;
-    buffer.fragsize = sink.rate / kFragmentsPerSecond * sizeof(float);
-    // Never moved elsewhere: if the sink goes away the capture ends, rather than silently recording
-    // whatever the server would move it to (a microphone, say).
+    buffer.fragsize = target.rate / kFragmentsPerSecond * sizeof(float);
+    // Never moved elsewhere: if the device goes away the capture ends, rather than silently recording
+    // whatever the server would move it to (a microphone in place of a speaker, say).
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
-    if (pa_stream_connect_record(capture->stream_, sink.monitor_source.c_str(), &buffer, flags) < 0) {
+    if (pa_stream_connect_record(capture->stream_, target.source.c_str(), &buffer, flags) < 0) {
         return error(pulse.last_error());
     }
     pa_stream* stream = capture->stream_;

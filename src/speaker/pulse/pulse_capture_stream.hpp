@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "speaker/audio_source.hpp"
@@ -8,12 +9,18 @@
 
 namespace talvero::speaker::pulse {
 
-// A record stream on the monitor source of one sink: what that sink plays, mixed to mono, as 32-bit floats
-// at the sink's own rate. libpulse's loop thread feeds the capture channel.
+// A record stream on one source (a sink's monitor, or a microphone), mixed to mono, as 32-bit floats at the
+// rate asked for. libpulse's loop thread feeds the capture channel.
 class PulseCaptureStream : public AudioStream {
 public:
+    struct Target {
+        std::string source;
+        std::uint32_t rate;
+        const char* stream_name;  // what the sound server's mixer shows
+    };
+
     static Result<std::unique_ptr<PulseCaptureStream>> open(std::unique_ptr<PulseConnection> connection,
-                                                            const SinkInfo& sink);
+                                                            const Target& target);
     ~PulseCaptureStream() override;
 
     CaptureChannel& channel() override { return channel_; }

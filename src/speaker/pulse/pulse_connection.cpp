@@ -149,7 +149,7 @@ Result<std::vector<SinkInfo>> PulseConnection::sinks() {
 Result<std::vector<SourceInfo>> PulseConnection::sources() {
     return list<SourceInfo, pa_source_info>(pa_context_get_source_info_list, [](const pa_source_info& info) {
         return SourceInfo{info.name ? info.name : "", optional_text(info.description),
-                          info.monitor_of_sink != PA_INVALID_INDEX};
+                          info.monitor_of_sink != PA_INVALID_INDEX, info.sample_spec.rate};
     });
 }
 

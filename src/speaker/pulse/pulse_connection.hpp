@@ -30,6 +30,7 @@ struct SourceInfo {
     std::string name;
     std::optional<std::string> description;
     bool is_monitor = false;
+    std::uint32_t rate = 0;
 };
 
 // A client connection to the PulseAudio server on its own threaded main loop. Never spawns a server, and

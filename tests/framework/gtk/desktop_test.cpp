@@ -24,6 +24,7 @@
 #include "framework/gtk/gtk_platform.hpp"
 #include "framework/gtk/x_window_image.hpp"
 #include "framework/gtk/x_window_size.hpp"
+#include "support/test_microphone.hpp"
 
 namespace talvero::framework::gtk {
 namespace {
@@ -84,7 +85,7 @@ private:
     std::vector<std::jthread> tasks_;
 };
 
-class Desktop : public testing::Test {
+class Desktop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         data_dir_ =
@@ -295,32 +296,9 @@ TEST_F(Desktop, ADocumentOffTheAppOriginIsRefusedEvenWithTheWindowsKey) {
     EXPECT_FALSE(host.dispatched("blank_call"));
 }
 
-// A microphone for the browser: a PulseAudio source that is no monitor (WebKit lists no monitors), fed by the
-// null sink of the test environment. Unloaded again at the end of the test.
-class TestMicrophone {
-public:
-    TestMicrophone() {
-        std::unique_ptr<FILE, int (*)(FILE*)> pactl(
-            popen("pactl load-module module-remap-source master=test_speakers.monitor source_name=test_mic "
-                  "source_properties=device.description=Test-Microphone",
-                  "r"),
-            &pclose);
-        std::array<char, 32> line{};
-        if (pactl && fgets(line.data(), line.size(), pactl.get())) module_ = std::atoi(line.data());
-    }
-    ~TestMicrophone() {
-        if (module_ > 0) (void)std::system(("pactl unload-module " + std::to_string(module_)).c_str());
-    }
-    TestMicrophone(const TestMicrophone&) = delete;
-    TestMicrophone& operator=(const TestMicrophone&) = delete;
-    bool loaded() const { return module_ > 0; }
-
-private:
-    int module_ = 0;
-};
-
-TEST_F(Desktop, TheAppsOwnPageGetsTheMicrophoneAndNothingElse) {
-    const TestMicrophone microphone;
+// The host records the microphone itself: a page gets neither it nor a camera, even with a microphone there.
+TEST_F(Desktop, NoPageGetsTheMicrophoneOrTheCamera) {
+    const talvero::testing::TestMicrophone microphone;
     ASSERT_TRUE(microphone.loaded());
     auto config = page_window("one", 0);
     config.url = "capture.html";
@@ -335,10 +313,10 @@ TEST_F(Desktop, TheAppsOwnPageGetsTheMicrophoneAndNothingElse) {
         return !host.reports("microphone").empty() && !host.reports("camera").empty() &&
                !host.reports("notify").empty() && !host.reports("frame-capture").empty();
     }));
-    EXPECT_EQ(host.reports("microphone")[0].args["detail"], "granted");
+    EXPECT_NE(host.reports("microphone")[0].args["detail"], "granted");
     EXPECT_NE(host.reports("camera")[0].args["detail"], "granted");
     EXPECT_EQ(host.reports("notify")[0].args["detail"], "denied");
-    EXPECT_EQ(host.reports("frame-capture")[0].args["detail"], "NotAllowedError");
+    EXPECT_NE(host.reports("frame-capture")[0].args["detail"], "granted");
 }
 
 TEST_F(Desktop, ALinkTheUserFollowsToAnotherOriginOpensThroughTheOpener) {
@@ -506,10 +484,10 @@ TEST_F(Desktop, DownloadsLandWholeInTheDownloadsFolderAndNeverReplaceAFile) {
     // One after the other, as a user clicks twice: the second starts once the first has landed.
     run("one", "download('call.md', 'first')");
     const std::set<std::string> after_first{"call.md", "call (1).md"};
-    ASSERT_TRUE(pump_until([&] { return names() == after_first; })) << testing::PrintToString(names());
+    ASSERT_TRUE(pump_until([&] { return names() == after_first; })) << ::testing::PrintToString(names());
     run("one", "download('../call.md', 'second')");
     const std::set<std::string> after_second{"call.md", "call (1).md", "call (2).md"};
-    ASSERT_TRUE(pump_until([&] { return names() == after_second; })) << testing::PrintToString(names());
+    ASSERT_TRUE(pump_until([&] { return names() == after_second; })) << ::testing::PrintToString(names());
 
     const auto read = [](const fs::path& path) {
         std::ifstream in(path);

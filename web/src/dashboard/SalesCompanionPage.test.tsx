@@ -7,7 +7,7 @@ import { getConversation } from "@/data/conversationStore";
 import { SalesCompanionPage } from "@/dashboard/SalesCompanionPage";
 import { answerAppStart } from "@test/appHost";
 import { recordConsole } from "@test/consoleLog";
-import { FakeMediaRecorder, installFakeMicrophones } from "@test/fakeMedia";
+import { fakeHostMicrophone } from "@test/fakeHostMicrophone";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { scriptedModelPerTest } from "@test/scriptedModel";
 
@@ -77,7 +77,7 @@ describe("SalesCompanionPage", { timeout: 15_000 }, () => {
 
   it("shows a failed dictation as an error and asks nothing", async () => {
     localStorage.setItem("Talvero_api_enabled", "true");
-    installFakeMicrophones();
+    const microphone = fakeHostMicrophone(host());
     host().answer("transcribe_audio", {
       success: false,
       transcription: null,
@@ -86,7 +86,7 @@ describe("SalesCompanionPage", { timeout: 15_000 }, () => {
     await renderPage();
 
     fireEvent.click(screen.getByRole("button", { name: "Voice input" }));
-    await waitFor(() => expect(FakeMediaRecorder.latest?.state).toBe("recording"));
+    await waitFor(() => expect(microphone.isRecording()).toBe(true));
     fireEvent.click(screen.getByRole("button", { name: /Send to AI/ }));
 
     expect(await screen.findByRole("alert", {}, { timeout: 5000 })).toHaveTextContent(
@@ -98,7 +98,7 @@ describe("SalesCompanionPage", { timeout: 15_000 }, () => {
 
   it("dictates a question that is answered like a typed one", async () => {
     localStorage.setItem("Talvero_api_enabled", "true");
-    installFakeMicrophones();
+    const microphone = fakeHostMicrophone(host());
     host().answer("transcribe_audio", {
       success: true,
       transcription: "Who should I call first?",
@@ -108,7 +108,7 @@ describe("SalesCompanionPage", { timeout: 15_000 }, () => {
     await renderPage();
 
     fireEvent.click(screen.getByRole("button", { name: "Voice input" }));
-    await waitFor(() => expect(FakeMediaRecorder.latest?.state).toBe("recording"));
+    await waitFor(() => expect(microphone.isRecording()).toBe(true));
     fireEvent.click(screen.getByRole("button", { name: /Send to AI/ }));
 
     expect(
@@ -119,7 +119,7 @@ describe("SalesCompanionPage", { timeout: 15_000 }, () => {
 
   it("without a speech provider says so, and records nothing", async () => {
     model.failOutright();
-    const { getUserMedia } = installFakeMicrophones();
+    const microphone = fakeHostMicrophone(host());
     await renderPage();
 
     fireEvent.click(screen.getByRole("button", { name: "Voice input" }));
@@ -128,7 +128,7 @@ describe("SalesCompanionPage", { timeout: 15_000 }, () => {
     expect(
       screen.getByText("Configure a speech provider in settings to enable voice input."),
     ).toBeInTheDocument();
-    expect(getUserMedia).not.toHaveBeenCalled();
+    expect(microphone.starts).toEqual([]);
   });
 
   it("disables the attachments button without image support", async () => {

@@ -5,19 +5,19 @@ import { AppProvider } from "@/core/AppProvider";
 import { MAX_RECORDING_MS, VoiceRecorder } from "@/dashboard/VoiceRecorder";
 import { answerAppStart } from "@test/appHost";
 import { recordConsole } from "@test/consoleLog";
-import { FakeMediaRecorder, installFakeMicrophones } from "@test/fakeMedia";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
+import { fakeHostMicrophone } from "@test/fakeHostMicrophone";
 
 const host = fakeHostPerTest("dashboard");
 const logged = recordConsole();
 
-let microphones: ReturnType<typeof installFakeMicrophones>;
+let microphone: ReturnType<typeof fakeHostMicrophone>;
 
 beforeEach(() => {
   answerAppStart(host());
   // The hosted road: no speech provider needs choosing.
   localStorage.setItem("Talvero_api_enabled", "true");
-  microphones = installFakeMicrophones();
+  microphone = fakeHostMicrophone(host());
 });
 
 afterEach(() => {
@@ -35,11 +35,11 @@ async function renderRecorder() {
     </AppProvider>,
   );
   await waitFor(() => expect(screen.queryByText("Initializing...")).not.toBeInTheDocument());
-  expect(FakeMediaRecorder.latest?.state).toBe("recording");
+  expect(microphone.isRecording()).toBe(true);
   return { onTranscriptionComplete, onCancel, view };
 }
 
-const microphoneReleased = () => microphones.opened.every(({ stopped }) => stopped());
+const microphoneReleased = () => !microphone.isRecording();
 
 // The first render loads the app context and the visualizer, which takes a while on a busy machine.
 describe("VoiceRecorder", { timeout: 15_000 }, () => {
@@ -50,7 +50,7 @@ describe("VoiceRecorder", { timeout: 15_000 }, () => {
       error: null,
     });
     const { onTranscriptionComplete, onCancel } = await renderRecorder();
-    FakeMediaRecorder.latest?.deliver("speech-");
+    microphone.hear("speech");
 
     fireEvent.click(screen.getByRole("button", { name: /Send to AI/ }));
     fireEvent.click(screen.getByRole("button", { name: /Send/ }));
@@ -58,13 +58,15 @@ describe("VoiceRecorder", { timeout: 15_000 }, () => {
     await waitFor(() => expect(onTranscriptionComplete).toHaveBeenCalledWith("Book a demo for Friday"));
     const sent = host().callsOf("transcribe_audio");
     expect(sent).toHaveLength(1);
-    expect(atob(String(sent[0]?.args.audioBase64))).toBe("speech-tail");
+    expect(atob(String(sent[0]?.args.audioBase64))).toBe("speech");
     expect(onCancel).not.toHaveBeenCalled();
     expect(microphoneReleased()).toBe(true);
   });
 
   it("sends by itself at 3:00", async () => {
     vi.useFakeTimers({ toFake: ["setInterval", "Date"] });
+    // The visualizer's frames would run on the faked intervals through three minutes: it draws no frame here.
+    vi.stubGlobal("requestAnimationFrame", () => 0);
     host().answer("transcribe_audio", { success: true, transcription: "Long story", error: null });
     const { onTranscriptionComplete } = await renderRecorder();
     const clock = screen.getByText("/ 3:00").parentElement;
@@ -84,6 +86,21 @@ describe("VoiceRecorder", { timeout: 15_000 }, () => {
     await waitFor(() => expect(onTranscriptionComplete).toHaveBeenCalledWith("Long story"));
   });
 
+  it.each([
+    ["its time limit", "limit"],
+    ["its microphone going away", "device-lost"],
+  ] as const)("sends what the host recorded up to %s", async (_, reason) => {
+    host().answer("transcribe_audio", { success: true, transcription: "Half a thought", error: null });
+    const { onTranscriptionComplete } = await renderRecorder();
+    microphone.hear("half");
+    act(() => microphone.endByItself(reason));
+
+    await waitFor(() => expect(onTranscriptionComplete).toHaveBeenCalledWith("Half a thought"));
+    expect(atob(String(host().callsOf("transcribe_audio")[0]?.args.audioBase64))).toBe("half");
+    if (reason === "device-lost")
+      expect(logged("warn")).toContain("The microphone went away; sending what was recorded");
+  });
+
   it('sends nothing on "Stop recording", and lets the microphone go', async () => {
     const { onTranscriptionComplete, onCancel } = await renderRecorder();
 
@@ -92,7 +109,7 @@ describe("VoiceRecorder", { timeout: 15_000 }, () => {
     expect(onCancel).toHaveBeenCalledWith();
     expect(onTranscriptionComplete).not.toHaveBeenCalled();
     expect(host().callsOf("transcribe_audio")).toEqual([]);
-    expect(microphoneReleased()).toBe(true);
+    await waitFor(() => expect(microphoneReleased()).toBe(true));
   });
 
   it("closes with the failure instead of handing it over as text", async () => {
@@ -107,7 +124,10 @@ describe("VoiceRecorder", { timeout: 15_000 }, () => {
   });
 
   it("closes when the microphone cannot be opened", async () => {
-    microphones.getUserMedia.mockRejectedValueOnce(new DOMException("Refused", "NotAllowedError"));
+    host().fail(
+      "start_microphone_recording",
+      "Failed to access the microphone: No default input device found",
+    );
     const onCancel = vi.fn();
     render(
       <AppProvider>
@@ -121,8 +141,7 @@ describe("VoiceRecorder", { timeout: 15_000 }, () => {
   it("lets the microphone go when it is no longer shown", async () => {
     const { view } = await renderRecorder();
     view.unmount();
-    expect(microphoneReleased()).toBe(true);
-    expect(FakeMediaRecorder.latest?.state).toBe("recording"); // stops a moment later, as a real one does
-    await waitFor(() => expect(FakeMediaRecorder.latest?.state).toBe("inactive"));
+    await waitFor(() => expect(microphoneReleased()).toBe(true));
+    expect(microphone.cancels()).toBe(1);
   });
 });

@@ -3,9 +3,9 @@ import { useCallback, useEffect, useRef, useState } from "react";
 
 import { errorText } from "@/ai/errorText";
 import { isHostedModeEnabled } from "@/ai/hostedMode";
-import { type AudioRecording, startAudioRecording } from "@/ai/speech/audioRecording";
+import { type AudioRecording, type RecordingEnd, startAudioRecording } from "@/ai/speech/audioRecording";
 import { fetchTranscription } from "@/ai/speech/fetchTranscription";
-import { openMicrophone, release } from "@/ai/speech/microphone";
+import { microphoneLevels } from "@/ai/speech/microphone";
 import { useApp } from "@/core/useApp";
 import { AudioVisualizer } from "@/ui/AudioVisualizer";
 import { Button } from "@/ui/Button";
@@ -20,16 +20,13 @@ interface VoiceRecorderProps {
   onCancel: (error?: string) => void;
 }
 
-/** Records the microphone while shown, and turns the recording into text on "Send to AI". */
+/** Records the microphone (through the host) while shown, and turns the recording into text on "Send to AI". */
 export function VoiceRecorder({ onTranscriptionComplete, onCancel }: VoiceRecorderProps) {
   const { selectedAudioDevices, allSttProviders, selectedSttProvider } = useApp();
-  const [stream, setStream] = useState<MediaStream | null>(null);
+  const [isRecording, setIsRecording] = useState(false);
   const [elapsedMs, setElapsedMs] = useState(0);
   const [isSending, setIsSending] = useState(false);
-  const taken = useRef<{ stream: MediaStream | null; recording: AudioRecording | null }>({
-    stream: null,
-    recording: null,
-  });
+  const taken = useRef<AudioRecording | null>(null);
   const sending = useRef(false);
   const startedAt = useRef(0);
   // The callbacks as last rendered: the recording outlives the render that started it.
@@ -41,20 +38,18 @@ export function VoiceRecorder({ onTranscriptionComplete, onCancel }: VoiceRecord
   });
 
   const releaseAll = useCallback(() => {
-    taken.current.recording?.cancel();
-    release(taken.current.stream);
-    taken.current = { stream: null, recording: null };
+    taken.current?.cancel();
+    taken.current = null;
   }, []);
 
   const send = useCallback(async () => {
-    const { recording, stream: live } = taken.current;
+    const recording = taken.current;
     if (sending.current || !recording) return;
     sending.current = true;
     setIsSending(true);
-    taken.current = { stream: null, recording: null };
+    taken.current = null;
     try {
       const audio = await recording.finish();
-      release(live);
       const hosted = isHostedModeEnabled();
       const { allSttProviders: providers, selectedSttProvider: selection } = speech.current;
       const text = await fetchTranscription({
@@ -65,23 +60,24 @@ export function VoiceRecorder({ onTranscriptionComplete, onCancel }: VoiceRecord
       callbacks.current.onTranscriptionComplete(text);
     } catch (failure) {
       console.error("Transcription failed:", failure);
-      release(live);
       callbacks.current.onCancel(errorText(failure) || "Transcription failed");
     }
   }, []);
 
   useEffect(() => {
     let shown = true;
+    // What the host recorded up to its limit, or until the microphone went away, is sent all the same.
+    const endedByItself = (end: RecordingEnd) => {
+      if (end === "device-lost") console.warn("The microphone went away; sending what was recorded");
+      void send();
+    };
     void (async () => {
       try {
-        const live = await openMicrophone(selectedAudioDevices.input);
-        taken.current.stream = live;
-        if (!shown) return releaseAll();
-        const recording = await startAudioRecording(live);
-        taken.current.recording = recording;
+        const recording = await startAudioRecording(selectedAudioDevices.input, endedByItself);
+        taken.current = recording;
         if (!shown) return releaseAll();
         startedAt.current = Date.now();
-        setStream(live);
+        setIsRecording(true);
       } catch (failure) {
         console.error("Failed to start recording:", failure);
         releaseAll();
@@ -97,14 +93,14 @@ export function VoiceRecorder({ onTranscriptionComplete, onCancel }: VoiceRecord
   }, []);
 
   useEffect(() => {
-    if (!stream || isSending) return;
+    if (!isRecording || isSending) return;
     const clock = setInterval(() => {
       const elapsed = Date.now() - startedAt.current;
       setElapsedMs(Math.min(elapsed, MAX_RECORDING_MS));
       if (elapsed >= MAX_RECORDING_MS) void send();
     }, CLOCK_TICK_MS);
     return () => clearInterval(clock);
-  }, [stream, isSending, send]);
+  }, [isRecording, isSending, send]);
 
   const stop = () => {
     releaseAll();
@@ -114,8 +110,8 @@ export function VoiceRecorder({ onTranscriptionComplete, onCancel }: VoiceRecord
   return (
     <div className="flex w-full items-center gap-3" data-slot="voice-recorder">
       <div className="min-w-0 flex-1">
-        {stream ? (
-          <AudioVisualizer stream={stream} isRecording />
+        {isRecording ? (
+          <AudioVisualizer levels={microphoneLevels} isRecording />
         ) : (
           <span className="text-sm text-muted-foreground">Initializing...</span>
         )}

@@ -1,7 +1,7 @@
 import { useEffect, useRef } from "react";
 
-const FFT_SIZE = 512;
-const SMOOTHING = 0.8;
+import { syntheticLevels } from "@/ui/syntheticLevels";
+
 const MIN_BAR_HEIGHT = 2;
 const MIN_BAR_WIDTH = 2;
 const BAR_SPACING = 4;
@@ -15,18 +15,19 @@ const CANVAS_INSET = 2;
  * own changes, such as a streamed answer, to show promptly.
  */
 const MIN_DRAW_GAP_MS = 30;
+/** What is drawn before the first reading: silence, as bars of the minimum height. */
+const SILENCE = new Uint8Array(256);
 
-/** The synthetic source: speech-like bands, odd ones sine and even ones triangle, started almost silent. */
-const OSCILLATOR_FREQUENCIES = [120, 240, 350, 500, 800, 1200, 2000, 3500];
-const START_GAIN = 0.01;
-const LEVEL_TICK_MS = 100;
-const LEVEL_RAMP_SECONDS = 0.05;
+/**
+ * Where the bars come from: called with a function that takes each new reading (bytes from 0 to 255, one per
+ * bar), it answers the function that stops the readings.
+ */
+export type LevelSource = (onLevels: (levels: Uint8Array) => void) => () => void;
 
 interface Visualization {
-  context: AudioContext;
-  oscillators: OscillatorNode[];
-  timer?: ReturnType<typeof setInterval>;
-  frame?: number;
+  /** Draws the latest reading again at once: resizing a canvas clears it. */
+  redraw(): void;
+  stop(): void;
 }
 
 /** Draws one frame of mirrored bars around the middle, in display pixels whatever the pixel ratio. */
@@ -53,77 +54,40 @@ function drawBars(canvas: HTMLCanvasElement, levels: Uint8Array) {
   }
 }
 
-function startSyntheticSource(context: AudioContext, analyser: AnalyserNode, running: Visualization) {
-  const gains = OSCILLATOR_FREQUENCIES.map((frequency, index) => {
-    const oscillator = context.createOscillator();
-    oscillator.type = index % 2 === 0 ? "sine" : "triangle";
-    oscillator.frequency.value = frequency;
-    const gain = context.createGain();
-    gain.gain.value = START_GAIN;
-    // Into the analyser only, never to the speakers: the bars move and nothing is heard.
-    oscillator.connect(gain);
-    gain.connect(analyser);
-    oscillator.start();
-    running.oscillators.push(oscillator);
-    return gain;
-  });
-  running.timer = setInterval(() => {
-    const start = context.currentTime;
-    gains.forEach(({ gain }, index) => {
-      const amplitude = 0.02 + Math.random() * 0.08;
-      const wave = 0.5 + 0.5 * Math.sin(Date.now() / (200 + 50 * index));
-      const burst = Math.random() > 0.7 ? Math.random() * 0.1 : 0;
-      gain.setValueAtTime(gain.value, start);
-      gain.linearRampToValueAtTime(amplitude * wave + burst, start + LEVEL_RAMP_SECONDS);
-    });
-  }, LEVEL_TICK_MS);
-}
-
-function start(canvas: HTMLCanvasElement, stream: MediaStream | null | undefined): Visualization | undefined {
-  let running: Visualization | undefined;
+function start(canvas: HTMLCanvasElement, source: LevelSource): Visualization | undefined {
+  let latest: Uint8Array = SILENCE;
+  let shown: Uint8Array | undefined;
+  let drawnAt: number | undefined;
+  let frame: number | undefined;
+  let stopReadings = () => {};
+  const paint = () => {
+    shown = latest;
+    drawBars(canvas, latest);
+  };
+  const draw = (now: number) => {
+    frame = requestAnimationFrame(draw);
+    if (drawnAt !== undefined && now - drawnAt < MIN_DRAW_GAP_MS) return;
+    // A reading already shown (steady silence) needs no repaint.
+    if (latest === shown) return;
+    drawnAt = now;
+    paint();
+  };
   try {
-    const context = new AudioContext();
-    running = { context, oscillators: [] };
-    const analyser = context.createAnalyser();
-    analyser.fftSize = FFT_SIZE;
-    analyser.smoothingTimeConstant = SMOOTHING;
-    if (stream) context.createMediaStreamSource(stream).connect(analyser);
-    else startSyntheticSource(context, analyser, running);
-    const levels = new Uint8Array(analyser.frequencyBinCount);
-    const shown = new Uint8Array(levels.length);
-    const visualization = running;
-    let drawnAt: number | undefined;
-    const draw = (now: number) => {
-      visualization.frame = requestAnimationFrame(draw);
-      if (drawnAt !== undefined && now - drawnAt < MIN_DRAW_GAP_MS) return;
-      analyser.getByteFrequencyData(levels);
-      // Levels as already shown (steady silence) need no repaint.
-      if (drawnAt !== undefined && levels.every((level, index) => level === shown[index])) return;
-      drawnAt = now;
-      shown.set(levels);
-      drawBars(canvas, levels);
-    };
+    stopReadings = source((levels) => (latest = levels));
     draw(performance.now());
-    return running;
   } catch (failure) {
     console.error("Error starting visualization:", failure);
-    if (running) stop(running);
+    if (frame !== undefined) cancelAnimationFrame(frame);
+    stopReadings();
     return undefined;
   }
-}
-
-function stop(running: Visualization) {
-  if (running.frame !== undefined) cancelAnimationFrame(running.frame);
-  clearInterval(running.timer);
-  for (const oscillator of running.oscillators) {
-    try {
-      oscillator.stop();
-    } catch {
-      // An oscillator that never started or already stopped has nothing to stop.
-    }
-  }
-  running.oscillators = [];
-  running.context.close().catch(() => {});
+  return {
+    redraw: paint,
+    stop() {
+      if (frame !== undefined) cancelAnimationFrame(frame);
+      stopReadings();
+    },
+  };
 }
 
 /** Sizes the canvas to its box, sharp on high-density screens. */
@@ -139,34 +103,47 @@ function fitCanvas(box: HTMLElement, canvas: HTMLCanvasElement) {
 }
 
 interface AudioVisualizerProps {
-  /** A live stream to show; without one, a synthetic source animates the bars while recording. */
-  stream?: MediaStream | null;
+  /** The readings to show (the host's, of the microphone); without one, synthetic ones while recording. */
+  levels?: LevelSource;
   isRecording: boolean;
 }
 
 /** Bars of the audio levels, drawn while recording. */
-export function AudioVisualizer({ stream, isRecording }: AudioVisualizerProps) {
+export function AudioVisualizer({ levels, isRecording }: AudioVisualizerProps) {
   const boxRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
+  const running = useRef<Visualization | undefined>(undefined);
 
+  // Sized from its box whenever the box changes (it may mount while its row is still sliding in), and from
+  // the window for a change of pixel ratio; either clears the canvas, so the latest reading is drawn again.
   useEffect(() => {
     const box = boxRef.current;
     const canvas = canvasRef.current;
     if (!box || !canvas) return;
-    const resize = () => fitCanvas(box, canvas);
+    const resize = () => {
+      fitCanvas(box, canvas);
+      running.current?.redraw();
+    };
     resize();
+    const boxWatch = new ResizeObserver(resize);
+    boxWatch.observe(box);
     window.addEventListener("resize", resize);
-    return () => window.removeEventListener("resize", resize);
+    return () => {
+      boxWatch.disconnect();
+      window.removeEventListener("resize", resize);
+    };
   }, []);
 
   useEffect(() => {
     const canvas = canvasRef.current;
     if (!isRecording || !canvas) return;
-    const running = start(canvas, stream);
+    const visualization = start(canvas, levels ?? syntheticLevels);
+    running.current = visualization;
     return () => {
-      if (running) stop(running);
+      visualization?.stop();
+      running.current = undefined;
     };
-  }, [stream, isRecording]);
+  }, [levels, isRecording]);
 
   return (
     <div ref={boxRef} className="h-8 w-full pt-2 pl-4">

@@ -1,32 +1,70 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 
 import { startAudioRecording } from "@/ai/speech/audioRecording";
-import { FakeMediaRecorder } from "@test/fakeMedia";
+import { fakeHostPerTest } from "@test/fakeHostPerTest";
+import { fakeHostMicrophone } from "@test/fakeHostMicrophone";
 
-afterEach(() => vi.unstubAllGlobals());
+const host = fakeHostPerTest("dashboard");
 
-describe("startAudioRecording with a media recorder", () => {
-  it("takes the last piece, which arrives on stopping, into the file, and drops empty pieces", async () => {
-    vi.stubGlobal("MediaRecorder", FakeMediaRecorder);
-    FakeMediaRecorder.supported = ["audio/ogg"];
-    const recording = await startAudioRecording({} as MediaStream);
-    const recorder = FakeMediaRecorder.latest!;
-    recorder.deliver("head-");
-    recorder.deliver("");
+describe("startAudioRecording", () => {
+  it.each([
+    ["no choice", { id: "", name: "" }, {}],
+    ['the "default" choice', { id: "default", name: "Default" }, {}],
+    ["a chosen device", { id: "alsa_input.usb", name: "USB Headset Mono" }, { deviceId: "alsa_input.usb" }],
+  ])("with %s asks the host for %j", async (_, choice, args) => {
+    const microphone = fakeHostMicrophone(host());
+    const recording = await startAudioRecording(choice, vi.fn());
+    expect(microphone.starts).toEqual([args]);
+    recording.cancel();
+  });
+
+  it("gives the host's WAV file of the whole recording once stopped", async () => {
+    const microphone = fakeHostMicrophone(host());
+    const recording = await startAudioRecording({ id: "", name: "" }, vi.fn());
+    microphone.hear("speech");
 
     const file = await recording.finish();
 
-    expect(recording.mimeType).toBe("audio/ogg");
-    expect(recorder).toMatchObject({ timeslice: 100, state: "inactive", options: { mimeType: "audio/ogg" } });
-    expect(file.type).toBe("audio/ogg");
-    expect(await file.text()).toBe("head-tail");
+    expect(recording.mimeType).toBe("audio/wav");
+    expect(file.type).toBe("audio/wav");
+    expect(await file.text()).toBe("speech");
+    expect(microphone.isRecording()).toBe(false);
   });
 
-  it("prefers webm where the browser has it", async () => {
-    vi.stubGlobal("MediaRecorder", FakeMediaRecorder);
-    FakeMediaRecorder.supported = ["audio/ogg", "audio/webm"];
-    const recording = await startAudioRecording({} as MediaStream);
-    expect(recording.mimeType).toBe("audio/webm");
+  it.each(["limit", "device-lost"] as const)(
+    "tells of a recording the host ended by itself (%s), and still gives its file",
+    async (reason) => {
+      const microphone = fakeHostMicrophone(host());
+      const ended = vi.fn();
+      const recording = await startAudioRecording({ id: "", name: "" }, ended);
+      microphone.hear("what was said");
+      microphone.endByItself(reason);
+      expect(ended).toHaveBeenCalledWith(reason);
+
+      expect(await (await recording.finish()).text()).toBe("what was said");
+    },
+  );
+
+  it("rejects with the host's refusal of a start, and hears nothing of a later recording", async () => {
+    const microphone = fakeHostMicrophone(host());
+    host().fail(
+      "start_microphone_recording",
+      "Failed to access the microphone: No default input device found",
+    );
+    const ended = vi.fn();
+    await expect(startAudioRecording({ id: "", name: "" }, ended)).rejects.toBe(
+      "Failed to access the microphone: No default input device found",
+    );
+    microphone.endByItself("limit");
+    expect(ended).not.toHaveBeenCalled();
+  });
+
+  it("drops the recording on cancel", async () => {
+    const microphone = fakeHostMicrophone(host());
+    const ended = vi.fn();
+    const recording = await startAudioRecording({ id: "", name: "" }, ended);
     recording.cancel();
+    await vi.waitFor(() => expect(microphone.cancels()).toBe(1));
+    expect(host().callsOf("stop_microphone_recording")).toEqual([]);
   });
 });

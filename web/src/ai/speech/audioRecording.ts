@@ -1,135 +1,81 @@
-import { encodeWav } from "@/ai/speech/wavFile";
+import type { AudioDeviceChoice } from "@/core/selectedAudioDevices";
+import { blobFromBase64 } from "@/platform/blobContents";
+import { listen, type UnlistenFn } from "@/platform/event";
+import { invoke } from "@/platform/invoke";
 
-/** A recording of a live stream in progress. */
+/** Why the host ended a recording by itself: its time limit, or its device went away. */
+export type RecordingEnd = "limit" | "device-lost";
+
+/** A recording of the microphone in progress, made by the host. */
 export interface AudioRecording {
   /** The type of the file that `finish` gives. */
   readonly mimeType: string;
-  /** Ends the recording first, so that nothing still in flight is lost, then gives all of it as one file. */
+  /** Ends the recording and gives all of it as one file; also after the host ended it by itself. */
   finish(): Promise<Blob>;
   /** Ends the recording and drops it. */
   cancel(): void;
 }
 
-/** How often the media recorder hands over what it has. */
-const PIECE_MS = 100;
+const FILE_EVENT = "microphone-recording";
+const ENDED_EVENT = "microphone-recording-ended";
+/** The host answers a stop once the file is on its way: this is only the bound of a lost event. */
+const FILE_WAIT_MS = 5000;
 
 /**
- * Records the stream with the browser's media recorder in webm or ogg where it has one of them, else as WAV
- * through an audio worklet (WebKitGTK records neither format).
+ * Records the chosen microphone (else the default one) through the host: the web view's own media stack is
+ * never used, as its GStreamer road could freeze the web process that every window shares. The host sends
+ * the WAV file as held bytes, so passing it on to speech-to-text copies nothing back.
  */
-export async function startAudioRecording(stream: MediaStream): Promise<AudioRecording> {
-  const recorderType = ["audio/webm", "audio/ogg"].find(
-    (type) => typeof MediaRecorder !== "undefined" && MediaRecorder.isTypeSupported(type),
-  );
-  return recorderType ? mediaRecording(stream, recorderType) : await wavRecording(stream);
-}
-
-function mediaRecording(stream: MediaStream, mimeType: string): AudioRecording {
-  const recorder = new MediaRecorder(stream, { mimeType });
-  const pieces: Blob[] = [];
-  recorder.ondataavailable = ({ data }) => {
-    if (data.size > 0) pieces.push(data);
-  };
-  recorder.start(PIECE_MS);
-  const stop = () =>
-    new Promise<void>((resolve) => {
-      if (recorder.state === "inactive") return resolve();
-      // The last piece arrives before "stop".
-      recorder.addEventListener("stop", () => resolve(), { once: true });
-      recorder.stop();
-    });
-  return {
-    mimeType,
-    async finish() {
-      await stop();
-      return new Blob(pieces, { type: mimeType });
-    },
-    cancel() {
-      void stop();
-    },
-  };
-}
-
-const PROCESSOR_NAME = "talvero-wav-capture";
-
-// Collects the first input channel and posts it in blocks; "flush" posts what is left and then "flushed".
-const PROCESSOR_SOURCE = `
-class WavCapture extends AudioWorkletProcessor {
-  constructor() {
-    super();
-    this.blocks = [];
-    this.frames = 0;
-    this.port.onmessage = () => {
-      this.post();
-      this.port.postMessage("flushed");
-    };
-  }
-  post() {
-    if (this.frames === 0) return;
-    const samples = new Float32Array(this.frames);
-    let offset = 0;
-    for (const block of this.blocks) {
-      samples.set(block, offset);
-      offset += block.length;
-    }
-    this.blocks = [];
-    this.frames = 0;
-    this.port.postMessage(samples, [samples.buffer]);
-  }
-  process(inputs) {
-    const channel = inputs[0] && inputs[0][0];
-    if (channel) {
-      this.blocks.push(new Float32Array(channel));
-      this.frames += channel.length;
-      if (this.frames >= 4096) this.post();
-    }
-    return true;
-  }
-}
-registerProcessor("${PROCESSOR_NAME}", WavCapture);
-`;
-
-async function wavRecording(stream: MediaStream): Promise<AudioRecording> {
-  const context = new AudioContext();
+export async function startAudioRecording(
+  choice: AudioDeviceChoice,
+  onEndedByItself: (end: RecordingEnd) => void,
+): Promise<AudioRecording> {
+  let arrived: (file: Blob) => void = () => {};
+  const file = new Promise<Blob>((resolve) => (arrived = resolve));
+  const unlisten: UnlistenFn[] = [
+    await listen<string>(FILE_EVENT, ({ payload }) => arrived(blobFromBase64(payload, "audio/wav"))),
+    await listen<{ reason: string }>(ENDED_EVENT, ({ payload }) => {
+      if (payload.reason === "limit" || payload.reason === "device-lost") onEndedByItself(payload.reason);
+    }),
+  ];
+  const stopListening = () => unlisten.splice(0).forEach((stop) => stop());
+  const deviceId = choice.id && choice.id !== "default" ? choice.id : undefined;
   try {
-    const moduleUrl = URL.createObjectURL(new Blob([PROCESSOR_SOURCE], { type: "text/javascript" }));
-    try {
-      await context.audioWorklet.addModule(moduleUrl);
-    } finally {
-      URL.revokeObjectURL(moduleUrl);
-    }
-    const source = context.createMediaStreamSource(stream);
-    const capture = new AudioWorkletNode(context, PROCESSOR_NAME, { numberOfOutputs: 1 });
-    const chunks: Float32Array[] = [];
-    let flushed: (() => void) | null = null;
-    capture.port.onmessage = ({ data }: MessageEvent<Float32Array | string>) => {
-      if (data instanceof Float32Array) chunks.push(data);
-      else flushed?.();
-    };
-    // The node writes no output; joining it to the destination keeps the graph pulling it.
-    source.connect(capture).connect(context.destination);
-    if (context.state === "suspended") await context.resume();
-
-    const stop = () => {
-      source.disconnect();
-      capture.disconnect();
-      capture.port.onmessage = null;
-      void context.close();
-    };
-    return {
-      mimeType: "audio/wav",
-      async finish() {
-        await new Promise<void>((resolve) => {
-          flushed = resolve;
-          capture.port.postMessage("flush");
-        });
-        stop();
-        return encodeWav(chunks, context.sampleRate);
-      },
-      cancel: stop,
-    };
+    await invoke("start_microphone_recording", deviceId ? { deviceId } : {});
   } catch (failure) {
-    void context.close();
+    stopListening();
     throw failure;
   }
+  return {
+    mimeType: "audio/wav",
+    async finish() {
+      try {
+        // A recording the host ended by itself has sent its file already; the stop then finds none running.
+        const refusal = await invoke("stop_microphone_recording").then(
+          () => undefined,
+          (failure: unknown) => failure ?? "Recording failed",
+        );
+        return await within(file, FILE_WAIT_MS, refusal ?? "The recording did not arrive");
+      } finally {
+        stopListening();
+      }
+    },
+    cancel() {
+      stopListening();
+      invoke("cancel_microphone_recording").catch((failure: unknown) =>
+        console.error("Failed to cancel recording:", failure),
+      );
+    },
+  };
+}
+
+function within<T>(promise: Promise<T>, milliseconds: number, failure: unknown): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<never>((_, reject) => {
+    timer = setTimeout(
+      () => reject(failure instanceof Error ? failure : new Error(String(failure))),
+      milliseconds,
+    );
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }

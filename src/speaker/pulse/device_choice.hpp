@@ -16,4 +16,10 @@ namespace talvero::speaker::pulse {
 Result<SinkInfo> choose_sink(const Result<std::vector<SinkInfo>>& sinks, const std::string& default_sink,
                              const std::optional<std::string>& requested);
 
+// The source a microphone recording records, chosen the same way among the sources that are not monitors
+// of a sink (what a speaker plays is no microphone); "No default input device found" without one.
+Result<SourceInfo> choose_source(const Result<std::vector<SourceInfo>>& sources,
+                                 const std::string& default_source,
+                                 const std::optional<std::string>& requested);
+
 }  // namespace talvero::speaker::pulse

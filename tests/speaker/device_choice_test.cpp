@@ -1,4 +1,4 @@
-#include "speaker/pulse/sink_choice.hpp"
+#include "speaker/pulse/device_choice.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,25 @@ TEST(SinkChoice, RequestedDefaultFallbackAndFailures) {
         chosen(unreadable, "speakers", "headset"),
         "error: No default output device found | [find_output_device_by_uid] Failed to get system devices: "
         "Connection terminated\n");
+}
+
+// A microphone is chosen the same way among the sources, but a sink's monitor is never one: neither asked for
+// nor as the default.
+TEST(SourceChoice, MonitorsAreNoMicrophones) {
+    const std::vector<SourceInfo> sources{{"speakers.monitor", "Monitor of Speakers", true, 48000},
+                                          {"usb_mic", "USB Microphone", false, 44100},
+                                          {"test_mic", "Test-Microphone", false, 48000}};
+    const auto chosen = [&](const std::string& default_source, const std::optional<std::string>& requested) {
+        ::testing::internal::CaptureStderr();
+        const Result<SourceInfo> source = choose_source(sources, default_source, requested);
+        ::testing::internal::GetCapturedStderr();
+        return source ? source->name : "error: " + source.error();
+    };
+    EXPECT_EQ(chosen("usb_mic", std::nullopt), "usb_mic");
+    EXPECT_EQ(chosen("usb_mic", "test_mic"), "test_mic");
+    EXPECT_EQ(chosen("usb_mic", "speakers.monitor"), "usb_mic");
+    EXPECT_EQ(chosen("speakers.monitor", std::nullopt), "error: No default input device found");
+    EXPECT_EQ(chosen("speakers.monitor", "gone"), "error: No default input device found");
 }
 
 }  // namespace

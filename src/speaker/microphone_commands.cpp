@@ -1,0 +1,96 @@
+#include "speaker/microphone_commands.hpp"
+
+#include "common/log.hpp"
+#include "framework/runtime.hpp"
+#include "speaker/audio_state.hpp"
+#include "speaker/microphone_recording.hpp"
+#include "speaker/wav.hpp"
+
+namespace talvero::speaker {
+
+namespace {
+
+using framework::AppHandle;
+using framework::TaskScope;
+
+constexpr const char* kAlreadyRecording = "Microphone recording already running";
+constexpr const char* kNotRecording = "No microphone recording running";
+// A stop waits this long for the recording to be sent: the open of a device still under way is bounded by
+// the sound server's own timeouts, and encoding three minutes takes a few milliseconds.
+constexpr std::uint64_t kStopWaitMs = 10000;
+
+}  // namespace
+
+Result<void> start_microphone_recording(const AppHandle& app, const StartMicrophoneArgs& args) {
+    AudioState& state = app.state<AudioState>();
+    const std::uint64_t id = state.next_capture_id();
+    auto control = std::make_shared<MicrophoneControl>();
+    {
+        auto slot = state.microphone->lock();
+        if (!slot) return error("Failed to acquire lock: " + slot.error());
+        if (slot.guard()->has_value()) {
+            log_line(kAlreadyRecording);
+            return error(kAlreadyRecording);
+        }
+        *slot.guard() = MicrophoneSlot{id, control, std::nullopt};
+    }
+
+    Result<std::unique_ptr<AudioStream>> stream = state.source().open_input(args.device_id);
+    std::string failure;
+    if (!stream) {
+        log_line("Failed to open the microphone: " + stream.error());
+        failure = "Failed to access the microphone: " + stream.error();
+    } else if (const std::uint32_t rate = (*stream)->sample_rate();
+               rate < kMinSampleRate || rate > kMaxSampleRate) {
+        failure = "Invalid sample rate: " + std::to_string(rate) + ". Expected 8000-96000 Hz";
+    }
+
+    auto slot = state.microphone->lock();
+    if (!slot) {
+        control->mark_finished();
+        return error("Failed to store task: " + slot.error());
+    }
+    std::optional<MicrophoneSlot>& current = *slot.guard();
+    if (failure.empty() && current->cancelled) failure = "Microphone recording cancelled before it started";
+    if (!failure.empty()) {
+        current.reset();
+        control->mark_finished();
+        return error(failure);
+    }
+    // Spawned with the slot locked: the task gives its entry back only after the entry holds it.
+    current->task =
+        app.runtime().spawn([app, stream = std::move(*stream), control, id](TaskScope& scope) mutable {
+            microphone_task(scope, app, std::move(stream), control, id);
+        });
+    return {};
+}
+
+Result<void> stop_microphone_recording(const AppHandle& app, const TaskScope& scope) {
+    std::shared_ptr<MicrophoneControl> control;
+    {
+        auto slot = app.state<AudioState>().microphone->lock();
+        if (!slot) return error("Failed to acquire lock: " + slot.error());
+        if (!slot.guard()->has_value()) return error(kNotRecording);
+        control = (*slot.guard())->control;
+    }
+    control->request_stop();
+    if (!control->wait_finished(scope, kStopWaitMs)) return error("The microphone recording did not end");
+    return {};
+}
+
+Result<void> cancel_microphone_recording(const AppHandle& app) {
+    auto slot = app.state<AudioState>().microphone->lock();
+    if (!slot) return error("Failed to acquire lock: " + slot.error());
+    std::optional<MicrophoneSlot>& current = *slot.guard();
+    if (!current) return {};
+    if (!current->task) {
+        current->cancelled = true;
+        return {};
+    }
+    current->task->abort();
+    current->control->mark_finished();
+    current.reset();
+    return {};
+}
+
+}  // namespace talvero::speaker
