@@ -32,11 +32,6 @@ protected:
     testing::TempDirectory config_home;
 };
 
-#define SKIP_WITHOUT_SESSION_BUS_TOOLS()                                \
-    if (auto missing = SessionKeyring::missing_tools()) {               \
-        GTEST_SKIP() << "Secret Service path not tested: " << *missing; \
-    }
-
 TEST_F(KeychainPluginApp, SavesReadsAndRemovesItemsInTheKeyring) {
     SKIP_WITHOUT_SESSION_BUS_TOOLS();
     SessionKeyring& keyring = testing::shared_session(SessionKeyring::Keyring::running);

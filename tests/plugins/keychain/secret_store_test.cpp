@@ -21,11 +21,6 @@ using testing::SessionKeyring;
 
 constexpr const char* kIdentifier = "com.brennic.Talvero";
 
-#define SKIP_WITHOUT_SESSION_BUS_TOOLS()                                \
-    if (auto missing = SessionKeyring::missing_tools()) {               \
-        GTEST_SKIP() << "Secret Service path not tested: " << *missing; \
-    }
-
 TEST(LegacySecretFile, ReadsTheOldSecretsAndOnlyEverDropsThem) {
     testing::TempDirectory dir;
     const auto file = dir.path() / "secrets.json";

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "support/temp_directory.hpp"
 
 namespace talvero::testing {
@@ -94,3 +96,9 @@ inline SessionKeyring& shared_session(SessionKeyring::Keyring keyring) {
 }
 
 }  // namespace talvero::testing
+
+// Skips a test of the Secret Service path on a machine without the bus and keyring programs.
+#define SKIP_WITHOUT_SESSION_BUS_TOOLS()                                      \
+    if (auto missing = ::talvero::testing::SessionKeyring::missing_tools()) { \
+        GTEST_SKIP() << "Secret Service path not tested: " << *missing;       \
+    }

@@ -23,11 +23,6 @@ using testing::SessionKeyring;
 
 constexpr const char* kIdentifier = "com.brennic.Talvero";
 
-#define SKIP_WITHOUT_SESSION_BUS_TOOLS()                                \
-    if (auto missing = SessionKeyring::missing_tools()) {               \
-        GTEST_SKIP() << "Secret Service path not tested: " << *missing; \
-    }
-
 TEST(KeyringSecretStore, WithoutASecretServiceSavingFailsAndNothingLandsOnDisk) {
     SKIP_WITHOUT_SESSION_BUS_TOOLS();
     SessionKeyring& bus = testing::shared_session(SessionKeyring::Keyring::absent);
