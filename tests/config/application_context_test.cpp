@@ -113,7 +113,7 @@ TEST_F(ApplicationContextTest, GrantsExactlyTheListedPluginCommandsToTheTwoMainW
         {"tray",
          {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
           "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
-        {"updater", {"check", "download", "download_and_install", "install"}},
+        {"updater", {"check", "download_and_install"}},
         {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
         {"window",
          {"available_monitors",
@@ -155,7 +155,7 @@ TEST_F(ApplicationContextTest, GrantsExactlyTheListedPluginCommandsToTheTwoMainW
         EXPECT_EQ(grants[0].windows, (Commands{"dashboard", "main"})) << name;
     }
     EXPECT_EQ(granted, expected);
-    EXPECT_EQ(tables.allowed.size(), 139u);
+    EXPECT_EQ(tables.allowed.size(), 137u);
     EXPECT_TRUE(tables.denied.empty());
 }
 
