@@ -61,8 +61,11 @@ test-host: build-test
 test-desktop: build-test
 	scripts/test-env --two-monitors -- sh -c 'cd build-test && ctest -L desktop --output-on-failure --timeout $(CTEST_TIMEOUT)'
 
-test-e2e: build
-	@if [ -x e2e/run ]; then scripts/test-env --two-monitors -- e2e/run; else echo "e2e: no end-to-end suites yet"; fi
+# On the test build's program, built with the sanitizers already: a second build of the program would only cost
+# time. After `make build`, `TALVERO_PROGRAM=build/talvero scripts/test-env --two-monitors -- e2e/run` tests
+# the release build.
+test-e2e: build-test
+	TALVERO_PROGRAM=build-test/talvero scripts/test-env --two-monitors -- e2e/run
 
 # The benchmarks and the capture soak, in release, in build-bench/. The soak is not run here: it takes as many
 # minutes as bench/capture_soak is given (an hour by default).

@@ -1,4 +1,5 @@
 /// <reference types="vitest/config" />
+import { availableParallelism } from "node:os";
 import { fileURLToPath, URL } from "node:url";
 
 import tailwindcss from "@tailwindcss/vite";
@@ -24,6 +25,9 @@ export default defineConfig({
     strictPort: true,
   },
   test: {
+    // One test file per core: Vitest's own default leaves a core to its main process, which only waits, and
+    // so runs a single file at a time on a 2-core machine.
+    maxWorkers: availableParallelism(),
     projects: [
       {
         extends: true,

@@ -100,12 +100,13 @@ export class Program {
         if (abandoned.signal.aborted) abandoned = new AbortController();
     }
 
-    // `binary` defaults to the program that `make build` makes; `env` adds to the environment it runs in.
+    // `binary` defaults to TALVERO_PROGRAM, else the program that `make build` makes; `env` adds to the
+    // environment it runs in.
     // Without `automation` the program runs as a user starts it, with no automation session and so none of
     // its cost: only what the program itself does can be watched (its process, its windows on the X server),
     // and nothing can be asked of its pages.
     static async start({
-        binary = "build/talvero",
+        binary = process.env.TALVERO_PROGRAM ?? "build/talvero",
         env: extraEnv = {},
         automation = true,
     } = {}) {
