@@ -7,7 +7,6 @@
 //   records, so the player's own start-up does not count. Target: under 50 ms of our own per utterance.
 // Run under scripts/test-env after `make build` (or `make bench`); TALVERO_PROGRAM names another binary.
 import { execFile } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { promisify } from "node:util";
 
@@ -17,6 +16,7 @@ import {
   startSpeechProvider,
 } from "../e2e/support/loopback_providers.mjs";
 import { eventually, sleep } from "../e2e/support/eventually.mjs";
+import { processTree } from "../e2e/support/processes.mjs";
 import { Program } from "../e2e/support/program.mjs";
 import { keepSinkAwake, listenToSink, play, speechWav, waitForCapture } from "../e2e/support/speakers.mjs";
 
@@ -88,31 +88,7 @@ async function firstPaints() {
 }
 
 /** CPU time (ms) used so far by the process `root` and all its descendants (the web view's processes). */
-function cpuOfTree(root) {
-  const processes = [];
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      processes.push({ pid: Number(name), parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
-    } catch {
-      // Gone while listed.
-    }
-  }
-  const inTree = new Set([root]);
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const { pid, parent } of processes) {
-      if (inTree.has(parent) && !inTree.has(pid)) {
-        inTree.add(pid);
-        grew = true;
-      }
-    }
-  }
-  // Clock ticks of 10 ms, as Linux reports them here.
-  return processes.filter(({ pid }) => inTree.has(pid)).reduce((sum, { ticks }) => sum + ticks * 10, 0);
-}
+const cpuOfTree = (root) => processTree(root).reduce((sum, { cpuMs }) => sum + cpuMs, 0);
 
 async function callRoad() {
   const loadBefore = loadavg()[0];

@@ -17,7 +17,7 @@
 // does not.
 // Run under scripts/test-env after `make build` (or `make bench`); TALVERO_PROGRAM names another binary.
 import { execFile, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -25,6 +25,7 @@ import { gzipSync } from "node:zlib";
 
 import { startChatProvider } from "../e2e/support/loopback_providers.mjs";
 import { eventually, sleep } from "../e2e/support/eventually.mjs";
+import { listProcesses, processTree } from "../e2e/support/processes.mjs";
 import { Program } from "../e2e/support/program.mjs";
 import { findWindow, windowInfo } from "../e2e/support/x11.mjs";
 import { serveAppPeer } from "./support/app_peer_server.mjs";
@@ -51,40 +52,6 @@ const DASHBOARD_TITLE = "Talvo AI - Dashboard";
 const PAGE_STARTED = "Updating shortcuts with ";
 
 const mib = (kib) => kib / 1024;
-
-/** Every process on the machine: its name and its parent, by pid. */
-function processTable() {
-    const parents = new Map();
-    const names = new Map();
-    for (const entry of readdirSync("/proc")) {
-        if (!/^\d+$/.test(entry)) continue;
-        try {
-            const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-            const close = stat.lastIndexOf(")");
-            names.set(Number(entry), stat.slice(stat.indexOf("(") + 1, close));
-            parents.set(Number(entry), Number(stat.slice(close + 2).split(" ")[1]));
-        } catch {
-            // Gone while being read.
-        }
-    }
-    return { names, parents };
-}
-
-/** The process and every process below it, as `{pid, name}`. */
-function processTree(root) {
-    const { names, parents } = processTable();
-    const tree = new Set([root]);
-    for (let grew = true; grew;) {
-        grew = false;
-        for (const [pid, parent] of parents) {
-            if (!tree.has(pid) && tree.has(parent)) {
-                tree.add(pid);
-                grew = true;
-            }
-        }
-    }
-    return [...tree].filter((pid) => names.has(pid)).map((pid) => ({ pid, name: names.get(pid) }));
-}
 
 /** The kernel's short process names, by the role each plays. */
 function role(name) {
@@ -125,9 +92,9 @@ function mediaLibraries(pid) {
  * Mesa pages, so the more of them run, the lower this tree's PSS, with no change to its anonymous memory.
  */
 function otherWebProcesses(root) {
-    const ours = new Set(processTree(root).map(({ pid }) => pid));
-    const { names } = processTable();
-    return [...names].filter(([pid, name]) => role(name) === "web" && !ours.has(pid)).length;
+    const processes = listProcesses();
+    const ours = new Set(processTree(root, processes).map(({ pid }) => pid));
+    return processes.filter(({ pid, name }) => role(name) === "web" && !ours.has(pid)).length;
 }
 
 /** One reading of the tree: total PSS and anonymous PSS in KiB, and PSS by role. */

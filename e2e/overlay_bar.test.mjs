@@ -19,6 +19,9 @@ const run = promisify(execFile);
 const OVERLAY_TITLE = "Talvo AI - AI Assistant";
 const INPUT = 'input[placeholder^="I am your sales coach"]';
 const ANSWER = ["Ask what ", "they compare ", "it with."];
+// True in the page once the popover holds the whole answer.
+const WHOLE_ANSWER_SHOWN =
+  `document.getElementById("popover-content")?.textContent.includes(${JSON.stringify(ANSWER.join(""))})`;
 const GAP_MS = 300;
 const KEYS = { enter: "\uE007", escape: "\uE00C" };
 // The context of a question in a conversation this long asks the model for a summary first.
@@ -52,6 +55,15 @@ function typeInto(element, text) {
 function database(query) {
   const file = join(program.home, "config", "com.brennic.Talvero", "Talvero.db");
   return run("sqlite3", ["-json", file, query]).then(({ stdout }) => JSON.parse(stdout || "[]"));
+}
+
+/** Waits for the whole answer in the popover, then for the field to take the next question. */
+async function wholeAnswerFinished() {
+  await eventually("the answer shown", () => pageValue(WHOLE_ANSWER_SHOWN));
+  // The field is disabled while the answer streams, and the stream ends a moment after its last piece.
+  await eventually("the answer finished", () =>
+    pageValue(`!document.querySelector(${JSON.stringify(INPUT)}).disabled`),
+  );
 }
 
 /** Attaches a screenshot of the monitor to the next question, as the screenshot button does in manual mode. */
@@ -125,11 +137,7 @@ test("a typed question grows the window, streams its answer in and is saved", as
     return text.includes(ANSWER[0].trim()) && text;
   });
   assert.ok(!partial.includes(ANSWER.join("")), `the whole answer came at once: ${partial}`);
-  await eventually("the whole answer shown", () =>
-    pageValue(
-      `document.getElementById("popover-content")?.textContent.includes(${JSON.stringify(ANSWER.join(""))})`,
-    ),
-  );
+  await eventually("the whole answer shown", () => pageValue(WHOLE_ANSWER_SHOWN));
   // Under the question field and inside the grown window, once its opening animation is over.
   await eventually("the answer laid out under the field", async () => {
     const box = await pageValue(
@@ -177,15 +185,7 @@ test("a screenshot is attached to the next question as a PNG of the monitor", as
   const png = Buffer.from(image.slice(image.indexOf(",") + 1), "base64");
   // The whole 1920 x 1080 monitor: the width and height of the PNG's header.
   assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1920, 1080]);
-  await eventually("the answer shown", () =>
-    pageValue(
-      `document.getElementById("popover-content")?.textContent.includes(${JSON.stringify(ANSWER.join(""))})`,
-    ),
-  );
-  // The field is disabled while the answer streams, and the stream ends a moment after its last piece.
-  await eventually("the answer finished", () =>
-    pageValue(`!document.querySelector(${JSON.stringify(INPUT)}).disabled`),
-  );
+  await wholeAnswerFinished();
   await snap("4-screenshot-answer");
   await typeInto(await program.find(INPUT), KEYS.escape);
   await eventually("the window collapsed", async () => (await windowInfo(overlay)).height === 54);
@@ -203,14 +203,7 @@ test("with the last attached image removed from its list, the next answer grows 
 
   await typeInto(await program.find(INPUT), "Which plan fits a team of five?" + KEYS.enter);
   await eventually("the window grown", async () => (await windowInfo(overlay)).height === 600);
-  await eventually("the answer shown", () =>
-    pageValue(
-      `document.getElementById("popover-content")?.textContent.includes(${JSON.stringify(ANSWER.join(""))})`,
-    ),
-  );
-  await eventually("the answer finished", () =>
-    pageValue(`!document.querySelector(${JSON.stringify(INPUT)}).disabled`),
-  );
+  await wholeAnswerFinished();
   await snap("5-answer-after-removed-image");
 });
 
@@ -233,8 +226,7 @@ test("a question cancelled while its context waits on a summary gives the field 
   await typeInto(await program.find(INPUT), "What did we agree on?" + KEYS.enter);
   await eventually("the first answer finished", () =>
     pageValue(
-      `!document.querySelector(${JSON.stringify(INPUT)}).disabled &&
-       document.getElementById("popover-content")?.textContent.includes(${JSON.stringify(ANSWER.join(""))})`,
+      `!document.querySelector(${JSON.stringify(INPUT)}).disabled && ${WHOLE_ANSWER_SHOWN}`,
     ),
   );
 

@@ -1,9 +1,11 @@
 // What a person needs to see why a test hung, taken before its programs are stopped: a picture of the X screen
 // and the stacks of every thread of each program and of the web processes it started.
 import { execFile } from "node:child_process";
-import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+
+import { listProcesses } from "./processes.mjs";
 
 const TOOL_LIMIT_MS = 60000;
 
@@ -18,23 +20,8 @@ function run(command, args, options = {}) {
   );
 }
 
-// The processes of a process group, by pid and command name (the program and the WebKit processes it spawned).
-function processGroup(leader) {
-  const members = [];
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const close = stat.lastIndexOf(")");
-      const name = stat.slice(stat.indexOf("(") + 1, close);
-      const pgrp = Number(stat.slice(close + 2).split(" ")[2]);
-      if (pgrp === leader) members.push({ pid: Number(entry), name });
-    } catch {
-      // The process ended while the list was read.
-    }
-  }
-  return members;
-}
+// The processes of a process group (the program and the WebKit processes it spawned).
+const processGroup = (leader) => listProcesses().filter(({ group }) => group === leader);
 
 async function screenshot(file) {
   const xwd = await run("xwd", ["-root", "-silent"], { encoding: "buffer" });
