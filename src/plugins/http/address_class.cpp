@@ -18,7 +18,10 @@ AddressClass classify_ipv4(const std::uint8_t* bytes) {
     const std::uint8_t second = bytes[1];
     // 0.0.0.0/8 reaches the machine itself on Linux, as 127.0.0.0/8 does.
     if (first == 127 || first == 0) return AddressClass::loopback;
-    if (first == 10 || (first == 172 && (second & 0xf0) == 16) || (first == 192 && second == 168)) {
+    // Besides the home and office ranges: 100.64.0.0/10, the carrier's shared space that mesh VPNs and
+    // cloud metadata services live in, and 192.0.0.0/24, kept for protocol use inside a network.
+    if (first == 10 || (first == 172 && (second & 0xf0) == 16) || (first == 192 && second == 168) ||
+        (first == 100 && (second & 0xc0) == 64) || (first == 192 && second == 0 && bytes[2] == 0)) {
         return AddressClass::private_network;
     }
     if (first == 169 && second == 254) return AddressClass::link_local;
@@ -26,14 +29,20 @@ AddressClass classify_ipv4(const std::uint8_t* bytes) {
 }
 
 AddressClass classify_ipv6(const std::uint8_t* bytes) {
+    // An IPv4 address inside IPv6 leads where that address does: the mapped form ::ffff:a.b.c.d, the
+    // compatible form ::a.b.c.d (which takes in :: and ::1), and the NAT64 prefix 64:ff9b::/96, whose
+    // translator forwards to the address inside.
     static constexpr std::array<std::uint8_t, 12> kMappedPrefix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-    if (std::memcmp(bytes, kMappedPrefix.data(), kMappedPrefix.size()) == 0) return classify_ipv4(bytes + 12);
-    static constexpr std::array<std::uint8_t, 15> kZeros{};
-    // ::1, and :: which reaches the machine itself like 0.0.0.0.
-    if (std::memcmp(bytes, kZeros.data(), kZeros.size()) == 0 && bytes[15] <= 1)
-        return AddressClass::loopback;
+    static constexpr std::array<std::uint8_t, 12> kCompatiblePrefix{};
+    static constexpr std::array<std::uint8_t, 12> kNat64Prefix = {0, 0x64, 0xff, 0x9b, 0, 0,
+                                                                  0, 0,    0,    0,    0, 0};
+    for (const auto& prefix : {kMappedPrefix, kCompatiblePrefix, kNat64Prefix}) {
+        if (std::memcmp(bytes, prefix.data(), prefix.size()) == 0) return classify_ipv4(bytes + 12);
+    }
     if ((bytes[0] & 0xfe) == 0xfc) return AddressClass::private_network;                 // fc00::/7
     if (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80) return AddressClass::link_local;  // fe80::/10
+    // fec0::/10, the site-local range that older networks still use.
+    if (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0xc0) return AddressClass::private_network;
     return AddressClass::internet;
 }
 

@@ -10,8 +10,9 @@ namespace talvero::plugins::http {
 // or the internet.
 enum class AddressClass { internet, loopback, private_network, link_local };
 
-// The class of a connected or about-to-be-connected address (IPv4 or IPv6; an IPv4-mapped IPv6 address
-// counts as its IPv4 address). Anything else, and an address that does not read, counts as the internet.
+// The class of a connected or about-to-be-connected address (IPv4 or IPv6; an IPv6 address that carries an
+// IPv4 address, mapped, compatible or behind the NAT64 prefix, counts as that IPv4 address). Anything else,
+// and an address that does not read, counts as the internet.
 AddressClass classify_address(const sockaddr& address);
 // The same for an address written as text ("127.0.0.1", "::1").
 AddressClass classify_address(std::string_view text);

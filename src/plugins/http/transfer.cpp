@@ -1,12 +1,13 @@
 #include "plugins/http/transfer.hpp"
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <mutex>
 #include <utility>
 
+#include "plugins/http/ascii_case.hpp"
 #include "plugins/http/curl_easy.hpp"
+#include "plugins/http/environment_proxy.hpp"
+#include "plugins/http/redirect_hop.hpp"
 
 namespace talvero::plugins::http {
 
@@ -21,13 +22,6 @@ std::string_view trim(std::string_view text) {
     auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool ignoring_case_equal(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 bool has_header(const HeaderList& headers, std::string_view name) {
@@ -102,77 +96,157 @@ bool Transfer::drained() {
     return finished_ && !cancelled_ && !failure_ && body_.empty();
 }
 
-void Transfer::run() {
-    CurlEasy curl(curl_easy_init());
-    CurlHeaderList headers;
-    char failure_text[CURL_ERROR_SIZE] = {};
-    CURLcode code = CURLE_FAILED_INIT;
-    if (curl) {
-        CURL* handle = curl.get();
-        handle_ = handle;
-        for (const auto& [name, value] : request_.headers) {
-            // "Name;" is curl's way to send a header with an empty value; "Name:" would remove it.
-            std::string line = value.empty() ? name + ";" : name + ": " + value;
-            headers.append(line.c_str());
-        }
-        // curl would otherwise add headers of its own that no web view sends.
-        if (!has_header(request_.headers, "Expect")) headers.append("Expect:");
-        if (!has_header(request_.headers, "Content-Type")) headers.append("Content-Type:");
+// One request of a redirect walk. The method and body change on the way as curl changes them: a 301, 302
+// or 303 drops the body, and a POST then becomes a GET, while another method is sent again without it.
+struct Transfer::Hop {
+    HopTarget target;
+    std::string method;
+    // Whether the request carries a body (as a POST does in curl's terms).
+    bool with_body = false;
+    // The page's Authorization and Cookie headers go only to the origin of its own URL.
+    bool with_credentials = true;
+};
 
-        curl_easy_setopt(handle, CURLOPT_URL, request_.url.c_str());
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request_.max_redirections > 0 ? 1L : 0L);
-        curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(request_.max_redirections));
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, failure_text);
-        if (request_.connect_timeout_ms) {
-            curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
-                             static_cast<long>(*request_.connect_timeout_ms));
-        }
-        const std::string& method = request_.method;
-        if (method == "HEAD") {
-            curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-        } else if (!request_.body.empty() || method == "POST" || method == "PUT" || method == "PATCH") {
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request_.body.data());
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request_.body.size()));
-        }
-        if (method != "GET" && method != "HEAD" && method != "POST") {
-            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
-        }
-        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
-        curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &Transfer::open_socket);
-        curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, this);
-        code = curl_easy_perform(handle);
-    }
+void Transfer::run() {
+    auto walked = walk();
     std::lock_guard lock(mutex_);
-    if (code != CURLE_OK && !cancelled_) {
-        failure_ = refused_hop_              ? *refused_hop_
-                   : failure_text[0] != '\0' ? std::string(failure_text)
-                                             : std::string(curl_easy_strerror(code));
-    } else if (code == CURLE_OK) {
-        publish_head();
-    }
+    if (!walked && !cancelled_) failure_ = walked.error();
     handle_ = nullptr;
     finished_ = true;
     changed_.notify_all();
 }
 
-std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
-    static_cast<Transfer*>(self)->take_header_line({data, size * count});
-    return size * count;
+Result<void> Transfer::walk() {
+    auto first = read_hop_target(request_.url);
+    if (!first) return error(first.error());
+    const std::string& method = request_.method;
+    Hop hop{std::move(first).value(), method,
+            method != "HEAD" &&
+                (!request_.body.empty() || method == "POST" || method == "PUT" || method == "PATCH"),
+            true};
+    const HopTarget origin = hop.target;
+    AddressClass start = AddressClass::internet;
+    for (std::uint32_t followed = 0;; ++followed) {
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelled_) return {};
+        }
+        const std::string proxy = environment_proxy(hop.target.scheme, hop.target.host);
+        const std::vector<std::string> addresses = resolve_host(hop.target.host);
+        if (followed == 0) {
+            start = start_class(addresses);
+        } else if (auto refused = refused_hop(addresses, start)) {
+            return error(*refused);
+        }
+        if (addresses.empty() && proxy.empty()) return error("Could not resolve host: " + hop.target.host);
+        auto answered = send(hop, proxy, addresses);
+        if (!answered) return error(answered.error());
+        if (!*answered) return {};
+        if (followed == request_.max_redirections) {
+            return error("Maximum (" + std::to_string(request_.max_redirections) + ") redirects followed");
+        }
+        auto next = redirect_target(hop.target, (*answered)->location);
+        if (!next) return error(next.error());
+        const long status = (*answered)->status;
+        if (hop.with_body && (status == 301 || status == 302 || status == 303)) {
+            hop.with_body = false;
+            if (hop.method == "POST") hop.method = "GET";
+        }
+        hop.target = std::move(next).value();
+        hop.with_credentials = hop.target.same_origin(origin);
+    }
 }
 
-void Transfer::take_header_line(std::string_view line) {
+Result<std::optional<Transfer::Redirect>> Transfer::send(const Hop& hop, const std::string& proxy,
+                                                         const std::vector<std::string>& addresses) {
+    CurlEasy curl(curl_easy_init());
+    if (!curl) return error(curl_easy_strerror(CURLE_FAILED_INIT));
+    CURL* handle = curl.get();
+    CurlHeaderList headers;
+    for (const auto& [name, value] : request_.headers) {
+        if (!hop.with_credentials &&
+            (ignoring_case_equal(name, "Authorization") || ignoring_case_equal(name, "Cookie"))) {
+            continue;
+        }
+        // "Name;" is curl's way to send a header with an empty value; "Name:" would remove it.
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        headers.append(line.c_str());
+    }
+    // curl would otherwise add headers of its own that no web view sends.
+    if (!has_header(request_.headers, "Expect")) headers.append("Expect:");
+    if (!has_header(request_.headers, "Content-Type")) headers.append("Content-Type:");
+    // A name resolved and checked here leads curl only to those addresses; it does not resolve it again. (A
+    // proxy that takes names resolves them itself, and then this has no effect; an address needs none.)
+    CurlHeaderList pinned;
+    const bool named = !addresses.empty() && addresses.front() != hop.target.host;
+    if (named) {
+        std::string entry = hop.target.host + ":" + std::to_string(hop.target.port) + ":";
+        for (std::size_t at = 0; at < addresses.size(); ++at) {
+            const std::string& address = addresses[at];
+            if (at > 0) entry += ",";
+            entry += address.find(':') != std::string::npos ? "[" + address + "]" : address;
+        }
+        pinned.append(entry.c_str());
+    }
+
+    char failure_text[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(handle, CURLOPT_URL, hop.target.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    // The proxy chosen for this hop, or "" for none; the exceptions are already applied.
+    curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(handle, CURLOPT_RESOLVE, pinned.get());
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, failure_text);
+    if (request_.connect_timeout_ms) {
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(*request_.connect_timeout_ms));
+    }
+    if (hop.method == "HEAD") {
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    } else if (hop.with_body) {
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request_.body.data());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+    }
+    if (hop.method != "GET" && hop.method != "HEAD" && hop.method != "POST") {
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+    }
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    {
+        std::lock_guard lock(mutex_);
+        handle_ = handle;
+        redirect_.reset();
+    }
+    const CURLcode code = curl_easy_perform(handle);
+    std::lock_guard lock(mutex_);
+    if (redirect_) {
+        handle_ = nullptr;
+        return std::exchange(redirect_, std::nullopt);
+    }
+    if (code != CURLE_OK) {
+        handle_ = nullptr;
+        return error(failure_text[0] != '\0' ? std::string(failure_text)
+                                             : std::string(curl_easy_strerror(code)));
+    }
+    publish_head();
+    handle_ = nullptr;
+    return std::optional<Redirect>();
+}
+
+std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+    // Any other count than the one given makes curl end the request.
+    return static_cast<Transfer*>(self)->take_header_line({data, size * count}) ? size * count : 0;
+}
+
+bool Transfer::take_header_line(std::string_view line) {
     std::lock_guard lock(mutex_);
     if (line.starts_with("HTTP/")) {
         // A new response begins: the status text is what follows the code ("" over HTTP/2).
@@ -180,32 +254,36 @@ void Transfer::take_header_line(std::string_view line) {
         auto code_start = line.find(' ');
         auto text_start = code_start == std::string_view::npos ? code_start : line.find(' ', code_start + 1);
         if (text_start != std::string_view::npos) incoming_.status_text = trim(line.substr(text_start + 1));
-        return;
+        return true;
     }
     if (trim(line).empty()) {
         long status = 0;
         curl_easy_getinfo(static_cast<CURL*>(handle_), CURLINFO_RESPONSE_CODE, &status);
-        bool informational = status >= 100 && status < 200;
-        // curl follows a redirect that names its target, while the limit allows; that one is no answer yet.
-        bool followed = status >= 300 && status < 400 && request_.max_redirections > 0 &&
-                        has_header(incoming_.headers, "Location");
-        if (followed && hops_++ == 0) {
-            char* first_address = nullptr;
-            curl_easy_getinfo(static_cast<CURL*>(handle_), CURLINFO_PRIMARY_IP, &first_address);
-            first_class_ = classify_address(first_address != nullptr ? first_address : "");
+        if (status >= 100 && status < 200) return true;
+        // Any 3xx that names its target (an empty Location names none) is followed while the limit
+        // allows, as curl follows them; its body is not wanted.
+        if (status >= 300 && status < 400 && request_.max_redirections > 0) {
+            const auto location = std::find_if(
+                incoming_.headers.begin(), incoming_.headers.end(),
+                [](const auto& header) { return ignoring_case_equal(header.first, "Location"); });
+            if (location != incoming_.headers.end() && !location->second.empty()) {
+                redirect_ = Redirect{status, location->second};
+                return false;
+            }
         }
-        if (!informational && !followed) publish_head();
-        return;
+        publish_head();
+        return true;
     }
     if ((line.front() == ' ' || line.front() == '\t') && !incoming_.headers.empty()) {
         // An obsolete folded line continues the previous header's value.
         incoming_.headers.back().second.append(" ").append(trim(line));
-        return;
+        return true;
     }
     auto colon = line.find(':');
-    if (colon == std::string_view::npos) return;
+    if (colon == std::string_view::npos) return true;
     incoming_.headers.emplace_back(std::string(trim(line.substr(0, colon))),
                                    std::string(trim(line.substr(colon + 1))));
+    return true;
 }
 
 std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
@@ -234,18 +312,6 @@ void Transfer::publish_head() {
     incoming_.url = url != nullptr ? url : request_.url;
     head_ = std::move(incoming_);
     changed_.notify_all();
-}
-
-curl_socket_t Transfer::open_socket(void* self, curlsocktype, curl_sockaddr* address) {
-    auto* transfer = static_cast<Transfer*>(self);
-    const AddressClass hop_class = classify_address(address->addr);
-    if (transfer->hops_ > 0 && hop_class != AddressClass::internet && hop_class != transfer->first_class_) {
-        transfer->refused_hop_ = "Redirect refused: it leads to a " + std::string(describe(hop_class)) +
-                                 " address, and the request began at a " +
-                                 std::string(describe(transfer->first_class_)) + " one";
-        return CURL_SOCKET_BAD;
-    }
-    return ::socket(address->family, address->socktype, address->protocol);
 }
 
 int Transfer::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <curl/curl.h>
 
 #include "common/result.hpp"
 #include "framework/task_scope.hpp"
-#include "plugins/http/address_class.hpp"
 #include "plugins/http/fetch_request.hpp"
 
 namespace talvero::plugins::http {
@@ -34,11 +34,15 @@ struct ResponseHead {
 // unread. Cancelling at any point ends it, and every wait then fails with "Request cancelled". Waits are
 // those of a task, so an aborted task stops waiting.
 //
-// A redirect may lead to a loopback, private or link-local address only when the request's first address
-// was of that same class: a page on the internet cannot send the request into the user's own network, while
-// an address the user gave in that network keeps working. The check is made on each address curl is about
-// to connect to, after name resolution, so a name that resolves inward is caught as well; a crossing hop is
-// refused before its socket exists.
+// Redirects are followed here one at a time rather than by curl, so that each hop is checked before it is
+// requested. A redirect may lead to a loopback, private or link-local address only when the request's own
+// host was of that same class: a page on the internet cannot send the request into the user's own network,
+// while an address the user gave in that network keeps working. Each hop's host is resolved and classed
+// first, and a direct request connects only to the addresses checked, so a name that resolves inward is
+// caught, a name cannot change its answer in between, and a crossing hop is refused before any connection.
+// Classes are those of the hosts in the URLs, also when a proxy from the environment carries the request.
+// Behind a proxy a hop whose name does not resolve on this machine is left to the proxy (a required proxy
+// often stands in for the name service); an address written in the URL is always classed.
 class Transfer {
 public:
     explicit Transfer(FetchRequest request);
@@ -58,12 +62,23 @@ public:
     void cancel();
 
 private:
+    struct Hop;
+    struct Redirect {
+        long status = 0;
+        std::string location;
+    };
+
     void run();
+    // Sends the request and follows its redirects; fails with why (a failure a cancel caused is not told).
+    Result<void> walk();
+    // One request of the walk: the redirect it answered, or none once the final response is in.
+    Result<std::optional<Redirect>> send(const Hop& hop, const std::string& proxy,
+                                         const std::vector<std::string>& addresses);
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
     static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-    static curl_socket_t open_socket(void* self, curlsocktype purpose, curl_sockaddr* address);
-    void take_header_line(std::string_view line);
+    // False at the end of a redirect to follow, which ends that request.
+    bool take_header_line(std::string_view line);
     // Makes the response read so far the answer (with the mutex held); later calls change nothing.
     void publish_head();
 
@@ -79,12 +94,9 @@ private:
     ResponseHead incoming_;
     std::deque<std::string> body_;
     std::size_t buffered_ = 0;
-    void* handle_ = nullptr;  // the CURL handle while the transfer runs, for its callbacks
-    // Touched only by curl's callbacks on the transfer's thread: the redirects followed so far, the class of
-    // the address the first response came from, and why a hop was refused.
-    std::uint32_t hops_ = 0;
-    AddressClass first_class_ = AddressClass::internet;
-    std::optional<std::string> refused_hop_;
+    void* handle_ = nullptr;  // the CURL handle of the request being sent, for its callbacks
+    // The redirect the request being sent answered, when it is one to follow.
+    std::optional<Redirect> redirect_;
     std::thread thread_;
 };
 

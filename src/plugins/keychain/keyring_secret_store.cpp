@@ -1,5 +1,6 @@
 #include "plugins/keychain/keyring_secret_store.hpp"
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -25,15 +26,30 @@ SecretStore* KeyringSecretStore::service(bool probe) {
     return service_.get();
 }
 
-// The keyring's own entry wins over an older one of the same name in the file.
+// An earlier version wrote to the file in sessions without a keyring, so either copy can be the newer one.
+// Times are compared in whole seconds, the keyring's own precision; at a tie the keyring's copy, which every
+// save since has gone to, stays. An entry stays in the file whenever the keyring could not be asked or
+// written.
 void KeyringSecretStore::move_legacy_secrets() {
     auto entries = legacy_.entries();
     if (!entries || entries->empty()) return;
+    const auto written = legacy_.modified();
     std::vector<std::string> moved;
     for (const auto& [name, secret] : *entries) {
-        auto present = service_->get(name);
+        auto present = service_->item(name);
         if (!present) continue;
-        if (*present || service_->set(name, secret)) moved.push_back(name);
+        if (!*present || (*present)->secret == secret) {
+            if (*present || service_->set(name, secret)) moved.push_back(name);
+            continue;
+        }
+        const bool file_newer = written && std::chrono::floor<std::chrono::seconds>(*written) >
+                                               std::chrono::floor<std::chrono::seconds>((*present)->modified);
+        if (file_newer && !service_->set(name, secret)) continue;
+        const std::string kept = file_newer ? "the file's copy, the newer, replaced the keyring's"
+                                 : written  ? "the keyring's copy, no older than the file, was kept"
+                                           : "the keyring's copy was kept, as the file's time cannot be read";
+        log_line("The secret " + name + " differed between the keyring and the old secrets file; " + kept);
+        moved.push_back(name);
     }
     if (auto removed = legacy_.remove(moved); !removed) {
         log_line("Failed to clear secrets moved to the Secret Service from the old file: " + removed.error());

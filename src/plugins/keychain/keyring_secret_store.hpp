@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plugins/keychain/legacy_secret_file.hpp"
+#include "plugins/keychain/secret_service_store.hpp"
 #include "plugins/keychain/secret_store.hpp"
 
 namespace talvero::plugins::keychain {
@@ -18,7 +19,9 @@ inline constexpr std::string_view kNoSecretService =
 // Secrets in the desktop's Secret Service, and nowhere else. Without one a save fails (kNoSecretService)
 // and is asked for again at the next save, so a keyring started later serves. Secrets that earlier versions
 // left in the clear-text file stay readable until they move: into the keyring as soon as one answers (the
-// file then goes), or out of the file when they are replaced or removed.
+// file then goes), or out of the file when they are replaced or removed. Where the keyring already holds
+// another value under the same name, the one stored later stays (the file's time against the item's), and
+// the log says which.
 class KeyringSecretStore final : public SecretStore {
 public:
     KeyringSecretStore(std::string app_identifier, std::filesystem::path legacy_file);
@@ -36,7 +39,7 @@ private:
     LegacySecretFile legacy_;
     std::mutex mutex_;
     bool probed_ = false;
-    std::unique_ptr<SecretStore> service_;
+    std::unique_ptr<KeyringStore> service_;
 };
 
 }  // namespace talvero::plugins::keychain

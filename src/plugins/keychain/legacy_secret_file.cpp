@@ -47,6 +47,14 @@ Result<std::map<std::string, std::string>> LegacySecretFile::entries() const {
     return found;
 }
 
+Result<std::chrono::system_clock::time_point> LegacySecretFile::modified() const {
+    std::error_code failure;
+    const auto written = std::filesystem::last_write_time(file_, failure);
+    if (failure) return error("cannot read the time of " + file_.string() + ": " + failure.message());
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        std::chrono::file_clock::to_sys(written));
+}
+
 Result<void> LegacySecretFile::remove(const std::vector<std::string>& names) const {
     auto secrets = load(file_);
     if (!secrets) return Error{secrets.error()};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -20,6 +21,8 @@ public:
     // None when the file or the entry is missing.
     Result<std::optional<std::string>> get(const std::string& name) const;
     Result<std::map<std::string, std::string>> entries() const;
+    // When the file was last written: every entry in it is at most that old.
+    Result<std::chrono::system_clock::time_point> modified() const;
     // Drops the entries; nothing when none of them is there.
     Result<void> remove(const std::vector<std::string>& names) const;
 

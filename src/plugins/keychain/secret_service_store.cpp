@@ -18,11 +18,17 @@ struct ObjectDeleter {
 struct PasswordDeleter {
     void operator()(gchar* password) const { secret_password_free(password); }
 };
+struct ValueDeleter {
+    void operator()(SecretValue* value) const { secret_value_unref(value); }
+};
+struct ObjectListDeleter {
+    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+};
 using OwnedError = std::unique_ptr<GError, ErrorDeleter>;
 
 std::string describe(GError* failure) { return failure != nullptr ? failure->message : "unknown error"; }
 
-class SecretServiceStore final : public SecretStore {
+class SecretServiceStore final : public KeyringStore {
 public:
     explicit SecretServiceStore(const std::string& app_identifier)
         : schema_name_(app_identifier + ".Credential"), label_prefix_(app_identifier + " ") {
@@ -48,6 +54,26 @@ public:
         if (failure) return error("Secret Service lookup failed: " + describe(failure.get()));
         if (!secret) return std::optional<std::string>();
         return std::optional<std::string>(secret.get());
+    }
+
+    Result<std::optional<KeyringItem>> item(const std::string& name) override {
+        GError* raw = nullptr;
+        std::unique_ptr<GList, ObjectListDeleter> found(secret_password_search_sync(
+            &schema_, SECRET_SEARCH_UNLOCK, nullptr, &raw, "name", name.c_str(), nullptr));
+        OwnedError failure(raw);
+        if (failure) return error("Secret Service lookup failed: " + describe(failure.get()));
+        if (!found) return std::optional<KeyringItem>();
+        auto* retrievable = SECRET_RETRIEVABLE(found->data);
+        std::unique_ptr<SecretValue, ValueDeleter> value(
+            secret_retrievable_retrieve_secret_sync(retrievable, nullptr, &raw));
+        failure.reset(raw);
+        if (failure) return error("Secret Service lookup failed: " + describe(failure.get()));
+        const gchar* text = value ? secret_value_get_text(value.get()) : nullptr;
+        if (text == nullptr)
+            return error("Secret Service lookup failed: the item " + name + " holds no text");
+        const auto modified = std::chrono::system_clock::time_point(
+            std::chrono::seconds(secret_retrievable_get_modified(retrievable)));
+        return std::optional<KeyringItem>(KeyringItem{text, modified});
     }
 
     Result<void> set(const std::string& name, const std::string& secret) override {
@@ -87,7 +113,7 @@ bool session_bus_configured() {
 
 }  // namespace
 
-std::unique_ptr<SecretStore> connect_secret_service(const std::string& app_identifier) {
+std::unique_ptr<KeyringStore> connect_secret_service(const std::string& app_identifier) {
     if (!session_bus_configured()) return nullptr;
     GError* raw = nullptr;
     // Opening a session really talks to the service: a bus without one fails here, not at the first secret.

@@ -20,11 +20,13 @@ void Confinement::install(db::Connection& connection) {
 
 std::optional<std::string> Confinement::take_refusal() { return std::exchange(refusal_, std::nullopt); }
 
-// For ATTACH `first` is the file name; for a function call `second` is the function's name.
+// For ATTACH `first` is the file name, but only when it is written as a plain literal: a bound name, an
+// expression or a blob gives none, so only the empty literal a plain VACUUM attaches its temporary database
+// under passes. For a function call `second` is the function's name.
 int Confinement::authorize(void* self, int action, const char* first, const char* second, const char*,
                            const char*) {
     auto* confinement = static_cast<Confinement*>(self);
-    if (action == SQLITE_ATTACH && first != nullptr && *first != '\0') {
+    if (action == SQLITE_ATTACH && (first == nullptr || *first != '\0')) {
         confinement->refusal_ = std::string(kOnlyThisDatabase) + "ATTACH and VACUUM INTO are not allowed";
         return SQLITE_DENY;
     }

@@ -7,10 +7,11 @@
 
 namespace talvero::plugins::sql {
 
-// Keeps the pages' statements on the connection's own database file: ATTACH (and with it VACUUM INTO) of a
-// named file, DETACH and load_extension are refused when the statement is prepared, so a script cannot
-// create or read SQLite files elsewhere or load code. Installed once the schema's migrations have run;
-// those are the program's own statements. A temporary database (a plain VACUUM attaches one) stays allowed.
+// Keeps the pages' statements on the connection's own database file: ATTACH (and with it VACUUM INTO) of
+// anything but an empty name, DETACH and load_extension are refused when the statement is prepared, so a
+// script cannot create or read SQLite files elsewhere or load code. Installed once the schema's migrations
+// have run; those are the program's own statements. A temporary database (a plain VACUUM attaches one) stays
+// allowed.
 class Confinement {
 public:
     Confinement() = default;

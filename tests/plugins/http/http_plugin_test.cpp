@@ -12,11 +12,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "api/fake_http_server.hpp"
 #include "common/base64.hpp"
 #include "plugins/http/address_class.hpp"
+#include "plugins/http/environment_proxy.hpp"
 #include "plugins/plugin_app.hpp"
+#include "support/scoped_environment.hpp"
 
 namespace talvero::plugins::http {
 namespace {
@@ -77,18 +80,28 @@ protected:
                     return true;
                 });
         });
-        server.Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto echo = [this](const httplib::Request& request, httplib::Response& response) {
             ++requests;
             response.status = 201;
             response.set_content(request.method + " " + request.get_header_value("Authorization") + " " +
                                      request.get_header_value("Content-Type") + " " + request.body,
                                  "text/plain");
-        });
+        };
+        // A redirect to `to`, with the status `status` (302 when not given).
+        const auto redirect = [](const httplib::Request& request, httplib::Response& response) {
+            const std::string status = request.get_param_value("status");
+            response.set_redirect(request.get_param_value("to"), status.empty() ? 302 : std::stoi(status));
+        };
+        const auto on_every_method = [this](const char* path, const httplib::Server::Handler& handler) {
+            server.Get(path, handler);
+            server.Post(path, handler);
+            server.Put(path, handler);
+            server.Delete(path, handler);
+        };
+        on_every_method("/echo", echo);
+        on_every_method("/redirect", redirect);
         server.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/landing?x=1", 302);
-        });
-        server.Get("/redirect", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_redirect(request.get_param_value("to"), 302);
         });
         server.Get("/landing", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content("landed " + request.get_param_value("x"), "text/plain");
@@ -200,6 +213,32 @@ TEST_F(HttpPluginApp, SendsMethodHeadersAndBodyAndFollowsRedirects) {
     auto [empty, no_content] = send(config("GET", url("/empty")));
     EXPECT_EQ(no_content["resolved"]["status"], 204);
     EXPECT_EQ(read_body(empty), kBodyDone);
+}
+
+// Redirects change the method as curl changed them, and the page's credentials stay with its own origin.
+TEST_F(HttpPluginApp, ARedirectKeepsOrDropsTheMethodAndBodyAndCredentialsGoOnlyToTheFirstOrigin) {
+    const std::string elsewhere = "http://localhost:" + std::to_string(port) + "/echo";
+    const struct {
+        const char* method;
+        int status;
+        std::string to;
+        std::string echoed;
+    } cases[] = {
+        {"POST", 301, url("/echo"), "GET Bearer k text/plain "},
+        {"POST", 302, url("/echo"), "GET Bearer k text/plain "},
+        {"POST", 303, url("/echo"), "GET Bearer k text/plain "},
+        {"POST", 307, url("/echo"), "POST Bearer k text/plain body"},
+        {"PUT", 308, url("/echo"), "PUT Bearer k text/plain body"},
+        {"DELETE", 303, url("/echo"), "DELETE Bearer k text/plain "},
+        {"POST", 307, elsewhere, "POST  text/plain body"},
+    };
+    for (const auto& c : cases) {
+        auto [rid, head] = send(config(
+            c.method, url("/redirect?status=" + std::to_string(c.status) + "&to=" + c.to),
+            headers({{"Authorization", "Bearer k"}, {"Content-Type", "text/plain"}}), base64_of("body")));
+        ASSERT_EQ(head["resolved"]["status"], 201) << c.method << " " << c.status << head;
+        EXPECT_EQ(text_of(read_body(rid)["resolved"]), c.echoed) << c.method << " " << c.status;
+    }
 }
 
 TEST_F(HttpPluginApp, AWholeBodyComesWithDoneAndTheHeadStillComesWhenTheBodyWasReadFirst) {
@@ -362,15 +401,71 @@ TEST(AddressClass, TellsTheUsersOwnNetworksFromTheInternet) {
         {"169.254.169.254", AddressClass::link_local},
         {"fe80::1", AddressClass::link_local},
         {"::ffff:169.254.169.254", AddressClass::link_local},
+        {"100.64.0.1", AddressClass::private_network},
+        {"100.100.100.200", AddressClass::private_network},
+        {"100.127.255.255", AddressClass::private_network},
+        {"192.0.0.192", AddressClass::private_network},
+        {"64:ff9b::10.0.0.1", AddressClass::private_network},
+        {"64:ff9b::127.0.0.1", AddressClass::loopback},
+        {"64:ff9b::a9fe:a9fe", AddressClass::link_local},
+        {"fec0::1", AddressClass::private_network},
+        {"feff:ffff::1", AddressClass::private_network},
+        {"::127.0.0.1", AddressClass::loopback},
+        {"::2", AddressClass::loopback},
+        {"::192.168.0.1", AddressClass::private_network},
+        {"::169.254.169.254", AddressClass::link_local},
         {"172.32.0.1", AddressClass::internet},
         {"172.15.255.255", AddressClass::internet},
+        {"100.63.255.255", AddressClass::internet},
+        {"100.128.0.1", AddressClass::internet},
+        {"192.0.1.1", AddressClass::internet},
+        {"192.0.2.1", AddressClass::internet},
+        {"64:ff9b::8.8.8.8", AddressClass::internet},
+        {"::8.8.8.8", AddressClass::internet},
         {"8.8.8.8", AddressClass::internet},
         {"2001:db8::1", AddressClass::internet},
-        {"::2", AddressClass::internet},
         {"not an address", AddressClass::internet},
     };
     for (const auto& [address, expected] : cases) {
         EXPECT_EQ(describe(classify_address(address)), describe(expected)) << address;
+    }
+}
+
+TEST(EnvironmentProxy, TakesTheProxyForTheSchemeUnlessNoProxyNamesTheHost) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> variables;
+        const char* scheme;
+        const char* host;
+        std::string proxy;
+    };
+    const std::vector<Case> cases = {
+        {{{"http_proxy", "http://p:1"}}, "http", "api.example.com", "http://p:1"},
+        // The upper-case name for http may come from a request header where a web server runs this.
+        {{{"HTTP_PROXY", "http://p:1"}}, "http", "api.example.com", ""},
+        {{{"HTTPS_PROXY", "http://p:2"}}, "https", "api.example.com", "http://p:2"},
+        {{{"https_proxy", "http://p:2"}, {"all_proxy", "socks5://p:3"}}, "https", "a.example", "http://p:2"},
+        {{{"ALL_PROXY", "socks5h://p:3"}}, "https", "a.example", "socks5h://p:3"},
+        {{{"http_proxy", ""}, {"all_proxy", "http://p:3"}}, "http", "a.example", ""},
+        {{{"http_proxy", "http://p:1"}, {"no_proxy", "*"}}, "http", "a.example", ""},
+        {{{"http_proxy", "http://p:1"}, {"no_proxy", "localhost, .example.com"}},
+         "http",
+         "API.Example.com.",
+         ""},
+        {{{"http_proxy", "http://p:1"}, {"NO_PROXY", "example.com"}}, "http", "example.com", ""},
+        {{{"http_proxy", "http://p:1"}, {"no_proxy", "example.com"}}, "http", "notexample.com", "http://p:1"},
+        {{{"http_proxy", "http://p:1"}, {"no_proxy", "a.example,10.0.0.0/8"}}, "http", "10.9.8.7", ""},
+        {{{"http_proxy", "http://p:1"}, {"no_proxy", "10.0.0.0/8"}}, "http", "11.0.0.1", "http://p:1"},
+        {{{"http_proxy", "http://p:1"}, {"no_proxy", "fd00::/8 ::1"}}, "http", "[::1]", ""},
+        {{{"http_proxy", "http://p:1"}, {"no_proxy", "fd00::/8"}}, "http", "fe80::1", "http://p:1"},
+    };
+    for (const Case& c : cases) {
+        testing::ScopedEnvironment environment;
+        for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                                 "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+            environment.set(name, {});
+        }
+        for (const auto& [name, value] : c.variables) environment.set(name, std::string(value));
+        EXPECT_EQ(environment_proxy(c.scheme, c.host), c.proxy) << c.scheme << "://" << c.host;
     }
 }
 
@@ -404,6 +499,72 @@ TEST_F(HttpPluginApp, ARedirectMayNotLeaveForAnotherOfTheUsersNetworks) {
     }
     other.stop();
     other_listener.join();
+}
+
+// A proxy on loopback, as a local one (a VPN client's, an authenticating relay) is, set through the
+// environment as a user sets it. It answers the absolute-form requests sent to it itself, so nothing leaves
+// the machine; the public addresses in the URLs are documentation ranges.
+TEST_F(HttpPluginApp, BehindAProxyEachRedirectIsClassedByItsOwnHostBeforeItIsRequested) {
+    httplib::Server proxy;
+    std::mutex mutex;
+    std::vector<std::string> requested;
+    proxy.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+        {
+            std::lock_guard lock(mutex);
+            requested.push_back(request.path);
+        }
+        if (request.has_param("to")) {
+            response.set_redirect(request.get_param_value("to"), 302);
+        } else {
+            response.set_content("through the proxy", "text/plain");
+        }
+    });
+    const int proxy_port = proxy.bind_to_any_port("127.0.0.1");
+    std::thread proxy_listener([&] { proxy.listen_after_bind(); });
+    while (!proxy.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testing::ScopedEnvironment environment;
+    environment.set("http_proxy", "http://127.0.0.1:" + std::to_string(proxy_port));
+    for (const char* unset : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) environment.set(unset, {});
+
+    const std::string start = "http://203.0.113.5/start";
+    const auto refused = [](const char* kind) {
+        return PluginApp::rejected("Redirect refused: it leads to a " + std::string(kind) +
+                                   " address, and the request began at a public one");
+    };
+    const struct {
+        std::string to;
+        Json outcome;  // null where the redirect is followed
+    } cases[] = {
+        {"http://192.168.77.7/admin", refused("private")},
+        {"http://169.254.169.254/latest/meta-data/", refused("link-local")},
+        {"http://100.100.100.200/latest/meta-data/", refused("private")},
+        // A name is resolved and classed here, though the proxy would be the one to resolve it.
+        {"http://localhost:9/", refused("loopback")},
+        {"http://198.51.100.7/landing", nullptr},
+        // A name that does not resolve here is left to the proxy, which may well know it (a label longer
+        // than names may have makes the resolver give up without sending a query).
+        {"http://" + std::string(64, 'a') + ".example/landing", nullptr},
+    };
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(mutex);
+            requested.clear();
+        }
+        auto [rid, outcome] = send(config("GET", start + "?to=" + c.to));
+        std::lock_guard lock(mutex);
+        if (!c.outcome.is_null()) {
+            EXPECT_EQ(outcome, c.outcome) << c.to;
+            EXPECT_EQ(requested, std::vector<std::string>{start}) << c.to;
+            continue;
+        }
+        ASSERT_TRUE(outcome.contains("resolved")) << c.to << outcome;
+        EXPECT_EQ(outcome["resolved"]["status"], 200);
+        EXPECT_EQ(outcome["resolved"]["url"], c.to);
+        EXPECT_EQ(text_of(read_body(rid)["resolved"]), "through the proxy");
+        EXPECT_EQ(requested, (std::vector<std::string>{start, c.to})) << c.to;
+    }
+    proxy.stop();
+    proxy_listener.join();
 }
 
 TEST_F(HttpPluginApp, AWindowHoldsABoundedNumberOfRequestsOpen) {

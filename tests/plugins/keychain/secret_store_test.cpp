@@ -3,9 +3,11 @@
 // keyring: without_keyring_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "common/json.hpp"
 #include "plugins/keychain/legacy_secret_file.hpp"
 #include "plugins/keychain/secret_service_store.hpp"
 #include "plugins/keychain/secret_store.hpp"
@@ -59,6 +61,58 @@ TEST(KeyringSecretStore, OldClearTextSecretsMoveIntoTheKeyringAndTheFileGoes) {
     ASSERT_TRUE(store->set("license_key", "LK-new"));
     EXPECT_EQ(store->get("license_key").value(), "LK-new");
     EXPECT_FALSE(std::filesystem::exists(data_directory / "secrets.json"));
+}
+
+TEST(KeyringSecretStore, WhereKeyringAndFileDisagreeTheNewerStaysAndTheLogSaysWhich) {
+    SKIP_WITHOUT_SESSION_BUS_TOOLS();
+    SessionKeyring& keyring = testing::shared_session(SessionKeyring::Keyring::running);
+    ASSERT_TRUE(keyring.started()) << "gnome-keyring-daemon did not start on the private bus";
+    using std::chrono::milliseconds;
+    const struct {
+        const char* name;
+        // The file's time against the keyring item's.
+        milliseconds file_later_by;
+        const char* kept;
+        const char* log;
+    } cases[] = {
+        {"rotated_in_file", milliseconds(60'000), "file",
+         "the file's copy, the newer, replaced the keyring's"},
+        {"rotated_in_keyring", milliseconds(-60'000), "keyring",
+         "the keyring's copy, no older than the file, was kept"},
+        // The keyring counts whole seconds; within the same second neither is the newer.
+        {"same_second", milliseconds(900), "keyring", "the keyring's copy, no older than the file, was kept"},
+    };
+    for (const auto& c : cases) {
+        const std::string in_keyring = std::string("sk-keyring-") + c.name;
+        const std::string in_file = std::string("sk-file-") + c.name;
+        auto service = connect_secret_service(kIdentifier);
+        ASSERT_TRUE(service->set(c.name, in_keyring));
+        auto item = service->item(c.name);
+        ASSERT_TRUE(item && *item) << c.name;
+        EXPECT_EQ((*item)->secret, in_keyring);
+        const auto data_directory = keyring.data_home() / "disagreeing" / c.name;
+        std::filesystem::create_directories(data_directory);
+        const auto file = data_directory / "secrets.json";
+        testing::write_text(file, Json{{c.name, in_file}}.dump());
+        std::filesystem::last_write_time(
+            file, std::chrono::file_clock::from_sys((*item)->modified + c.file_later_by));
+
+        ::testing::internal::CaptureStderr();
+        auto store = open_secret_store(kIdentifier, data_directory);
+        auto read = store->get(c.name);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+
+        const std::string expected = std::string(c.kept) == "file" ? in_file : in_keyring;
+        EXPECT_EQ(read.value(), expected) << c.name;
+        EXPECT_EQ(service->get(c.name).value(), expected) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+        EXPECT_NE(log.find(std::string("The secret ") + c.name +
+                           " differed between the keyring and the old secrets file; " + c.log),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find(in_keyring), std::string::npos) << log;
+        EXPECT_EQ(log.find(in_file), std::string::npos) << log;
+    }
 }
 
 TEST(SecretServiceStore, KeepsSecretsInTheSessionKeyring) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
@@ -66,31 +67,51 @@ TEST_F(Bridge, LoadCreatesTheMigratedFileInItsDirectoryAndIsIdempotent) {
 
 TEST_F(Bridge, StatementsReachNoOtherFileWhileTheMigrationsStillRun) {
     const std::filesystem::path elsewhere = directory.path() / "elsewhere.db";
+    const std::string path = elsewhere.string();
+    std::string hex;
+    std::string codes;
+    for (unsigned char c : path) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        hex += {kDigits[c >> 4], kDigits[c & 0xf]};
+        codes += (codes.empty() ? "" : ",") + std::to_string(c);
+    }
+    const std::string head = path.substr(0, path.size() / 2);
+    const std::string tail = path.substr(path.size() / 2);
     const std::string refused = "The SQL bridge reaches only the app's database: ";
+    const std::string no_attach = refused + "ATTACH and VACUUM INTO are not allowed";
     // Sent while the load's migrations run: each waits its turn behind them and is refused all the same.
     std::promise<Result<Json>> loaded;
     bridge->load(kUrl, [&loaded](Result<Json> result) { loaded.set_value(std::move(result)); });
     const struct {
         std::string query;
+        std::vector<Json> values;
         std::string failure;
     } cases[] = {
-        {"ATTACH DATABASE '" + elsewhere.string() + "' AS other",
-         refused + "ATTACH and VACUUM INTO are not allowed"},
-        {"VACUUM INTO '" + elsewhere.string() + "'", refused + "ATTACH and VACUUM INTO are not allowed"},
-        {"DETACH DATABASE other", refused + "DETACH is not allowed"},
-        {"SELECT load_extension('/tmp/x.so')", refused + "load_extension is not allowed"},
+        {"ATTACH DATABASE '" + path + "' AS other", {}, no_attach},
+        {"ATTACH ? AS bound", {path}, no_attach},
+        {"ATTACH '" + head + "' || '" + tail + "' AS joined", {}, no_attach},
+        {"ATTACH x'" + hex + "' AS blob", {}, no_attach},
+        {"ATTACH (SELECT '" + path + "') AS chosen", {}, no_attach},
+        {"ATTACH char(" + codes + ") AS coded", {}, no_attach},
+        {"ATTACH DATABASE ':memory:' AS memory", {}, no_attach},
+        {"VACUUM INTO '" + path + "'", {}, no_attach},
+        {"VACUUM INTO ?", {path}, no_attach},
+        {"DETACH DATABASE other", {}, refused + "DETACH is not allowed"},
+        {"SELECT load_extension('/tmp/x.so')", {}, refused + "load_extension is not allowed"},
     };
     for (const auto& c : cases) {
-        auto ran = execute(c.query);
+        auto ran = execute(c.query, c.values);
         ASSERT_FALSE(ran.ok()) << c.query;
         EXPECT_EQ(ran.error(), c.failure) << c.query;
     }
     auto in_batch = batch({{"UPDATE integrations SET is_connected = 1", std::nullopt},
-                           {"ATTACH DATABASE '" + elsewhere.string() + "' AS other", std::nullopt}});
+                           {"ATTACH DATABASE '" + path + "' AS other", std::nullopt}});
     ASSERT_FALSE(in_batch.ok());
-    EXPECT_EQ(in_batch.error(), refused + "ATTACH and VACUUM INTO are not allowed");
+    EXPECT_EQ(in_batch.error(), no_attach);
     ASSERT_TRUE(loaded.get_future().get().ok());
-    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+        EXPECT_TRUE(entry.path().filename().string().starts_with("Talvero.db")) << entry.path();
+    }
     // The schema's own statements ran, and the database's own upkeep still does.
     EXPECT_EQ(*select("SELECT count(*) AS n FROM integrations"), Json::parse(R"([{"n":5}])"));
     EXPECT_EQ(*select("SELECT count(*) AS n FROM integrations WHERE is_connected = 1"),
