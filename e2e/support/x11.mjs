@@ -4,11 +4,18 @@ import { promisify } from "node:util";
 
 const run = promisify(execFile);
 
+// The X windows with this title, of every program on the display.
+export async function findWindows(title) {
+  const { stdout } = await run("xwininfo", ["-root", "-tree"]);
+  return stdout
+    .split("\n")
+    .filter((entry) => entry.includes(`"${title}": (`))
+    .map((line) => line.trim().split(/\s+/)[0]);
+}
+
 // The X window of the program's top-level window with this title, or null.
 export async function findWindow(title) {
-  const { stdout } = await run("xwininfo", ["-root", "-tree"]);
-  const line = stdout.split("\n").find((entry) => entry.includes(`"${title}": (`));
-  return line ? line.trim().split(/\s+/)[0] : null;
+  return (await findWindows(title))[0] ?? null;
 }
 
 // Where the window is and whether it is on screen.

@@ -42,6 +42,13 @@ Result<std::vector<Monitor>> AppHandle::monitors() const {
     return app_->runtime().run_on_main([&system = app_->window_system()] { return system.monitors(); });
 }
 
+void AppHandle::show_error_dialog(std::string_view title, std::string_view message) const {
+    (void)app_->runtime().run_on_main([&system = app_->window_system(), title, message] {
+        system.show_error_dialog(title, message);
+        return Result<void>();
+    });
+}
+
 Result<std::optional<Monitor>> AppHandle::primary_monitor() const {
     auto all = monitors();
     if (!all) return error(all.error());

@@ -50,6 +50,8 @@ public:
     Result<std::vector<Monitor>> monitors() const;
     // No value when the system names no primary monitor.
     Result<std::optional<Monitor>> primary_monitor() const;
+    // Shows the failure in a modal dialog and waits until the user has closed it (see WindowSystem).
+    void show_error_dialog(std::string_view title, std::string_view message) const;
 
     // Sends the event to every window's page (on the main thread) and to the listeners (on this thread).
     // Events emitted from one thread arrive in emission order. Fails only when the payload cannot be

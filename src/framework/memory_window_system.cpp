@@ -241,6 +241,16 @@ Result<void> MemoryWindowSystem::evaluate_script(std::string_view label, std::st
                   [&](WindowState& window) { window.scripts.emplace_back(script); });
 }
 
+void MemoryWindowSystem::show_error_dialog(std::string_view title, std::string_view message) {
+    std::lock_guard lock(mutex_);
+    dialogs_.push_back({std::string(title), std::string(message)});
+}
+
+std::vector<MemoryWindowSystem::Dialog> MemoryWindowSystem::dialogs() const {
+    std::lock_guard lock(mutex_);
+    return dialogs_;
+}
+
 void MemoryWindowSystem::set_monitors(std::vector<Monitor> monitors) {
     std::lock_guard lock(mutex_);
     monitors_ = std::move(monitors);

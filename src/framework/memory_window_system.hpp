@@ -57,6 +57,15 @@ public:
     Result<std::vector<Monitor>> monitors() const override;
     Result<std::optional<Monitor>> current_monitor(std::string_view label) const override;
     Result<void> evaluate_script(std::string_view label, std::string_view script) override;
+    // Notes the dialog and returns at once, as if the user had closed it.
+    void show_error_dialog(std::string_view title, std::string_view message) override;
+
+    struct Dialog {
+        std::string title;
+        std::string message;
+    };
+    // The dialogs shown, in order.
+    std::vector<Dialog> dialogs() const;
 
     // Starts with one primary monitor of 1920 x 1080 at scale factor 1.
     void set_monitors(std::vector<Monitor> monitors);
@@ -97,6 +106,7 @@ private:
     std::map<std::string, Entry, std::less<>> windows_;
     std::vector<Monitor> monitors_;
     std::map<std::string, std::string, std::less<>> failures_;
+    std::vector<Dialog> dialogs_;
 };
 
 }  // namespace talvero::framework

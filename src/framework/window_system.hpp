@@ -86,6 +86,10 @@ public:
 
     // Runs a script in the window's page; its result is not awaited.
     virtual Result<void> evaluate_script(std::string_view label, std::string_view script) = 0;
+
+    // Shows a message about a failure in a modal dialog of its own, with one button to close it, and returns
+    // once the user has closed it: for failures the user must learn of before the program ends.
+    virtual void show_error_dialog(std::string_view title, std::string_view message) = 0;
 };
 
 }  // namespace talvero::framework

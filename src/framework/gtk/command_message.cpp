@@ -1,5 +1,7 @@
 #include "framework/gtk/command_message.hpp"
 
+#include "common/strict_json.hpp"
+
 namespace talvero::framework::gtk {
 namespace {
 
@@ -15,11 +17,13 @@ bool same_key(std::string_view given, std::string_view expected) {
 
 Result<CommandMessage> read_command_message(std::string_view json_text, std::string_view invoke_key,
                                             bool page_on_app_origin) {
-    const auto message = Json::parse(json_text, nullptr, false);
-    if (message.is_discarded() || !message.is_object() || !message.contains("cmd") ||
-        !message["cmd"].is_string()) {
+    // The page's JSON.stringify writes a lone surrogate of a cut text as an escape of its own; the strict
+    // reader takes it as U+FFFD, so one odd character does not cost the page its whole command.
+    const Result<Json> parsed = parse_strict(json_text);
+    if (!parsed || !parsed->is_object() || !parsed->contains("cmd") || !(*parsed)["cmd"].is_string()) {
         return error("Invalid command message");
     }
+    const Json& message = *parsed;
     auto name = message["cmd"].get<std::string>();
     const auto key = message.find("invokeKey");
     if (!page_on_app_origin || key == message.end() || !key->is_string() ||

@@ -441,6 +441,18 @@ Result<void> GtkWindowSystem::evaluate_script(std::string_view label, std::strin
     });
 }
 
+void GtkWindowSystem::show_error_dialog(std::string_view title, std::string_view message) {
+    const std::string heading(title);
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                               GTK_BUTTONS_CLOSE, "%s", heading.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", std::string(message).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), heading.c_str());
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+}
+
 ReplySink GtkWindowSystem::reply_sink(const std::string& label, std::uint64_t id) {
     return [loop = loop_, alive = std::weak_ptr<bool>(alive_), self = this, label, id](ReplyOutcome outcome) {
         auto deliver = [alive, self, label, id, outcome = std::move(outcome)] {

@@ -51,6 +51,7 @@ public:
     Result<std::vector<Monitor>> monitors() const override;
     Result<std::optional<Monitor>> current_monitor(std::string_view label) const override;
     Result<void> evaluate_script(std::string_view label, std::string_view script) override;
+    void show_error_dialog(std::string_view title, std::string_view message) override;
 
 private:
     struct PendingReply {

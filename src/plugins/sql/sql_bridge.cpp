@@ -37,6 +37,11 @@ Result<std::unique_ptr<SqlBridge>> SqlBridge::create(std::filesystem::path direc
     return bridge;
 }
 
+std::filesystem::path SqlBridge::file(std::string_view url) const {
+    auto found = databases_.find(url);
+    return found == databases_.end() ? std::filesystem::path() : found->second->file;
+}
+
 void SqlBridge::run(const std::string& url, Answer answer, Work work) {
     auto found = databases_.find(url);
     if (found == databases_.end()) {

@@ -46,6 +46,9 @@ public:
     // Closes the connection once the requests before it have run; answers null.
     void close(const std::string& url, Answer answer);
 
+    // The file of a registered URL; empty for any other.
+    std::filesystem::path file(std::string_view url) const;
+
 private:
     struct Database {
         std::filesystem::path file;

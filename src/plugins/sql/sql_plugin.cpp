@@ -92,10 +92,31 @@ Result<void> SqlPlugin::init(const framework::AppHandle& app) {
     if (!directory) {
         return error("Failed to find the configuration directory: " + directory.error());
     }
-    return start(*directory);
+    if (auto opened = open_bridge(*directory); !opened) return opened;
+    for (const std::string& url : preload_) {
+        if (auto loaded = preload(url); !loaded) {
+            const std::string& product = app.context().product_name;
+            app.show_error_dialog(
+                product + " cannot open its database",
+                product + " could not open its database or bring it up to date, and quits.\n\n" +
+                    "Reason: " + loaded.error() + "\n\nDatabase: " + bridge_->file(url).string() +
+                    "\n\nThe file was left as it was: the step that failed was undone and "
+                    "nothing was deleted. Keep the file; do not delete it to start afresh.");
+            return loaded;
+        }
+    }
+    return {};
 }
 
 Result<void> SqlPlugin::start(const std::filesystem::path& directory) {
+    if (auto opened = open_bridge(directory); !opened) return opened;
+    for (const std::string& url : preload_) {
+        if (auto loaded = preload(url); !loaded) return loaded;
+    }
+    return {};
+}
+
+Result<void> SqlPlugin::open_bridge(const std::filesystem::path& directory) {
     auto databases = databases_;
     for (const std::string& url : preload_) {
         bool registered = std::any_of(databases.begin(), databases.end(),
@@ -107,14 +128,14 @@ Result<void> SqlPlugin::start(const std::filesystem::path& directory) {
         return error(bridge.error());
     }
     bridge_ = std::move(bridge).value();
-    for (const std::string& url : preload_) {
-        std::promise<Result<Json>> loaded;
-        auto outcome = loaded.get_future();
-        bridge_->load(url, [&loaded](Result<Json> result) { loaded.set_value(std::move(result)); });
-        if (auto result = outcome.get(); !result) {
-            return error(result.error());
-        }
-    }
+    return {};
+}
+
+Result<void> SqlPlugin::preload(const std::string& url) {
+    std::promise<Result<Json>> loaded;
+    auto outcome = loaded.get_future();
+    bridge_->load(url, [&loaded](Result<Json> result) { loaded.set_value(std::move(result)); });
+    if (auto result = outcome.get(); !result) return error(result.error());
     return {};
 }
 

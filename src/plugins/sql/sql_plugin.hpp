@@ -22,6 +22,9 @@ public:
     SqlPlugin(std::vector<DatabaseRegistration> databases, std::vector<std::string> preload);
 
     std::string_view name() const override { return "sql"; }
+    // start in the configuration directory. A preloaded database that cannot be opened or migrated is also
+    // shown to the user in an error dialog, with the reason and its file: the start ends, and nobody should
+    // take the intact file for a broken one and delete it.
     Result<void> init(const framework::AppHandle& app) override;
     bool handle(framework::PluginCall& call) override;
 
@@ -30,6 +33,10 @@ public:
     Result<void> start(const std::filesystem::path& directory);
 
 private:
+    Result<void> open_bridge(const std::filesystem::path& directory);
+    // Opens and migrates the database, waiting until it is done.
+    Result<void> preload(const std::string& url);
+
     std::vector<DatabaseRegistration> databases_;
     std::vector<std::string> preload_;
     std::unique_ptr<SqlBridge> bridge_;

@@ -75,10 +75,11 @@ protected:
         });
         framework::Context context;
         context.identifier = kIdentifier;
+        context.product_name = "Talvero";
         context.authority = std::make_shared<MainWindowMayUseSql>();
-        auto ran = builder.run(std::move(context),
-                               framework::Platform{std::make_shared<framework::HeadlessEventLoop>(),
-                                                   std::make_shared<framework::MemoryWindowSystem>()});
+        auto ran =
+            builder.run(std::move(context),
+                        framework::Platform{std::make_shared<framework::HeadlessEventLoop>(), windows});
         if (!ran) return error(ran.error());
         return outcomes;
     }
@@ -87,6 +88,8 @@ protected:
     static Json failed(std::string text) { return {{"rejected", std::move(text)}}; }
 
     testing::TempDirectory config_home;
+    std::shared_ptr<framework::MemoryWindowSystem> windows =
+        std::make_shared<framework::MemoryWindowSystem>();
 };
 
 TEST_F(SqlPluginApp, AnswersEachCommandInTheShapesThePagesRead) {
@@ -185,6 +188,17 @@ TEST_F(SqlPluginApp, AFailingMigrationStopsTheStartAndKeepsTheFile) {
         outcomes.error(),
         "Failed to initialize plugin sql: Failed to apply migration 3 (broken): no such table: missing");
     EXPECT_TRUE(std::filesystem::exists(database_file()));
+    // The user learns why, where the file is, and that it is intact.
+    const auto dialogs = windows->dialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, "Talvero cannot open its database");
+    EXPECT_EQ(dialogs[0].message,
+              "Talvero could not open its database or bring it up to date, and quits.\n\n"
+              "Reason: Failed to apply migration 3 (broken): no such table: missing\n\n"
+              "Database: " +
+                  database_file().string() +
+                  "\n\nThe file was left as it was: the step that failed was undone and nothing was deleted. "
+                  "Keep the file; do not delete it to start afresh.");
 }
 
 }  // namespace

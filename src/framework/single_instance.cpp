@@ -1,0 +1,157 @@
+#include "framework/single_instance.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "common/atomic_file.hpp"
+
+namespace talvero::framework {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the holder writes back once it has taken a later start's request over.
+constexpr std::string_view kAnswer = "forward\n";
+
+std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// An address for the socket in `folder`. sun_path holds 107 characters; a longer folder is reached through
+// this process's own descriptor of it, which the address keeps open while it is used.
+struct SocketAddress {
+    sockaddr_un address{};
+    FileDescriptor folder;
+
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
+    static socklen_t size() { return sizeof(sockaddr_un); }
+};
+
+Result<SocketAddress> socket_address(const std::filesystem::path& folder) {
+    SocketAddress result;
+    result.address.sun_family = AF_UNIX;
+    std::string path = (folder / SingleInstance::kSocketName).string();
+    if (path.size() >= sizeof(result.address.sun_path)) {
+        result.folder = FileDescriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (result.folder.get() < 0) return error(system_error("Failed to open " + folder.string()));
+        path = "/proc/self/fd/" + std::to_string(result.folder.get()) + "/" +
+               std::string(SingleInstance::kSocketName);
+    }
+    path.copy(result.address.sun_path, path.size());
+    return result;
+}
+
+bool peer_is_this_user(int socket) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+// A socket file left by a holder that ended goes; anything else of that name is not ours to delete.
+Result<void> clear_socket_path(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return {};
+        return error(system_error("Failed to look at " + path.string()));
+    }
+    if (!S_ISSOCK(info.st_mode)) return error(path.string() + " is in the way: it is not a socket");
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return error(system_error("Failed to remove the old " + path.string()));
+    }
+    return {};
+}
+
+enum class Asked { came_forward, no_answer };
+
+// Connects to the holder's socket and waits until `deadline` for its answer. No answer when nobody listens
+// (the holder is still starting, or has just ended) or the holder closes without answering.
+Result<Asked> ask_holder(const std::filesystem::path& folder, Clock::time_point deadline) {
+    auto address = socket_address(folder);
+    if (!address) return error(address.error());
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0) return error(system_error("Failed to open a socket"));
+    const std::string path = (folder / SingleInstance::kSocketName).string();
+    if (::connect(socket.get(), address->get(), SocketAddress::size()) != 0) {
+        if (errno == ENOENT || errno == ECONNREFUSED) return Asked::no_answer;
+        return error(system_error("Failed to reach the running program through " + path));
+    }
+    if (!peer_is_this_user(socket.get())) {
+        return error("The program listening on " + path + " belongs to another user");
+    }
+    std::string answer;
+    while (answer.size() < kAnswer.size()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd readable{socket.get(), POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return Asked::no_answer;
+        char chunk[16];
+        const ssize_t got = ::read(socket.get(), chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return Asked::no_answer;
+        answer.append(chunk, static_cast<std::size_t>(got));
+    }
+    return answer.starts_with(kAnswer) ? Asked::came_forward : Asked::no_answer;
+}
+
+}  // namespace
+
+Result<std::optional<SingleInstance>> SingleInstance::claim(const std::filesystem::path& folder) {
+    if (auto created = create_private_directories(folder); !created) return error(created.error());
+    const std::filesystem::path lock_path = folder / kLockName;
+    FileDescriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (lock.get() < 0) return error(system_error("Failed to open " + lock_path.string()));
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return std::optional<SingleInstance>();
+        return error(system_error("Failed to lock " + lock_path.string()));
+    }
+    // Holding the lock, this program is the only one that touches the socket's name.
+    if (auto cleared = clear_socket_path(folder / kSocketName); !cleared) return error(cleared.error());
+    auto address = socket_address(folder);
+    if (!address) return error(address.error());
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (socket.get() < 0) return error(system_error("Failed to open a socket"));
+    const std::string socket_path = (folder / kSocketName).string();
+    if (::bind(socket.get(), address->get(), SocketAddress::size()) != 0) {
+        return error(system_error("Failed to create " + socket_path));
+    }
+    if (::listen(socket.get(), 16) != 0) return error(system_error("Failed to listen on " + socket_path));
+    return std::optional<SingleInstance>(SingleInstance(std::move(lock), std::move(socket)));
+}
+
+bool SingleInstance::take_request() {
+    FileDescriptor caller(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (caller.get() < 0 || !peer_is_this_user(caller.get())) return false;
+    // A caller that has gone meanwhile misses the answer; coming forward does no harm then either.
+    (void)::send(caller.get(), kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL);
+    return true;
+}
+
+Result<std::optional<SingleInstance>> claim_or_hand_over(const std::filesystem::path& folder,
+                                                         std::chrono::milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    for (;;) {
+        auto claimed = SingleInstance::claim(folder);
+        if (!claimed || *claimed) return claimed;
+        auto asked = ask_holder(folder, deadline);
+        if (!asked) return error(asked.error());
+        if (*asked == Asked::came_forward) return std::optional<SingleInstance>();
+        if (Clock::now() >= deadline) {
+            return error("The program holding " + (folder / SingleInstance::kLockName).string() +
+                         " gave no answer within " + std::to_string(patience.count()) + " ms");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
+
+}  // namespace talvero::framework
