@@ -309,7 +309,12 @@ describe("createEmptyConversation", () => {
       productId: "prod_1",
       language: "de",
       messages: [
-        { id: expect.stringMatching(`^msg_${now}_user_`), role: "user", content: "  ", timestamp: now },
+        {
+          id: expect.stringMatching(`^msg_${now}_user_`) as string,
+          role: "user",
+          content: "  ",
+          timestamp: now,
+        },
       ],
     });
     await expect(getConversation("conv_1")).resolves.toEqual(created);
