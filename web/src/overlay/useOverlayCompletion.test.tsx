@@ -639,6 +639,14 @@ describe("conversations", () => {
     // The same conversation handed over again, with a new time, loads again.
     handOver("conv_a", 2);
     await waitFor(() => expect(chat().currentConversationId).toBe("conv_a"));
+    // A deletion in another window comes through the host, its id the bare payload.
+    act(() => host().emit("conversationDeleted", { id: "conv_a" }));
+    expect(chat().currentConversationId).toBe("conv_a");
+    act(() => host().emit("conversationDeleted", "conv_a"));
+    expect(chat()).toMatchObject({ currentConversationId: null, conversationHistory: [] });
+
+    handOver("conv_a", 3);
+    await waitFor(() => expect(chat().currentConversationId).toBe("conv_a"));
     dispatch(new CustomEvent(ConversationEvents.NEW));
     expect(chat().currentConversationId).toBeNull();
 
