@@ -181,7 +181,10 @@ TEST_F(ApplicationContextTest, HttpCommandsAreScopedInTheirSetsOrderAndOtherPlug
 
     const std::vector<Json> web_and_mail = {
         {{"url", "mailto:*"}}, {{"url", "tel:*"}}, {{"url", "http://*"}}, {{"url", "https://*"}}};
-    ASSERT_EQ(tables.global_scopes.size(), 3u);
+    ASSERT_EQ(tables.global_scopes.size(), 4u);
+    // The only event a page may send to the other windows.
+    EXPECT_EQ(tables.global_scopes.at("event").allow,
+              (std::vector<Json>{{{"event", "conversationDeleted"}}}));
     EXPECT_EQ(tables.global_scopes.at("opener").allow, web_and_mail);
     EXPECT_EQ(tables.global_scopes.at("shell").allow, web_and_mail);
     EXPECT_EQ(tables.global_scopes.at("fs").allow,

@@ -1,8 +1,13 @@
-// The framework's event plugin as the pages' listen and unlisten drive it, with the program's permission
-// tables: which windows' pages listen for an event, and how many events one window can make the host hold.
+// The framework's event plugin as the pages' listen, unlisten and emit drive it, with the program's
+// permission tables: which windows' pages listen for an event, how many events one window can make the host
+// hold, and which events a page may send to the others.
 #include "framework/event_plugin.hpp"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "plugins/plugin_app.hpp"
 
@@ -41,10 +46,43 @@ TEST(EventPlugin, CountsEachWindowsListenersOfAnEvent) {
                   PluginApp::rejected("invalid args for command `listen`: event must be text"))
             << args;
     }
-    EXPECT_EQ(app.call("plugin:event|emit", speech),
-              PluginApp::rejected("Command plugin:event|emit not found"));
     EXPECT_EQ(app.call("plugin:event|listen", speech, "capture-overlay-0"),
               PluginApp::rejected("Command plugin:event|listen not allowed by ACL"));
+}
+
+TEST(EventPlugin, APageEmitsOnlyTheEventsTheConfigurationNames) {
+    PluginApp app{event_plugin(), talvero::testing::program_authority()};
+    ASSERT_EQ(app.start_error(), "");
+    std::mutex mutex;
+    std::vector<std::pair<std::string, Json>> heard;
+    for (const char* name : {"conversationDeleted", "capture-stopped"}) {
+        app.app().listen(name, [&mutex, &heard, name](const Json& payload) {
+            const std::lock_guard lock(mutex);
+            heard.emplace_back(name, payload);
+        });
+    }
+
+    EXPECT_EQ(
+        app.call("plugin:event|emit", {{"event", "conversationDeleted"}, {"payload", "conv_1"}}, "dashboard"),
+        PluginApp::resolved(nullptr));
+    EXPECT_EQ(app.call("plugin:event|emit", {{"event", "conversationDeleted"}}),
+              PluginApp::resolved(nullptr));
+    // The host's own events, and names that only look like an allowed one, stay the host's to send.
+    for (const std::string name : {"capture-stopped", "conversationdeleted", "conversationDeleted ", ""}) {
+        EXPECT_EQ(app.call("plugin:event|emit", {{"event", name}, {"payload", nullptr}}),
+                  PluginApp::rejected("forbidden event: " + name))
+            << name;
+    }
+    EXPECT_EQ(app.call("plugin:event|emit", {{"payload", "conv_1"}}),
+              PluginApp::rejected("invalid args for command `emit`: event must be text"));
+    EXPECT_EQ(app.call("plugin:event|emit", {{"event", "conversationDeleted"}}, "capture-overlay-0"),
+              PluginApp::rejected("Command plugin:event|emit not allowed by ACL"));
+    EXPECT_EQ(app.call("plugin:event|emit_to", {{"event", "conversationDeleted"}}),
+              PluginApp::rejected("Command plugin:event|emit_to not found"));
+
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, Json>>{{"conversationDeleted", "conv_1"},
+                                                                {"conversationDeleted", nullptr}}));
 }
 
 TEST(EventPlugin, AWindowListensForABoundedNumberOfEventsAndReloadsDoNotAddUp) {

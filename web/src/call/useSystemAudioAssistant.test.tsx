@@ -152,7 +152,7 @@ describe("a call in auto-detect mode", () => {
     for (const [index, message] of conversation.messages.entries()) {
       const pairTime = conversation.messages[index - (index % 2)]?.timestamp ?? 0;
       expect(message.timestamp).toBe(pairTime + (index % 2));
-      expect(message.id).toBe(`msg_${message.timestamp}_${message.role}`);
+      expect(message.id).toMatch(new RegExp(`^msg_${message.timestamp}_${message.role}_`));
     }
     expect(conversation.updatedAt).toBe(conversation.messages[0]?.timestamp);
 

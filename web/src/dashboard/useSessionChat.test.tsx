@@ -53,8 +53,8 @@ describe("a turn", () => {
       ["assistant", "Here is what I can do."],
     ]);
     const [user, assistant] = saved?.messages ?? [];
-    expect(user?.id).toBe(`msg_${user?.timestamp}_user`);
-    expect(assistant?.id).toBe(`msg_${(user?.timestamp ?? 0) + 1}_assistant`);
+    expect(user?.id).toMatch(new RegExp(`^msg_${user?.timestamp}_user_`));
+    expect(assistant?.id).toMatch(new RegExp(`^msg_${(user?.timestamp ?? 0) + 1}_assistant_`));
     expect(assistant?.timestamp).toBe((user?.timestamp ?? 0) + 1);
     expect(saved?.title).toBe("AI Employee");
     expect(saved?.createdAt).toBe(stored?.createdAt);

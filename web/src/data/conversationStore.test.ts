@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 
+import { createMessageId } from "@/ai/chat/identifiers";
 import type { Conversation, Message } from "@/data/conversation";
 import {
   createConversation,
@@ -222,6 +223,28 @@ describe("updating a conversation", () => {
   });
 });
 
+describe("two exchanges that end in the same millisecond", () => {
+  const exchange = (said: string): Message[] => [
+    { id: createMessageId("user", 7), role: "user", content: `${said} asked`, timestamp: 7 },
+    { id: createMessageId("assistant", 8), role: "assistant", content: `${said} answered`, timestamp: 8 },
+  ];
+
+  // The second window's copy was read before the first exchange landed, as the overlay and the call do.
+  it.each([
+    ["in two conversations", "conv_2"],
+    ["in one conversation", "conv_1"],
+  ])("are both stored %s", async (_case, secondId) => {
+    await saveConversation(conversation(exchange("first")));
+    await saveConversation(conversation(exchange("second"), { id: secondId }));
+    expect(rows("SELECT conversation_id, content FROM messages ORDER BY content")).toEqual([
+      { conversation_id: "conv_1", content: "first answered" },
+      { conversation_id: "conv_1", content: "first asked" },
+      { conversation_id: secondId, content: "second answered" },
+      { conversation_id: secondId, content: "second asked" },
+    ]);
+  });
+});
+
 describe("listing and deleting", () => {
   it("lists every conversation newest first with its own messages in time order, in two statements", async () => {
     const t = Date.UTC(2025, 0, 1);
@@ -285,7 +308,14 @@ describe("createEmptyConversation", () => {
       updatedAt: now,
       productId: "prod_1",
       language: "de",
-      messages: [{ id: `msg_${now}_user`, role: "user", content: "  ", timestamp: now }],
+      messages: [
+        {
+          id: expect.stringMatching(`^msg_${now}_user_`) as string,
+          role: "user",
+          content: "  ",
+          timestamp: now,
+        },
+      ],
     });
     await expect(getConversation("conv_1")).resolves.toEqual(created);
   });

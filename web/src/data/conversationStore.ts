@@ -1,3 +1,4 @@
+import { createMessageId } from "@/ai/chat/identifiers";
 import {
   type Conversation,
   isValidMessage,
@@ -195,7 +196,7 @@ export async function createEmptyConversation(
   const now = Date.now();
   const messages: Message[] =
     typeof initialPrompt === "string" && initialPrompt !== ""
-      ? [{ id: `msg_${now}_user`, role: "user", content: initialPrompt, timestamp: now }]
+      ? [{ id: createMessageId("user", now), role: "user", content: initialPrompt, timestamp: now }]
       : [];
   const conversation: Conversation = { id, title, messages, createdAt: now, updatedAt: now, language };
   if (productId) conversation.productId = productId;

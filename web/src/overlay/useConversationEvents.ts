@@ -2,6 +2,7 @@ import { useEffect, useRef } from "react";
 
 import type { Conversation } from "@/data/conversation";
 import { getConversation } from "@/data/conversationStore";
+import { CONVERSATION_DELETED, listenForDeletedConversations } from "@/data/conversationDeletion";
 import { handedOverConversationId } from "@/data/conversationHandOff";
 
 /** Browser events inside one window; they never reach another window. */
@@ -11,7 +12,7 @@ export const ConversationEvents = {
   /** No detail: start a new conversation. */
   NEW: "newConversation",
   /** Detail: the deleted conversation's id. */
-  DELETED: "conversationDeleted",
+  DELETED: CONVERSATION_DELETED,
 } as const;
 
 interface ConversationEventHandlers {
@@ -22,8 +23,9 @@ interface ConversationEventHandlers {
 }
 
 /**
- * Follows the conversation the window's own views choose, start or delete, and the one the dashboard hands
- * over through the shared local storage.
+ * Follows the conversation the window's own views choose, start or delete, the one the dashboard hands over
+ * through the shared local storage, and the deletions any window announces: a deleted conversation is let go
+ * for a new one, so that the next turn does not store it again.
  */
 export function useConversationEvents(handlers: ConversationEventHandlers): void {
   const latest = useRef(handlers);
@@ -50,9 +52,9 @@ export function useConversationEvents(handlers: ConversationEventHandlers): void
       }
     };
     const onNew = () => latest.current.startNewConversation();
-    const onDeleted = (event: Event) => {
+    const onDeleted = (id: unknown) => {
       const { currentConversationId, startNewConversation } = latest.current;
-      if ((event as CustomEvent<unknown>).detail === currentConversationId) startNewConversation();
+      if (id === currentConversationId) startNewConversation();
     };
     const onStorage = async (event: StorageEvent) => {
       const id = handedOverConversationId(event);
@@ -67,12 +69,14 @@ export function useConversationEvents(handlers: ConversationEventHandlers): void
     const listeners: [string, EventListener][] = [
       [ConversationEvents.SELECTED, (event) => void onSelected(event)],
       [ConversationEvents.NEW, onNew],
-      [ConversationEvents.DELETED, onDeleted],
+      [ConversationEvents.DELETED, (event) => onDeleted((event as CustomEvent<unknown>).detail)],
       ["storage", (event) => void onStorage(event as StorageEvent)],
     ];
     for (const [name, listener] of listeners) window.addEventListener(name, listener);
+    const stopHearingDeletions = listenForDeletedConversations(onDeleted);
     return () => {
       for (const [name, listener] of listeners) window.removeEventListener(name, listener);
+      stopHearingDeletions();
     };
   }, []);
 }

@@ -5,6 +5,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { AppProvider } from "@/core/AppProvider";
 import { useApp } from "@/core/useApp";
 import { SummarizerPrompt } from "@/ai/context/conversationSummarizer";
+import type { Conversation } from "@/data/conversation";
 import { createConversation, createEmptyConversation, getConversation } from "@/data/conversationStore";
 import { ConversationEvents } from "@/overlay/useConversationEvents";
 import { useOverlayCompletion } from "@/overlay/useOverlayCompletion";
@@ -97,10 +98,8 @@ describe("a typed question", () => {
     expect(user).toMatchObject({ role: "user", content: `${QUESTION}[FROM:SELLER]` });
     expect(assistant).toMatchObject({ role: "assistant", content: "It is 40 euros a month." });
     expect(assistant?.timestamp).toBe((user?.timestamp ?? 0) + 1);
-    expect([user?.id, assistant?.id]).toEqual([
-      `msg_${user?.timestamp}_user`,
-      `msg_${assistant?.timestamp}_assistant`,
-    ]);
+    expect(user?.id).toMatch(new RegExp(`^msg_${user?.timestamp}_user_`));
+    expect(assistant?.id).toMatch(new RegExp(`^msg_${assistant?.timestamp}_assistant_`));
     // Two messages are too few to learn from.
     expect(rows("SELECT * FROM memories")).toEqual([]);
 
@@ -232,6 +231,154 @@ describe("running requests", () => {
     expect((await getConversation("conv_loaded"))?.messages.map(({ content }) => content)).toEqual([
       "earlier words",
     ]);
+  });
+});
+
+describe("an answered turn whose save is under way", () => {
+  /** Holds every SQL command from `hold()` on until `release()`: the save's first read or write waits. */
+  function heldDatabase() {
+    const sql = host().sql;
+    const handle = sql.handle.bind(sql);
+    let holding = false;
+    let held = 0;
+    let open = () => {};
+    const gate = new Promise<void>((resolve) => (open = resolve));
+    vi.spyOn(sql, "handle").mockImplementation(async (command, args) => {
+      if (holding) {
+        held += 1;
+        await gate;
+      }
+      return handle(command, args);
+    });
+    return {
+      hold: () => (holding = true),
+      held: () => held,
+      release: () => {
+        holding = false;
+        open();
+      },
+    };
+  }
+
+  /** The conversation that the first question's turn went to. */
+  const askedId = () =>
+    rows("SELECT conversation_id AS id FROM messages WHERE content = 'first[FROM:SELLER]'")[0]?.id;
+
+  /** Each conversation's stored contents in time order, the one of the first question named "asked". */
+  function storedTurns() {
+    const stored: Record<string, string[]> = {};
+    for (const { conversation_id: id, content } of rows(
+      "SELECT conversation_id, content FROM messages ORDER BY timestamp, rowid",
+    ))
+      (stored[id === askedId() ? "asked" : (id as string)] ??= []).push(content as string);
+    return stored;
+  }
+
+  type Chat = Rendered["result"]["current"]["chat"];
+  const handOver = (id: string) =>
+    window.dispatchEvent(
+      new StorageEvent("storage", {
+        key: "Talvero-conversation-selected",
+        newValue: JSON.stringify({ id, timestamp: 1 }),
+      }),
+    );
+  const asked = ["earlier words", "first[FROM:SELLER]", "one"];
+  const untouched = { conv_loaded: ["earlier words"], conv_other: ["other words"] };
+
+  it.each([
+    {
+      meets: "New, in a new conversation",
+      loaded: null,
+      during: () => window.dispatchEvent(new CustomEvent(ConversationEvents.NEW)),
+      shown: { id: null, contents: [] },
+      stored: { asked: ["first[FROM:SELLER]", "one"], ...untouched },
+    },
+    {
+      meets: "Escape",
+      loaded: "conv_loaded",
+      during: (chat: Chat) => chat.reset(),
+      shown: { id: "conv_loaded", contents: asked },
+      stored: { asked, conv_other: ["other words"] },
+    },
+    {
+      meets: "a hand-off of another conversation",
+      loaded: "conv_loaded",
+      // As the hand-off ends once it has read the conversation: the read is not held with the save's.
+      during: (chat: Chat, other: Conversation) => chat.loadConversation(other),
+      shown: { id: "conv_other", contents: ["other words"] },
+      stored: { asked, conv_other: ["other words"] },
+    },
+    {
+      meets: "a new question",
+      loaded: "conv_loaded",
+      during: (chat: Chat) => void chat.submit("second"),
+      answerSecond: true,
+      shown: { id: "conv_loaded", contents: [...asked, "second[FROM:SELLER]", "two"] },
+      stored: { asked: [...asked, "second[FROM:SELLER]", "two"], conv_other: ["other words"] },
+    },
+    {
+      meets: "a new question, in a new conversation",
+      loaded: null,
+      during: (chat: Chat) => void chat.submit("second"),
+      answerSecond: true,
+      shown: { id: "asked", contents: ["first[FROM:SELLER]", "one", "second[FROM:SELLER]", "two"] },
+      stored: { asked: ["first[FROM:SELLER]", "one", "second[FROM:SELLER]", "two"], ...untouched },
+    },
+  ])(
+    "$meets is stored in the conversation it was asked in",
+    async ({ loaded, during, answerSecond, shown, stored }) => {
+      await createEmptyConversation("conv_loaded", "Loaded", "earlier words");
+      const other = await createEmptyConversation("conv_other", "Other", "other words");
+      const stream = streamingModel();
+      const database = heldDatabase();
+      const view = await renderOverlayChat();
+      const chat = () => view.result.current.chat;
+      if (loaded) {
+        handOver(loaded);
+        await waitFor(() => expect(chat().currentConversationId).toBe(loaded));
+      }
+      void chat().submit("first");
+      await waitFor(() => expect(stream.requests).toHaveLength(1));
+      database.hold();
+      stream.piece(0, "one");
+      stream.requests[0]?.finish("one");
+      await waitFor(() => expect(database.held()).toBe(1));
+
+      act(() => {
+        during(chat(), other);
+      });
+      database.release();
+      if (answerSecond) {
+        await waitFor(() => expect(stream.requests).toHaveLength(2));
+        stream.piece(1, "two");
+        stream.requests[1]?.finish("two");
+      }
+      await waitFor(() => expect(storedTurns()).toEqual(stored));
+      await waitFor(() => expect(chat().isLoading).toBe(false));
+      expect(chat().currentConversationId).toBe(shown.id === "asked" ? askedId() : shown.id);
+      expect(chat().conversationHistory.map(({ content }) => content)).toEqual(shown.contents);
+    },
+  );
+});
+
+describe("the title of a conversation asked about in the overlay", () => {
+  it.each([
+    ["a stored title stays", "New Call Session", "New Call Session"],
+    ["a conversation without one is named by the question", "", "What does it cost?[FROM:SELLER]"],
+  ])("%s", async (_case, title, expected) => {
+    model.answer("40 euros.");
+    host()
+      .sql.database.prepare(
+        "INSERT INTO conversations (id, title, created_at, updated_at) VALUES ('conv_session', ?, 1, 1)",
+      )
+      .run(title);
+    const view = await renderOverlayChat();
+    act(() => {
+      window.dispatchEvent(new CustomEvent(ConversationEvents.SELECTED, { detail: { id: "conv_session" } }));
+    });
+    await waitFor(() => expect(view.result.current.chat.currentConversationId).toBe("conv_session"));
+    await ask(view, "What does it cost?");
+    expect(rows("SELECT title FROM conversations WHERE id = 'conv_session'")).toEqual([{ title: expected }]);
   });
 });
 
@@ -491,6 +638,14 @@ describe("conversations", () => {
 
     // The same conversation handed over again, with a new time, loads again.
     handOver("conv_a", 2);
+    await waitFor(() => expect(chat().currentConversationId).toBe("conv_a"));
+    // A deletion in another window comes through the host, its id the bare payload.
+    act(() => host().emit("conversationDeleted", { id: "conv_a" }));
+    expect(chat().currentConversationId).toBe("conv_a");
+    act(() => host().emit("conversationDeleted", "conv_a"));
+    expect(chat()).toMatchObject({ currentConversationId: null, conversationHistory: [] });
+
+    handOver("conv_a", 3);
     await waitFor(() => expect(chat().currentConversationId).toBe("conv_a"));
     dispatch(new CustomEvent(ConversationEvents.NEW));
     expect(chat().currentConversationId).toBeNull();

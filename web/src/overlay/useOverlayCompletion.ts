@@ -71,6 +71,17 @@ interface RunningRequest {
   isCurrent: () => boolean;
 }
 
+/**
+ * The conversation a question was asked in, as the page held it then. `generation` tells whether the page
+ * still shows it: loading or starting a conversation counts one up, whatever the ids (a new conversation has
+ * none until its first turn is saved).
+ */
+interface AskedIn {
+  generation: number;
+  conversationId: string | null;
+  history: Message[];
+}
+
 type ChatProvider = { provider: ProviderTemplate | undefined } | { problem: string };
 
 /** The provider of the next chat request, or why there is none; the hosted service needs none. */
@@ -111,6 +122,7 @@ export function useOverlayCompletion() {
   const inputRef = useRef<HTMLInputElement | null>(null);
   const scrollAreaRef = useRef<HTMLDivElement | null>(null);
   const running = useRef<{ id: string; controller: AbortController } | null>(null);
+  const generation = useRef(0);
   const [summaryCache] = useState(() => new ConversationSummaryCache());
 
   const setState = (change: SetStateAction<OverlayCompletionState>) => {
@@ -152,24 +164,27 @@ export function useOverlayCompletion() {
     return collected;
   };
 
+  const askedIn = (): AskedIn => ({
+    generation: generation.current,
+    conversationId: stateRef.current.currentConversationId,
+    history: stateRef.current.conversationHistory,
+  });
+
   /**
-   * Appends the turn to the current conversation, or starts one with it; the conversation's id when saved.
-   * A request that went stale before the write saves nothing.
+   * Stores an answered turn in the conversation it was asked in, or starts one with it; the conversation's id
+   * when saved. Nothing that came after the answer (a new question, Escape, another conversation) drops it.
+   * While the page still shows that conversation it takes the turn at once, so a question asked during the
+   * write builds on it and lands in the same conversation.
    */
-  const saveTurn = async (
-    userContent: string,
-    assistantContent: string,
-    request: RunningRequest,
-  ): Promise<string | null> => {
+  const saveTurn = async (userContent: string, assistantContent: string, asked: AskedIn) => {
     if (!userContent || !assistantContent) {
       console.error("Cannot save conversation: missing message content");
       return null;
     }
-    const { currentConversationId, conversationHistory } = stateRef.current;
-    const id = currentConversationId ?? createConversationId();
+    const id = asked.conversationId ?? createConversationId();
     const time = Date.now();
     const messages: Message[] = [
-      ...conversationHistory,
+      ...asked.history,
       { id: createMessageId("user", time), role: "user", content: userContent, timestamp: time },
       {
         id: createMessageId("assistant", time + 1),
@@ -178,19 +193,19 @@ export function useOverlayCompletion() {
         timestamp: time + 1,
       },
     ];
+    if (generation.current === asked.generation)
+      update({ currentConversationId: id, conversationHistory: messages });
     let stored: Conversation | null = null;
-    if (currentConversationId) {
+    if (asked.conversationId) {
       try {
         stored = await getConversation(id);
       } catch (failure) {
         console.error("Failed to get existing conversation:", failure);
       }
     }
-    if (!request.isCurrent()) return null;
-    const title =
-      conversationHistory.length === 0
-        ? titleFromText(userContent)
-        : stored?.title || titleFromText(userContent);
+    // A stored title, such as a session's own name from the dashboard, stays; the question names only a
+    // conversation that has none.
+    const title = stored?.title || titleFromText(userContent);
     try {
       await saveConversation({ id, title, messages, createdAt: stored?.createdAt ?? time, updatedAt: time });
     } catch (failure) {
@@ -198,9 +213,6 @@ export function useOverlayCompletion() {
       update({ error: "Failed to save conversation. Please try again." });
       return null;
     }
-    // The turn is stored; the page follows it unless another conversation was opened during the write.
-    if (stateRef.current.currentConversationId === currentConversationId)
-      update({ currentConversationId: id, conversationHistory: messages });
     return id;
   };
 
@@ -209,8 +221,9 @@ export function useOverlayCompletion() {
     const question = text ?? stateRef.current.input;
     if (!question.trim()) return;
     const request = beginRequest();
+    const asked = askedIn();
     try {
-      const { currentConversationId: conversationId, conversationHistory } = stateRef.current;
+      const { conversationId, history: conversationHistory } = asked;
       let language = "en";
       let productId: string | undefined;
       if (conversationId) {
@@ -261,7 +274,7 @@ export function useOverlayCompletion() {
 
       const { shown, salesAnalysis } = readOverlayAnswer(answer);
       if (salesAnalysis) update({ response: shown, currentSalesAnalysis: salesAnalysis });
-      const savedId = await saveTurn(question + FROM_SELLER, shown, request);
+      const savedId = await saveTurn(question + FROM_SELLER, shown, asked);
       if (savedId) summaryCache.keep(savedId, context);
       void extractMemories(
         [...earlier, { role: "user", content: question }, { role: "assistant", content: shown }],
@@ -287,6 +300,7 @@ export function useOverlayCompletion() {
       return;
     }
     const request = beginRequest();
+    const asked = askedIn();
     try {
       const chosen = chatProvider(app);
       if ("problem" in chosen) {
@@ -300,7 +314,7 @@ export function useOverlayCompletion() {
             provider: chosen.provider,
             selectedProvider: app.selectedAIProvider,
             systemPrompt: app.systemPrompt || undefined,
-            history: historyEntries(stateRef.current.conversationHistory),
+            history: historyEntries(asked.history),
             userMessage: prompt,
             imagesBase64: [screenshot.base64],
             signal: request.signal,
@@ -308,7 +322,7 @@ export function useOverlayCompletion() {
           request,
         );
         if (!answer) return;
-        await saveTurn(prompt, answer, request);
+        await saveTurn(prompt, answer, asked);
         if (request.isCurrent()) update({ input: "" });
       } catch (failure) {
         if (request.isCurrent()) update({ error: errorText(failure) || "An error occurred" });
@@ -373,6 +387,7 @@ export function useOverlayCompletion() {
   // asked in, and saving it into the newly current one would mix the two.
   const loadConversation = (conversation: Conversation) => {
     cancel();
+    generation.current += 1;
     summaryCache.clear();
     update({
       currentConversationId: conversation.id,
@@ -386,6 +401,7 @@ export function useOverlayCompletion() {
 
   const startNewConversation = () => {
     cancel();
+    generation.current += 1;
     summaryCache.clear();
     update({
       currentConversationId: null,

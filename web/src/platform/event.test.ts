@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from "vitest";
 
-import { FakeHost } from "@test/fakeHost";
+import { type CommandArgs, FakeHost } from "@test/fakeHost";
 import { installFakeHost } from "@test/installFakeHost";
-import { listen } from "@/platform/event";
+import { emit, listen } from "@/platform/event";
 import { HOST_EVENT } from "@/platform/host";
 import { invoke } from "@/platform/invoke";
 
@@ -49,6 +49,28 @@ describe("listen", () => {
         ["plugin:event|listen", { event: "speech-detected" }],
         ["start_system_audio_capture", {}],
         ["plugin:event|unlisten", { event: "speech-detected" }],
+      ]);
+    } finally {
+      uninstall();
+    }
+  });
+});
+
+describe("emit", () => {
+  it("asks the host to send the event to every window, and rejects with the host's refusal", async () => {
+    const host = new FakeHost();
+    const uninstall = installFakeHost(host);
+    try {
+      host.answer("plugin:event|emit", ({ event }: CommandArgs) => {
+        if (event !== "conversationDeleted") throw new Error(`forbidden event: ${String(event)}`);
+      });
+      await emit("conversationDeleted", "conv_1");
+      await emit("conversationDeleted");
+      await expect(emit("capture-stopped", null)).rejects.toBe("forbidden event: capture-stopped");
+      expect(host.calls.map(({ cmd, args }) => [cmd, args])).toEqual([
+        ["plugin:event|emit", { event: "conversationDeleted", payload: "conv_1" }],
+        ["plugin:event|emit", { event: "conversationDeleted", payload: null }],
+        ["plugin:event|emit", { event: "capture-stopped", payload: null }],
       ]);
     } finally {
       uninstall();

@@ -31,6 +31,14 @@ export function listen<T>(event: string, handler: EventHandler<T>): Promise<Unli
   });
 }
 
+/**
+ * Sends an event with its payload to every window's page, this one included, through the host. The host
+ * takes only the names that its configuration lets pages send, and refuses the others.
+ */
+export async function emit(event: string, payload: unknown = null): Promise<void> {
+  await invoke("plugin:event|emit", { event, payload });
+}
+
 // Outside the host (or in a window the host does not let listen) the page still hears what reaches it.
 function tellHost(cmd: string, event: string) {
   invoke(cmd, { event }).catch(() => undefined);

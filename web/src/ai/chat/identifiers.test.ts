@@ -9,8 +9,15 @@ describe("identifiers", () => {
     expect(createConversationId("sysaudio")).toMatch(/^sysaudio_conv_1712000000000_[0-9a-z]{0,9}$/);
     // Request ids also name the hosted stream's events, which take only letters, digits, "_" and "-".
     expect(createRequestId()).toMatch(/^req_1712000000000_[0-9a-z]{0,9}$/);
-    expect(createMessageId("assistant")).toBe("msg_1712000000000_assistant");
-    expect(createMessageId("user", 5)).toBe("msg_5_user");
+    vi.restoreAllMocks();
+  });
+
+  it("of messages keep the time and role and differ within one millisecond", () => {
+    vi.spyOn(Date, "now").mockReturnValue(1712000000000);
+    expect(createMessageId("assistant")).toMatch(/^msg_1712000000000_assistant_[0-9a-f]{8}$/);
+    expect(createMessageId("user", 5)).toMatch(/^msg_5_user_[0-9a-f]{8}$/);
+    const ids = new Set(Array.from({ length: 100 }, () => createMessageId("user", 5)));
+    expect(ids.size).toBe(100);
     vi.restoreAllMocks();
   });
 });

@@ -31,8 +31,9 @@ async function store(messages: Message[]) {
 function openTranscript() {
   return render(
     <AppProvider>
-      <MemoryRouter initialEntries={["/chats", "/calls/view/conv_1"]} initialIndex={1}>
+      <MemoryRouter initialEntries={["/", "/chats", "/calls/view/conv_1"]} initialIndex={2}>
         <Routes>
+          <Route path="/" element={<p>home</p>} />
           <Route path="/chats" element={<p>call sessions</p>} />
           <Route path="/calls/view/:conversationId" element={<CallTranscriptPage />} />
         </Routes>
@@ -129,6 +130,29 @@ describe("CallTranscriptPage", () => {
     expect(
       host().sql.database.prepare("SELECT id FROM conversations WHERE id = 'conv_1'").all(),
     ).toHaveLength(left);
+  });
+
+  it("deletes once and goes back one page on a double click, the button busy meanwhile", async () => {
+    host().answer("plugin:event|emit", null);
+    await store([message("m1", "user", "We spend days on reports.", at(14, 14, 0))]);
+    openTranscript();
+    await screen.findByText("We spend days on reports.");
+    fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+    const confirm = within(await screen.findByRole("dialog")).getByRole("button", { name: "Delete" });
+    fireEvent.click(confirm);
+    expect(confirm).toBeDisabled();
+    expect(confirm).toHaveTextContent("Deleting...");
+    fireEvent.click(confirm);
+
+    expect(await screen.findByText("call sessions")).toBeInTheDocument();
+    expect(
+      host()
+        .callsOf("plugin:sql|execute")
+        .filter(({ args }) => String(args.query).startsWith("DELETE FROM conversations")),
+    ).toHaveLength(1);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(screen.getByText("call sessions")).toBeInTheDocument();
+    expect(screen.queryByText("home")).toBeNull();
   });
 
   it("shows Call Transcript for a conversation that is not stored", async () => {

@@ -219,7 +219,7 @@ export function CallTranscriptPage() {
       <DeleteConversationDialog
         deleteConfirm={history.deleteConfirm}
         cancelDelete={history.cancelDelete}
-        confirmDelete={() => void confirmDelete()}
+        confirmDelete={confirmDelete}
       />
       <CallAnalyticsDialog
         open={isAnalyticsOpen}

@@ -42,30 +42,48 @@ describe("the call history", () => {
     expect(logged("error")).toContain("Failed to load conversations:");
   });
 
-  it("deletes a confirmed conversation and tells the window; a cancelled one stays", async () => {
-    await createEmptyConversation("conv_1", "Intro");
-    const { result } = await renderManager();
-    const deleted: unknown[] = [];
-    const listener = (event: Event) => deleted.push((event as CustomEvent).detail);
-    window.addEventListener("conversationDeleted", listener);
+  it.each([
+    ["the host passes the news on", null, []],
+    [
+      "the host refuses to pass the news on",
+      "forbidden event: conversationDeleted",
+      ["Failed to tell the other windows of a deleted conversation:"],
+    ],
+  ])(
+    "deletes a confirmed conversation and tells this window and the others when %s; a cancelled one stays",
+    async (_case, refusal, errors) => {
+      if (refusal) host().fail("plugin:event|emit", refusal);
+      else host().answer("plugin:event|emit", null);
+      await createEmptyConversation("conv_1", "Intro");
+      const { result } = await renderManager();
+      const deleted: unknown[] = [];
+      const listener = (event: Event) => deleted.push((event as CustomEvent).detail);
+      window.addEventListener("conversationDeleted", listener);
 
-    act(() => result.current.handleDeleteConfirm("conv_1"));
-    act(() => result.current.cancelDelete());
-    expect(result.current.deleteConfirm).toBeNull();
-    expect(result.current.conversations).toHaveLength(2);
+      act(() => result.current.handleDeleteConfirm("conv_1"));
+      act(() => result.current.cancelDelete());
+      expect(result.current.deleteConfirm).toBeNull();
+      expect(result.current.conversations).toHaveLength(2);
 
-    act(() => result.current.handleDeleteConfirm("conv_1"));
-    expect(result.current.deleteConfirm).toBe("conv_1");
-    await act(() => result.current.confirmDelete());
-    window.removeEventListener("conversationDeleted", listener);
+      act(() => result.current.handleDeleteConfirm("conv_1"));
+      expect(result.current.deleteConfirm).toBe("conv_1");
+      await expect(act(() => result.current.confirmDelete())).resolves.toBe(true);
+      window.removeEventListener("conversationDeleted", listener);
 
-    expect(deleted).toEqual(["conv_1"]);
-    expect(result.current.deleteConfirm).toBeNull();
-    expect(result.current.conversations.map((found) => found.id)).toEqual(["ai_employee"]);
-    expect(host().sql.database.prepare("SELECT id FROM conversations").all()).toEqual([
-      { id: "ai_employee" },
-    ]);
-  });
+      expect(deleted).toEqual(["conv_1"]);
+      expect(
+        host()
+          .callsOf("plugin:event|emit")
+          .map(({ args }) => args),
+      ).toEqual([{ event: "conversationDeleted", payload: "conv_1" }]);
+      await waitFor(() => expect(logged("error")).toEqual(errors));
+      expect(result.current.deleteConfirm).toBeNull();
+      expect(result.current.conversations.map((found) => found.id)).toEqual(["ai_employee"]);
+      expect(host().sql.database.prepare("SELECT id FROM conversations").all()).toEqual([
+        { id: "ai_employee" },
+      ]);
+    },
+  );
 
   it("logs a failed deletion, keeps the list and closes the confirmation", async () => {
     await createEmptyConversation("conv_1", "Intro");

@@ -2,6 +2,7 @@ import { type MouseEvent, useCallback, useEffect, useRef, useState } from "react
 
 import { downloadConversation } from "@/dashboard/calls/conversationExport";
 import type { Conversation } from "@/data/conversation";
+import { announceConversationDeleted } from "@/data/conversationDeletion";
 import { handOffConversation } from "@/data/conversationHandOff";
 import { deleteConversation, getAllConversations } from "@/data/conversationStore";
 import { invoke } from "@/platform/invoke";
@@ -99,7 +100,7 @@ export function useHistoryManager() {
     try {
       await deleteConversation(id);
       setConversations((current) => current.filter((conversation) => conversation.id !== id));
-      window.dispatchEvent(new CustomEvent("conversationDeleted", { detail: id }));
+      announceConversationDeleted(id);
       return true;
     } catch (failure) {
       console.error("Failed to delete conversation:", failure);
