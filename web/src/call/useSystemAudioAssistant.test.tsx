@@ -1027,19 +1027,32 @@ describe("the call's last exchange", () => {
     expect(saved?.messages.map(({ content }) => content)).toEqual(["Hello.", "On Hello."]);
   });
 
+  const quitReleases = () =>
+    host()
+      .calls.map(({ cmd, args }, index) =>
+        cmd === "plugin:event|unlisten" && args.event === "exit-requested" ? index : -1,
+      )
+      .filter((index) => index >= 0);
+
   it("holds the program's quit until it is stored", async () => {
     const { result } = renderAssistant();
     await startCall(result);
     await say(result, "Hello.");
     act(() => host().emit("exit-requested"));
-    const released = () =>
-      host().calls.findIndex(
-        ({ cmd, args }) => cmd === "plugin:event|unlisten" && args.event === "exit-requested",
-      );
-    await waitFor(() => expect(released()).toBeGreaterThan(-1));
+    await waitFor(() => expect(quitReleases()).toHaveLength(1));
     const written = host().calls.findIndex(({ cmd }) => cmd === "plugin:sql|batch");
     expect(written).toBeGreaterThan(-1);
-    expect(written).toBeLessThan(released());
+    expect(written).toBeLessThan(quitReleases()[0]!);
+  });
+
+  it("holds no quit once its page goes away, as a reload leaves no listener behind", async () => {
+    const { unmount } = renderAssistant();
+    await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+    act(() => void window.dispatchEvent(new Event("pagehide")));
+    await waitFor(() => expect(quitReleases()).toHaveLength(1));
+    unmount();
+    await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+    expect(quitReleases()).toHaveLength(1);
   });
 
   it("shows a failed save in the call's panel until a later one succeeds", async () => {

@@ -821,9 +821,14 @@ export function useSystemAudioAssistant() {
   }, [autosave, conversationRef, setConversation, summaryCache]);
 
   // The save still waiting for its moment is written when the page goes away, and before the program quits:
-  // the host waits until the page stops listening for its quit (or a little while at most).
+  // the host waits until the page stops listening for its quit (or a little while at most). A page going away
+  // (a reload) holds the quit no longer; the page after it listens anew.
   useEffect(() => {
     const writeNow = () => void autosave.flush();
+    const goAway = () => {
+      writeNow();
+      letQuit();
+    };
     let released = false;
     let releaseQuit: UnlistenFn | undefined;
     const letQuit = () => {
@@ -835,11 +840,10 @@ export function useSystemAudioAssistant() {
       (unlisten) => (released ? unlisten() : (releaseQuit = unlisten)),
       (failure: unknown) => console.error("Failed to listen for the program's quit:", failure),
     );
-    window.addEventListener("pagehide", writeNow);
+    window.addEventListener("pagehide", goAway);
     return () => {
-      window.removeEventListener("pagehide", writeNow);
-      letQuit();
-      writeNow();
+      window.removeEventListener("pagehide", goAway);
+      goAway();
     };
   }, [autosave]);
 
