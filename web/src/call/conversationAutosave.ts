@@ -24,6 +24,7 @@ export class ConversationAutosave {
   private readonly due = new Map<string, Conversation>();
   private writing: Promise<void> | null = null;
   private failure = "";
+  private latest: Conversation | undefined;
 
   private readonly delayMs: number;
   private readonly outcome: AutosaveOutcome;
@@ -35,9 +36,12 @@ export class ConversationAutosave {
 
   /**
    * The conversation as it is now: saved once the delay has passed without a newer state. A pending save of
-   * another conversation is written at once; a conversation with nothing in it yet is not saved.
+   * another conversation is written at once; a conversation with nothing in it yet is not saved. The state
+   * scheduled last is not scheduled again.
    */
   schedule(snapshot: Conversation): void {
+    if (snapshot === this.latest) return;
+    this.latest = snapshot;
     if (this.pending && this.pending.snapshot.id !== snapshot.id) this.writePending();
     else this.dropPending();
     if (!worthKeeping(snapshot)) return;

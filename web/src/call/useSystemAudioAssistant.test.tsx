@@ -1034,15 +1034,24 @@ describe("the call's last exchange", () => {
       )
       .filter((index) => index >= 0);
 
-  it("holds the program's quit until it is stored", async () => {
+  it("holds the program's quit until it is stored, also when the quit comes with the exchange", async () => {
     const { result } = renderAssistant();
     await startCall(result);
     await say(result, "Hello.");
-    act(() => host().emit("exit-requested"));
+    const call = result.current.conversation;
+    const landed = { ...call, updatedAt: 9, messages: storedMessages(2, "landed") };
+    act(() => {
+      result.current.setConversation(landed);
+      host().emit("exit-requested");
+    });
     await waitFor(() => expect(quitReleases()).toHaveLength(1));
-    const written = host().calls.findIndex(({ cmd }) => cmd === "plugin:sql|batch");
-    expect(written).toBeGreaterThan(-1);
-    expect(written).toBeLessThan(quitReleases()[0]!);
+    const writes = host()
+      .calls.map(({ cmd }, index) => (cmd === "plugin:sql|batch" ? index : -1))
+      .filter((index) => index >= 0 && index < quitReleases()[0]!);
+    expect(writes.length).toBeGreaterThan(0);
+    expect((await getConversation(call.id))?.messages.map(({ content }) => content)).toEqual(
+      expect.arrayContaining(["landed 1", "landed 2"]),
+    );
   });
 
   it("holds no quit once its page goes away, as a reload leaves no listener behind", async () => {

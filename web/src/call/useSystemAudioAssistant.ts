@@ -824,9 +824,13 @@ export function useSystemAudioAssistant() {
   // the host waits until the page stops listening for its quit (or a little while at most). A page going away
   // (a reload) holds the quit no longer; the page after it listens anew.
   useEffect(() => {
-    const writeNow = () => void autosave.flush();
+    // The state of this moment, which the effect above may not have scheduled yet.
+    const writeNow = () => {
+      autosave.schedule(conversationRef.current);
+      return autosave.flush();
+    };
     const goAway = () => {
-      writeNow();
+      void writeNow();
       letQuit();
     };
     let released = false;
@@ -836,7 +840,7 @@ export function useSystemAudioAssistant() {
       released = true;
       releaseQuit?.();
     };
-    listen<unknown>(EXIT_REQUESTED_EVENT, () => void autosave.flush().finally(letQuit)).then(
+    listen<unknown>(EXIT_REQUESTED_EVENT, () => void writeNow().finally(letQuit)).then(
       (unlisten) => (released ? unlisten() : (releaseQuit = unlisten)),
       (failure: unknown) => console.error("Failed to listen for the program's quit:", failure),
     );
@@ -845,7 +849,7 @@ export function useSystemAudioAssistant() {
       window.removeEventListener("pagehide", goAway);
       goAway();
     };
-  }, [autosave]);
+  }, [autosave, conversationRef]);
 
   // The global shortcut toggles the call, judged by the state at the moment it fires.
   useEffect(() => {
