@@ -17,7 +17,14 @@ import {
 } from "./support/loopback_providers.mjs";
 import { eventually, sleep } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
-import { keepSinkAwake, play, speechWav, waitForCapture, wavFormat } from "./support/speakers.mjs";
+import {
+  keepSinkAwake,
+  play,
+  recordStreamsOf,
+  speechWav,
+  waitForCapture,
+  wavFormat,
+} from "./support/speakers.mjs";
 import { findWindow } from "./support/x11.mjs";
 
 const run = promisify(execFile);
@@ -51,6 +58,13 @@ const AFTER_SWITCH = [
     signals: { question: { detected: true, type: "proof" } },
   },
 ];
+// Heard last, just before the program is told to quit.
+const AT_QUIT = {
+  utterance: "Let me think about it and call you back.",
+  response: "Ask what they need to decide and book the call now.",
+  signals: { objection: { detected: true, type: "stall" } },
+};
+const ALL_EXCHANGES = [...EXCHANGES, ...AFTER_SWITCH, AT_QUIT];
 // The defaults with a shorter silence window, so that each utterance ends sooner.
 const VAD_CONFIG = {
   enabled: true,
@@ -89,6 +103,23 @@ async function clickButton(text) {
   assert.ok(clicked, `no button "${text}"`);
 }
 
+// The call's mode, chosen in its popover by the segment whose text starts with `title`.
+const chooseMode = (title) =>
+  program.execute(
+    `const segment = [...document.querySelectorAll('[data-slot="vad-mode-toggle"] button')]
+       .find((button) => button.textContent.startsWith(arguments[0]));
+     segment.click();`,
+    [title],
+  );
+const modeChosen = (title) =>
+  eventually(`${title} chosen`, () =>
+    program.execute(
+      `return [...document.querySelectorAll('[data-slot="vad-mode-toggle"] button[aria-pressed="true"]')]
+         .some((button) => button.textContent.startsWith(arguments[0]))`,
+      [title],
+    ),
+  );
+
 async function toWindow(label) {
   await program.command("POST", "/window", { handle: handles[label] });
 }
@@ -96,14 +127,14 @@ async function toWindow(label) {
 before(async () => {
   [speech, chat] = await Promise.all([
     startSpeechProvider({
-      transcripts: [...EXCHANGES, ...AFTER_SWITCH].map(({ utterance }) => utterance),
+      transcripts: ALL_EXCHANGES.map(({ utterance }) => utterance),
     }),
     // The answer to a transcript, else (a typed question, memory extraction) the first one.
     startChatProvider({
       answer: (body) => {
         const asked = body.messages.at(-1).content[0].text;
         const { response, signals } =
-          [...EXCHANGES, ...AFTER_SWITCH].find(({ utterance }) => utterance === asked) ?? FIRST;
+          ALL_EXCHANGES.find(({ utterance }) => utterance === asked) ?? FIRST;
         return salesAnswerPieces(response, signals);
       },
       gapMs: 60,
@@ -192,22 +223,6 @@ test("after a switch of mode during a call the next recording, then the next utt
       async () => (await pageText()).includes(response),
       PATIENCE_MS,
     );
-  const chooseMode = (title) =>
-    program.execute(
-      `const segment = [...document.querySelectorAll('[data-slot="vad-mode-toggle"] button')]
-         .find((button) => button.textContent.startsWith(arguments[0]));
-       segment.click();`,
-      [title],
-    );
-  const modeChosen = (title) =>
-    eventually(`${title} chosen`, () =>
-      program.execute(
-        `return [...document.querySelectorAll('[data-slot="vad-mode-toggle"] button[aria-pressed="true"]')]
-           .some((button) => button.textContent.startsWith(arguments[0]))`,
-        [title],
-      ),
-    );
-
   await clickButton("Start Call");
   await waitForCapture();
   await sleep(500);
@@ -231,6 +246,22 @@ test("after a switch of mode during a call the next recording, then the next utt
 
   await clickButton("Pause Call");
   await eventually("the call ended", async () => !(await pageText()).includes("Pause Call"));
+});
+
+test("a manual call switched to auto-detect and paused at once records nothing afterwards", async () => {
+  await clickButton("Start Call");
+  await waitForCapture();
+  await chooseMode("Manual");
+  await modeChosen("Manual");
+  // Both within a few milliseconds, well inside the half second the host's stop takes.
+  await program.execute(
+    `[...document.querySelectorAll('[data-slot="vad-mode-toggle"] button')]
+       .find((button) => button.textContent.startsWith("Auto-detect")).click();
+     [...document.querySelectorAll("button")].find((button) => button.textContent.trim() === "Pause Call").click();`,
+  );
+  await eventually("the call ended", async () => (await pageText()).includes("Start Call"));
+  await sleep(3000);
+  assert.deepEqual(await recordStreamsOf(program.app.pid), []);
 });
 
 test("a typed question goes out with a screenshot of the screen", async () => {
@@ -279,4 +310,34 @@ test("the dashboard lists the call and shows its transcript", async () => {
     },
     PATIENCE_MS,
   );
+});
+
+// Last: the program ends with it.
+test("the call's last exchange is stored when the program quits right after it", async () => {
+  await toWindow("main");
+  await clickButton("Start Call");
+  await waitForCapture();
+  await sleep(500);
+  // The page asks to quit itself the moment the turn is over, long before its save would be due.
+  await program.execute(
+    `const watch = setInterval(() => {
+       const text = document.body.innerText;
+       if (!text.includes(arguments[0]) || !text.includes("Listening...")) return;
+       clearInterval(watch);
+       window.webkit.messageHandlers.talvero.postMessage(
+         { cmd: "exit_app", args: {}, invokeKey: window.__TALVERO__.invokeKey }).catch(() => {});
+     }, 5);`,
+    [AT_QUIT.response],
+  );
+  await play(await speechWav(AT_QUIT.utterance));
+  assert.deepEqual(await program.exited, { code: 0, signal: null });
+  const stored = await database(
+    "SELECT m.role, m.content FROM messages m JOIN conversations c ON c.id = m.conversation_id " +
+      `WHERE c.id LIKE 'sysaudio_conv_%' AND m.content IN ('${AT_QUIT.utterance}', '${AT_QUIT.response}') ` +
+      "ORDER BY m.timestamp",
+  );
+  assert.deepEqual(stored, [
+    { role: "user", content: AT_QUIT.utterance },
+    { role: "assistant", content: AT_QUIT.response },
+  ]);
 });

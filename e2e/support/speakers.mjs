@@ -48,6 +48,15 @@ export async function waitForCapture(timeoutMs = 20000) {
   }
 }
 
+/** The sound server's record streams (source outputs) that the process `pid` holds. */
+export async function recordStreamsOf(pid) {
+  const { stdout } = await run("pactl", ["list", "source-outputs"]);
+  return stdout
+    .split(/^(?=Source Output #)/m)
+    .filter((block) => block.includes(`application.process.id = "${pid}"`))
+    .map((block) => block.split("\n")[0].trim());
+}
+
 /** Plays a WAV file into the sink; resolves when it has been played. */
 export async function play(wav) {
   const player = spawn(

@@ -1,13 +1,44 @@
 #include "lib/app_commands.hpp"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "common/log.hpp"
+#include "framework/runtime.hpp"
+#include "framework/task_scope.hpp"
 #include "shortcuts/accelerator.hpp"
 #include "shortcuts/recovering_lock.hpp"
 #include "shortcuts/registered_shortcuts.hpp"
 
 namespace talvero::lib {
 
-void exit_app(const framework::AppHandle& app) { app.exit(0); }
+namespace {
+
+// How long a quit waits at most for the pages that still store their work.
+constexpr std::uint64_t kExitGraceMs = 2000;
+constexpr std::uint64_t kExitPollMs = 10;
+
+bool pages_hold_exit(const framework::AppHandle& app) {
+    std::vector<std::string> labels;
+    for (const framework::Window& window : app.windows()) labels.push_back(window.label());
+    return !app.page_listeners().listening(labels, kExitRequested).empty();
+}
+
+}  // namespace
+
+void exit_app(const framework::AppHandle& app) {
+    if (!pages_hold_exit(app)) {
+        app.exit(0);
+        return;
+    }
+    (void)app.emit(kExitRequested);
+    app.runtime().spawn([app](const framework::TaskScope& scope) {
+        for (std::uint64_t waited = 0; waited < kExitGraceMs && pages_hold_exit(app); waited += kExitPollMs)
+            scope.sleep_ms(kExitPollMs);
+        app.exit(0);
+    });
+}
 
 std::string get_app_version() { return TALVERO_APP_VERSION; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/ordered_map.hpp"
 #include "common/result.hpp"
@@ -10,7 +11,12 @@
 // The commands about the application itself. All run in place on the main thread.
 namespace talvero::lib {
 
-// Asks the event loop to end with exit code 0; every window closes with it.
+// Emitted to every window before the program quits. A page that listens for it still has work to store:
+// the quit waits until no page listens any longer (each stops once its work is stored), two seconds at most.
+inline constexpr std::string_view kExitRequested = "exit-requested";
+
+// Asks the event loop to end with exit code 0, at once when no page holds the quit (see kExitRequested);
+// every window closes with it.
 void exit_app(const framework::AppHandle& app);
 
 // The version fixed when the program is built; the compiled configuration carries the same one.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +51,58 @@ TEST_F(AppCommandsTest, VersionAndExit) {
         /*exit_code=*/7);
     // The loop ends with the exit_app's code, not the one asked for after it.
     EXPECT_EQ(code, 0);
+}
+
+// A program whose main page listens for the quit request when exit_app is called; `page` then plays that page
+// in a task of its own. Answers the loop's exit code.
+int quit_while_a_page_listens(const std::shared_ptr<framework::MemoryWindowSystem>& windows,
+                              const std::function<void(const AppHandle&, framework::TaskScope&)>& page) {
+    framework::Builder builder;
+    builder.setup([&](const AppHandle& app) -> Result<void> {
+        EXPECT_TRUE(app.page_listeners().listen("main", std::string(kExitRequested)).ok());
+        exit_app(app);
+        app.runtime().spawn([app, page](framework::TaskScope& scope) { page(app, scope); });
+        return {};
+    });
+    framework::Context context;
+    context.identifier = "com.talvero.exit-test";
+    for (const char* label : {"main", "dashboard"}) {
+        framework::WindowConfig window;
+        window.label = label;
+        context.windows.push_back(window);
+    }
+    Result<int> code =
+        builder.run(std::move(context), {std::make_shared<framework::HeadlessEventLoop>(), windows});
+    return code.ok() ? *code : -1;
+}
+
+TEST(ExitApp, WaitsForThePageStoringItsWorkToStopListening) {
+    auto windows = std::make_shared<framework::MemoryWindowSystem>();
+    std::atomic<bool> stored = false;
+    const int code =
+        quit_while_a_page_listens(windows, [&](const AppHandle& app, framework::TaskScope& scope) {
+            // Had the program ended meanwhile, this wait would have been aborted.
+            scope.sleep_ms(200);
+            stored = true;
+            app.page_listeners().unlisten("main", std::string(kExitRequested));
+        });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(stored);
+    for (const char* label : {"main", "dashboard"}) {
+        const std::vector<std::string> scripts = windows->window(label)->scripts;
+        EXPECT_EQ(std::ranges::count_if(scripts,
+                                        [](const std::string& script) {
+                                            return script.find("\"exit-requested\"") != std::string::npos;
+                                        }),
+                  1)
+            << label;
+    }
+}
+
+TEST(ExitApp, EndsAfterItsGraceWhenAPageNeverStopsListening) {
+    EXPECT_EQ(quit_while_a_page_listens(std::make_shared<framework::MemoryWindowSystem>(),
+                                        [](const AppHandle&, framework::TaskScope&) {}),
+              0);
 }
 
 TEST_F(AppCommandsTest, IconVisibilityIsTheDashboardsTaskbarEntry) {

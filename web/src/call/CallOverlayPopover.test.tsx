@@ -296,4 +296,15 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
     await waitFor(() => expect(popover()).toBeNull());
     expect(host().callsOf("set_window_height").length).toBeGreaterThan(heightsBefore);
   });
+
+  it("shows a failed save of the call beside a running call, which stays as it is", async () => {
+    host().fail("plugin:sql|batch", "database is locked");
+    renderOverlay();
+    await startCall();
+    act(() => host().emit("speech-detected", bytesToBase64(new TextEncoder().encode("What does it cost?"))));
+    const alert = await screen.findByText("The call could not be saved: database is locked");
+    expect(alert).toHaveAttribute("role", "alert");
+    expect(screen.getByRole("button", { name: "Pause Call" })).toHaveAttribute("data-look", "capturing");
+    expect(popover()).toHaveTextContent("Ask about their timeline.");
+  });
 });

@@ -244,6 +244,11 @@ export const CallOverlayPopover = memo(function CallOverlayPopover(props: CallOv
                   <p className="mt-1 break-words text-red-500/90">{error}</p>
                 </div>
               )}
+              {props.saveError && (
+                <p role="alert" className="text-xs break-words text-red-500/90">
+                  {props.saveError}
+                </p>
+              )}
               {setupRequired ? (
                 <SystemAudioPermission
                   onPermissionGranted={() => void startCapture()}

@@ -14,7 +14,7 @@ import {
 import { AppContext, type AppContextValue } from "@/core/appContext";
 import { StorageKeys } from "@/core/storageKeys";
 import type { Conversation } from "@/data/conversation";
-import { createConversation, getConversation } from "@/data/conversationStore";
+import { createConversation, deleteConversation, getConversation } from "@/data/conversationStore";
 import { base64ToBytes, bytesToBase64 } from "@/platform/base64";
 import { appContextValue } from "@test/appContextValue";
 import { storedMessages } from "@test/conversationFixture";
@@ -696,6 +696,99 @@ describe("a switch of mode during a call", () => {
   );
 });
 
+describe("the call's capture commands while the host's stop takes half a second", () => {
+  const AUTO = { ...DEFAULT_VAD_CONFIG, enabled: true };
+  const MANUAL = { ...DEFAULT_VAD_CONFIG, enabled: false };
+
+  /**
+   * The host's one capture slot as the host keeps it: a stop frees it at once, then reports "capture-stopped"
+   * and answers half a second later; a start while a capture runs is refused.
+   */
+  function slowlyStoppingHost() {
+    const slot = { running: false, commands: [] as string[] };
+    host()
+      .answer("start_system_audio_capture", ({ vadConfig }: CommandArgs) => {
+        if (slot.running) throw new Error("Capture already running");
+        slot.running = true;
+        slot.commands.push((vadConfig as VadConfig).enabled ? "start auto-detect" : "start manual");
+      })
+      .answer("stop_system_audio_capture", async () => {
+        slot.running = false;
+        slot.commands.push("stop");
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        host().emit("capture-stopped");
+      });
+    return slot;
+  }
+
+  it.each<{
+    name: string;
+    mode: VadConfig;
+    arrange?: (call: SystemAudioAssistant) => Promise<void>;
+    act: (call: SystemAudioAssistant) => Promise<unknown>[];
+    commands: string[];
+    running: boolean;
+    state: Partial<SystemAudioAssistant>;
+  }>([
+    {
+      name: "a switch to auto-detect, then Pause Call at once, ends the capture",
+      mode: MANUAL,
+      act: (call) => [call.updateVadConfiguration(AUTO), call.stopCapture()],
+      commands: ["stop", "stop"],
+      running: false,
+      state: { capturing: false, error: "" },
+    },
+    {
+      name: "manual, auto-detect and manual again starts no recording",
+      mode: MANUAL,
+      act: (call) => [call.updateVadConfiguration(AUTO), call.updateVadConfiguration(MANUAL)],
+      commands: ["stop", "stop"],
+      running: false,
+      state: { capturing: true, isContinuousMode: true, error: "" },
+    },
+    {
+      name: "auto-detect, manual and auto-detect again listens once, in auto-detect",
+      mode: AUTO,
+      act: (call) => [call.updateVadConfiguration(MANUAL), call.updateVadConfiguration(AUTO)],
+      commands: ["stop", "stop", "start auto-detect"],
+      running: true,
+      state: { capturing: true, isContinuousMode: false, error: "" },
+    },
+    {
+      name: "a discarded recording's late stop leaves the recording started after it alone",
+      mode: MANUAL,
+      arrange: async (call) => {
+        await call.startContinuousRecording();
+        act(() => host().emit("continuous-recording-start", 180));
+      },
+      act: (call) => [call.ignoreContinuousRecording(), call.startContinuousRecording()],
+      commands: ["stop", "start manual"],
+      running: true,
+      state: { capturing: true, error: "" },
+    },
+  ])("$name", async ({ mode, arrange, act: press, commands, running, state }) => {
+    localStorage.setItem("vad_config", JSON.stringify(mode));
+    const slot = slowlyStoppingHost();
+    const { result } = renderAssistant();
+    await startCall(result);
+    if (arrange) await arrange(result.current);
+    slot.commands.length = 0;
+
+    await act(() => Promise.all(press(result.current)));
+    // The stops' reports have all come in by now.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 100)));
+    expect(slot.commands).toEqual(commands);
+    expect(slot.running).toBe(running);
+    expect(result.current).toMatchObject(state);
+
+    // A capture that does end under the call is still reported.
+    if (running) {
+      act(() => host().emit("capture-stopped"));
+      expect(result.current.error).toBe(CAPTURE_LOST_ERROR);
+    }
+  });
+});
+
 describe("the scroll keys", () => {
   it("scroll the popover's viewport while it is open", async () => {
     const { result } = renderAssistant();
@@ -901,6 +994,123 @@ describe("the conversation", () => {
   });
 });
 
+describe("the call's last exchange", () => {
+  const handOver = (id: string) =>
+    window.dispatchEvent(
+      new StorageEvent("storage", {
+        key: StorageKeys.CONVERSATION_SELECTED,
+        newValue: JSON.stringify({ id, timestamp: 5 }),
+      }),
+    );
+
+  // Each within the half second in which the exchange waits for its save.
+  it.each<[string, (call: SystemAudioAssistant, end: () => void) => void]>([
+    ["New", (call) => call.startNewConversation()],
+    ["a hand-off", () => handOver("conv_1_handed")],
+    ["the overlay going away", (_call, end) => end()],
+    ["the page being hidden", () => window.dispatchEvent(new Event("pagehide"))],
+    ["the program quitting", () => host().emit("exit-requested")],
+  ])("is stored on %s", async (_case, moveOn) => {
+    await createConversation({
+      id: "conv_1_handed",
+      title: "Earlier",
+      createdAt: 1,
+      updatedAt: 2,
+      messages: [],
+    });
+    const { result, unmount } = renderAssistant();
+    await startCall(result);
+    await say(result, "Hello.");
+    const { id } = result.current.conversation;
+    act(() => moveOn(result.current, unmount));
+    const saved = await stored(id);
+    expect(saved?.messages.map(({ content }) => content)).toEqual(["Hello.", "On Hello."]);
+  });
+
+  const quitReleases = () =>
+    host()
+      .calls.map(({ cmd, args }, index) =>
+        cmd === "plugin:event|unlisten" && args.event === "exit-requested" ? index : -1,
+      )
+      .filter((index) => index >= 0);
+
+  it("holds the program's quit until it is stored, also when the quit comes with the exchange", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    await say(result, "Hello.");
+    const call = result.current.conversation;
+    const landed = { ...call, updatedAt: 9, messages: storedMessages(2, "landed") };
+    act(() => {
+      result.current.setConversation(landed);
+      host().emit("exit-requested");
+    });
+    await waitFor(() => expect(quitReleases()).toHaveLength(1));
+    const writes = host()
+      .calls.map(({ cmd }, index) => (cmd === "plugin:sql|batch" ? index : -1))
+      .filter((index) => index >= 0 && index < quitReleases()[0]!);
+    expect(writes.length).toBeGreaterThan(0);
+    expect((await getConversation(call.id))?.messages.map(({ content }) => content)).toEqual(
+      expect.arrayContaining(["landed 1", "landed 2"]),
+    );
+  });
+
+  it("holds no quit once its page goes away, as a reload leaves no listener behind", async () => {
+    const { unmount } = renderAssistant();
+    await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+    act(() => void window.dispatchEvent(new Event("pagehide")));
+    await waitFor(() => expect(quitReleases()).toHaveLength(1));
+    unmount();
+    await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+    expect(quitReleases()).toHaveLength(1);
+  });
+
+  it("shows a failed save in the call's panel until a later one succeeds", async () => {
+    const handle = host().sql.handle.bind(host().sql);
+    let failing = true;
+    host().sql.handle = (command, args) => {
+      if (command === "batch" && failing) throw new Error("database is locked");
+      return handle(command, args);
+    };
+    const { result } = renderAssistant();
+    await startCall(result);
+    await say(result, "First question.");
+    await waitFor(() =>
+      expect(result.current.saveError).toBe("The call could not be saved: database is locked"),
+    );
+    expect(result.current.error).toBe("");
+
+    failing = false;
+    await say(result, "Second question.");
+    const { id } = result.current.conversation;
+    await waitFor(async () => expect((await getConversation(id))?.messages).toHaveLength(4));
+    await waitFor(() => expect(result.current.saveError).toBe(""));
+  });
+
+  it("lets a conversation deleted elsewhere go: the next exchange starts a new one", async () => {
+    const { result } = renderAssistant();
+    await startCall(result);
+    await say(result, "First question.");
+    const deleted = result.current.conversation.id;
+    await stored(deleted);
+    act(() => host().emit("conversationDeleted", "conv_1_other"));
+    expect(result.current.conversation.id).toBe(deleted);
+
+    // Deleted while the next exchange waits for its save.
+    await say(result, "Second question.");
+    await deleteConversation(deleted);
+    act(() => host().emit("conversationDeleted", deleted));
+    expect(result.current.conversation).toMatchObject({ messages: [], title: "" });
+    expect(result.current.conversation.id).not.toBe(deleted);
+    expect(result.current.capturing).toBe(true);
+
+    await say(result, "Third question.");
+    const next = await stored(result.current.conversation.id);
+    expect(next?.messages.map(({ content }) => content)).toEqual(["Third question.", "On Third question."]);
+    await new Promise((resolve) => setTimeout(resolve, 600));
+    expect(await getConversation(deleted)).toBeNull();
+  });
+});
+
 describe("the call's screenshot", () => {
   it("goes with the next answer turn when the chat model takes images, then is dropped", async () => {
     host().answer("capture_to_base64", "iVBORw0KGgo=");
@@ -933,7 +1143,7 @@ describe("the shortcut and the end of the hook", () => {
     await waitFor(() => expect(result.current.capturing).toBe(false));
     const stops = host().callsOf("stop_system_audio_capture").length;
     unmount();
-    expect(host().callsOf("stop_system_audio_capture")).toHaveLength(stops + 1);
+    await waitFor(() => expect(host().callsOf("stop_system_audio_capture")).toHaveLength(stops + 1));
     act(() => host().emit("toggle-system-audio"));
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(host().callsOf("check_system_audio_access")).toHaveLength(1);

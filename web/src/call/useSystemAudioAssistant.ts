@@ -46,6 +46,16 @@ export const AUTOSAVE_DELAY_MS = 500;
 /** How long the system settings get to record the user's grant before access is checked again. */
 export const ACCESS_GRANT_WAIT_MS = 3_000;
 
+/** Shown in the call's panel while the call's conversation could not be stored; the next change tries again. */
+export function saveErrorText(failure: string): string {
+  return `The call could not be saved: ${failure}`;
+}
+
+/** Emitted to every window when a conversation was deleted; the payload is its id. */
+const CONVERSATION_DELETED_EVENT = "conversationDeleted";
+/** Emitted by the host before the program quits; a page listening holds the quit until it stops listening. */
+const EXIT_REQUESTED_EVENT = "exit-requested";
+
 /** Shown when the host's capture ends under a running call: the device or the sound server went away. */
 export const CAPTURE_LOST_ERROR =
   "System audio capture stopped unexpectedly. Stop the call and start it again.";
@@ -167,9 +177,13 @@ export function useSystemAudioAssistant() {
   // Whether a host capture we started should still be running; the host's "capture-stopped" for our own
   // stops arrives while this is false, so only a capture that ended under us is reported.
   const hostCaptureRunning = useRef(false);
-  // A restart for a switch of mode while it runs: a recording started meanwhile waits for it, or the restart's
-  // stop would end that recording as it begins.
-  const modeRestart = useRef<Promise<void>>(Promise.resolve());
+  // The host's capture commands run one after another in the order they were asked for. A stop takes half a
+  // second and reports "capture-stopped" at its end: a start sent meanwhile would be ended or reported lost
+  // by it.
+  const captureCommands = useRef<Promise<unknown>>(Promise.resolve());
+  // Counts the call's starts, stops and switches of mode, so that a restart can tell whether it is still the
+  // newest wish for the capture when its stop is through.
+  const captureWish = useRef(0);
 
   const cancelAnswer = useCallback(() => {
     answerInFlight.current?.abort();
@@ -189,6 +203,12 @@ export function useSystemAudioAssistant() {
   const stopHostCapture = useCallback(async () => {
     hostCaptureRunning.current = false;
     await invoke("stop_system_audio_capture");
+  }, []);
+
+  const inCaptureOrder = useCallback(<T>(commands: () => Promise<T>): Promise<T> => {
+    const run = captureCommands.current.then(commands);
+    captureCommands.current = run.catch(() => undefined);
+    return run;
   }, []);
 
   /** The held screenshot, given up to the turn that sends it; nothing when the chat model takes no images. */
@@ -371,6 +391,7 @@ export function useSystemAudioAssistant() {
       setSetupRequired(false);
       const manual = !vadConfigRef.current.enabled;
       if (!conversationRef.current.id) setConversation(newConversation());
+      captureWish.current++;
       setCapturing(true);
       setIsPopoverOpen(true);
       setIsContinuousMode(manual);
@@ -379,14 +400,17 @@ export function useSystemAudioAssistant() {
         setIsRecordingInContinuousMode(false);
         return;
       }
-      await stopHostCapture();
-      await startHostCapture();
+      await inCaptureOrder(async () => {
+        await stopHostCapture();
+        await startHostCapture();
+      });
     } catch (failure) {
       setError(errorText(failure) || String(failure));
       setIsPopoverOpen(true);
     }
   }, [
     conversationRef,
+    inCaptureOrder,
     setCapturing,
     setConversation,
     setIsContinuousMode,
@@ -398,8 +422,9 @@ export function useSystemAudioAssistant() {
 
   const stopCapture = useCallback(async () => {
     cancelAnswer();
+    captureWish.current++;
     try {
-      await stopHostCapture();
+      await inCaptureOrder(stopHostCapture);
     } catch (failure) {
       setError(`Failed to stop capture: ${errorText(failure)}`);
       return;
@@ -416,6 +441,7 @@ export function useSystemAudioAssistant() {
     setIsPopoverOpen(false);
   }, [
     cancelAnswer,
+    inCaptureOrder,
     showAnswer,
     setCapturing,
     setIsContinuousMode,
@@ -447,12 +473,11 @@ export function useSystemAudioAssistant() {
     setRecordingProgress(0);
     setError("");
     try {
-      await modeRestart.current;
-      await startHostCapture();
+      await inCaptureOrder(startHostCapture);
     } catch (failure) {
       setError(`Failed to start recording: ${errorText(failure)}`);
     }
-  }, [startHostCapture]);
+  }, [inCaptureOrder, startHostCapture]);
 
   const manualStopAndSend = useCallback(async () => {
     if (!isContinuousModeRef.current) {
@@ -471,14 +496,14 @@ export function useSystemAudioAssistant() {
   const ignoreContinuousRecording = useCallback(async () => {
     if (!isContinuousModeRef.current || !isRecordingRef.current) return;
     try {
-      await stopHostCapture();
+      await inCaptureOrder(stopHostCapture);
       setRecordingProgress(0);
       setIsProcessing(false);
       setIsRecordingInContinuousMode(false);
     } catch (failure) {
       setError(`Failed to ignore recording: ${errorText(failure)}`);
     }
-  }, [isContinuousModeRef, isRecordingRef, setIsRecordingInContinuousMode, stopHostCapture]);
+  }, [inCaptureOrder, isContinuousModeRef, isRecordingRef, setIsRecordingInContinuousMode, stopHostCapture]);
 
   const startNewConversation = useCallback(() => {
     summaryCache.clear();
@@ -555,21 +580,32 @@ export function useSystemAudioAssistant() {
 
   /**
    * The host's capture keeps the mode it was started in, so a switch during a call restarts it: auto-detect
-   * listens at once, manual waits for the user's next recording.
+   * listens at once, manual waits for the user's next recording. The capture starts again only if, once the
+   * stop is through, the call still runs and nothing newer (a stop, a start, another switch) was asked for.
    */
   const restartCaptureInMode = useCallback(
     async (manual: boolean) => {
+      const wish = ++captureWish.current;
       setIsContinuousMode(manual);
       setIsRecordingInContinuousMode(false);
       setRecordingProgress(0);
       try {
-        await stopHostCapture();
-        if (!manual) await startHostCapture();
+        await inCaptureOrder(async () => {
+          await stopHostCapture();
+          if (!manual && capturingRef.current && captureWish.current === wish) await startHostCapture();
+        });
       } catch (failure) {
         setError(errorText(failure) || String(failure));
       }
     },
-    [setIsContinuousMode, setIsRecordingInContinuousMode, startHostCapture, stopHostCapture],
+    [
+      capturingRef,
+      inCaptureOrder,
+      setIsContinuousMode,
+      setIsRecordingInContinuousMode,
+      startHostCapture,
+      stopHostCapture,
+    ],
   );
 
   /** Resolves with the host's refusal of the record, for the settings to show, or "" when it took it. */
@@ -579,7 +615,6 @@ export function useSystemAudioAssistant() {
       setVadConfig(config);
       storeVadConfig(config);
       const restart = switched ? restartCaptureInMode(!config.enabled) : null;
-      if (restart) modeRestart.current = restart;
       let refusal = "";
       try {
         await invoke("update_vad_config", { config });
@@ -688,21 +723,24 @@ export function useSystemAudioAssistant() {
     resizeRef.current(open);
   }, [capturing, setupRequired, isAIProcessing, hasAnswer, error]);
 
-  const [autosave] = useState(() => new ConversationAutosave(AUTOSAVE_DELAY_MS));
-  useEffect(() => {
-    autosave.drop();
-    const snapshot = conversationRef.current;
-    // Not dropped when the hook ends: the last exchange of a closing overlay is still written.
-    if (snapshot.id !== "" && snapshot.updatedAt !== 0 && snapshot.messages.length > 0)
-      autosave.schedule(snapshot);
-  }, [
-    conversation.messages.length,
-    conversation.title,
-    conversation.id,
-    conversation.updatedAt,
-    conversationRef,
-    autosave,
-  ]);
+  const [saveError, setSaveError] = useState("");
+  const [autosave] = useState(
+    () =>
+      new ConversationAutosave(AUTOSAVE_DELAY_MS, (failure) =>
+        setSaveError(failure && saveErrorText(failure)),
+      ),
+  );
+  useEffect(
+    () => autosave.schedule(conversationRef.current),
+    [
+      conversation.messages.length,
+      conversation.title,
+      conversation.id,
+      conversation.updatedAt,
+      conversationRef,
+      autosave,
+    ],
+  );
 
   // Keys of the manual recording and of the popover's scroll area; handled keys do not reach the page.
   useEffect(() => {
@@ -761,19 +799,73 @@ export function useSystemAudioAssistant() {
     return () => window.removeEventListener("storage", onStorage);
   }, [setConversation, setLastTranscription, showAnswer, summaryCache]);
 
+  // A conversation deleted in another window is let go: the call's next exchange starts a new one, and no
+  // save still to come writes the deleted one back.
+  useEffect(() => {
+    let ended = false;
+    let unlisten: UnlistenFn | undefined;
+    listen<unknown>(CONVERSATION_DELETED_EVENT, ({ payload }) => {
+      if (typeof payload !== "string") return;
+      autosave.forget(payload);
+      if (conversationRef.current.id !== payload) return;
+      summaryCache.clear();
+      setConversation(newConversation());
+    }).then(
+      (added) => (ended ? added() : (unlisten = added)),
+      (failure: unknown) => console.error("Failed to listen for deleted conversations:", failure),
+    );
+    return () => {
+      ended = true;
+      unlisten?.();
+    };
+  }, [autosave, conversationRef, setConversation, summaryCache]);
+
+  // The save still waiting for its moment is written when the page goes away, and before the program quits:
+  // the host waits until the page stops listening for its quit (or a little while at most). A page going away
+  // (a reload) holds the quit no longer; the page after it listens anew.
+  useEffect(() => {
+    // The state of this moment, which the effect above may not have scheduled yet.
+    const writeNow = () => {
+      autosave.schedule(conversationRef.current);
+      return autosave.flush();
+    };
+    const goAway = () => {
+      void writeNow();
+      letQuit();
+    };
+    let released = false;
+    let releaseQuit: UnlistenFn | undefined;
+    const letQuit = () => {
+      if (released) return;
+      released = true;
+      releaseQuit?.();
+    };
+    listen<unknown>(EXIT_REQUESTED_EVENT, () => void writeNow().finally(letQuit)).then(
+      (unlisten) => (released ? unlisten() : (releaseQuit = unlisten)),
+      (failure: unknown) => console.error("Failed to listen for the program's quit:", failure),
+    );
+    window.addEventListener("pagehide", goAway);
+    return () => {
+      window.removeEventListener("pagehide", goAway);
+      goAway();
+    };
+  }, [autosave, conversationRef]);
+
   // The global shortcut toggles the call, judged by the state at the moment it fires.
   useEffect(() => {
     registerSystemAudioCallback(() => (capturingRef.current ? stopCapture() : startCapture()));
     return () => registerSystemAudioCallback(null);
   }, [registerSystemAudioCallback, capturingRef, startCapture, stopCapture]);
 
-  // The overlay goes away: nothing may go on answering or capturing behind it.
+  // The overlay goes away: nothing may go on answering or capturing behind it. The stop follows the capture
+  // commands already asked for, so that none of them starts a capture after it.
   useEffect(
     () => () => {
       cancelAnswer();
-      invoke("stop_system_audio_capture").catch(() => {});
+      captureWish.current++;
+      inCaptureOrder(() => invoke("stop_system_audio_capture")).catch(() => {});
     },
-    [cancelAnswer],
+    [cancelAnswer, inCaptureOrder],
   );
 
   return {
@@ -783,6 +875,7 @@ export function useSystemAudioAssistant() {
     lastTranscription,
     liveAnswer,
     error,
+    saveError,
     setupRequired,
     isPopoverOpen,
     conversation,
