@@ -34,6 +34,7 @@ import { useApp } from "@/core/useApp";
 import { useShortcutBridge } from "@/core/useShortcutBridge";
 import type { Conversation, Message } from "@/data/conversation";
 import { getConversation, titleFromText } from "@/data/conversationStore";
+import { listenForDeletedConversations } from "@/data/conversationDeletion";
 import { handedOverConversationId } from "@/data/conversationHandOff";
 import { useWindowResize } from "@/overlay/useWindowResize";
 import { blobFromBase64 } from "@/platform/blobContents";
@@ -51,8 +52,6 @@ export function saveErrorText(failure: string): string {
   return `The call could not be saved: ${failure}`;
 }
 
-/** Emitted to every window when a conversation was deleted; the payload is its id. */
-const CONVERSATION_DELETED_EVENT = "conversationDeleted";
 /** Emitted by the host before the program quits; a page listening holds the quit until it stops listening. */
 const EXIT_REQUESTED_EVENT = "exit-requested";
 
@@ -801,24 +800,16 @@ export function useSystemAudioAssistant() {
 
   // A conversation deleted in another window is let go: the call's next exchange starts a new one, and no
   // save still to come writes the deleted one back.
-  useEffect(() => {
-    let ended = false;
-    let unlisten: UnlistenFn | undefined;
-    listen<unknown>(CONVERSATION_DELETED_EVENT, ({ payload }) => {
-      if (typeof payload !== "string") return;
-      autosave.forget(payload);
-      if (conversationRef.current.id !== payload) return;
-      summaryCache.clear();
-      setConversation(newConversation());
-    }).then(
-      (added) => (ended ? added() : (unlisten = added)),
-      (failure: unknown) => console.error("Failed to listen for deleted conversations:", failure),
-    );
-    return () => {
-      ended = true;
-      unlisten?.();
-    };
-  }, [autosave, conversationRef, setConversation, summaryCache]);
+  useEffect(
+    () =>
+      listenForDeletedConversations((id) => {
+        autosave.forget(id);
+        if (conversationRef.current.id !== id) return;
+        summaryCache.clear();
+        setConversation(newConversation());
+      }),
+    [autosave, conversationRef, setConversation, summaryCache],
+  );
 
   // The save still waiting for its moment is written when the page goes away, and before the program quits:
   // the host waits until the page stops listening for its quit (or a little while at most). A page going away
