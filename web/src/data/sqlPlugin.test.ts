@@ -54,7 +54,7 @@ function stable(value: unknown): unknown {
   if (typeof value === "string") {
     return value
       .replace(
-        /\b(mem|rag|prod|obj|comp|msg)_\d{13}_([0-9a-z]+)\b/g,
+        /\b(mem|rag|prod|obj|comp|msg)_\d{13}_[0-9a-z]+(?:_[0-9a-f]+)?\b/g,
         (_id, prefix: string) => `${prefix}_<id>`,
       )
       .replace(/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/, "<utc datetime>");
