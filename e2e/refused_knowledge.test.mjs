@@ -90,12 +90,20 @@ test(`${TURNS} overlay turns in a row whose knowledge page answers 403 are all a
         await program.command("POST", `/element/${input}/value`, {
             text: `What does question ${turn} cost us?${ENTER}`,
         });
-        await eventually(`the answer to question ${turn}`, () =>
-            pageValue(
-                `document.getElementById("popover-content")?.textContent.includes("Answer ${turn}.") &&
+        await eventually(
+            `the answer to question ${turn}`,
+            () =>
+                pageValue(
+                    `document.getElementById("popover-content")?.textContent.includes("Answer ${turn}.") &&
          !document.querySelector(${JSON.stringify(INPUT)}).disabled`,
-            ),
-        );
+                ),
+            30000,
+        ).catch(async (failure) => {
+            const shown = await pageValue(
+                `document.getElementById("popover-content")?.innerText`,
+            ).catch(() => "nothing");
+            throw new Error(`${failure.message}; the answer shown: ${shown}`);
+        });
     }
     assert.equal(refusals, TURNS, "each turn read the knowledge page");
 });
