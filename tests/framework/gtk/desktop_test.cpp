@@ -102,8 +102,8 @@ protected:
         ASSERT_TRUE(platform) << platform.error();
         platform_ = new Platform(std::move(*platform));
         platform_->window_system->attach({[](CommandCall call) { host_->dispatch(std::move(call)); },
-                                          [](const std::string& label) { host_->page_ended(label); },
-                                          std::make_shared<EmbeddedAssets>(test::desktop_page())});
+                                          std::make_shared<EmbeddedAssets>(test::desktop_page()),
+                                          [](const std::string& label) { host_->page_ended(label); }});
     }
     static void TearDownTestSuite() {
         delete platform_;
