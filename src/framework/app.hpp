@@ -7,6 +7,7 @@
 #include "framework/context.hpp"
 #include "framework/event_bus.hpp"
 #include "framework/held_bytes.hpp"
+#include "framework/page_ends.hpp"
 #include "framework/page_listeners.hpp"
 #include "framework/platform.hpp"
 #include "framework/runtime.hpp"
@@ -35,6 +36,7 @@ public:
     EventBus& events() { return events_; }
     HeldBytes& held_bytes() { return held_bytes_; }
     PageListeners& page_listeners() { return page_listeners_; }
+    PageEnds& page_ends() { return page_ends_; }
     CommandDispatcher& dispatcher() { return dispatcher_; }
     Runtime& runtime() { return runtime_; }
 
@@ -45,6 +47,7 @@ private:
     EventBus events_;
     HeldBytes held_bytes_;
     PageListeners page_listeners_;
+    PageEnds page_ends_;
     CommandDispatcher dispatcher_;
     // Last, so that every task has stopped before the parts it uses go.
     Runtime runtime_;

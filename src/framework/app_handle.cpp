@@ -62,8 +62,12 @@ Result<void> AppHandle::emit(std::string_view event, const Json& payload) const 
     return emit_to_pages(event, payload, nullptr, false);
 }
 
-Result<void> AppHandle::emit_bytes(std::string_view event, std::string bytes) const {
-    const Json payload = base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+Result<void> AppHandle::emit_bytes(std::string_view event, std::string bytes, Json members) const {
+    Json payload = base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    if (members.is_object()) {
+        members["data"] = std::move(payload);
+        payload = std::move(members);
+    }
     HeldBytes::Bytes held;
     if (held_bytes().fits(bytes.size())) held = std::make_shared<const std::string>(std::move(bytes));
     return emit_to_pages(event, payload, std::move(held), true);
@@ -91,6 +95,14 @@ Result<void> AppHandle::emit_to_pages(std::string_view event, const Json& payloa
     });
     app_->events().notify(event, payload);
     return {};
+}
+
+void AppHandle::on_page_end(PageEndHandler handler) const { app_->page_ends().on_end(std::move(handler)); }
+
+void AppHandle::end_page(const std::string& window) const {
+    app_->page_listeners().forget(window);
+    app_->held_bytes().release(window);
+    app_->page_ends().end(window);
 }
 
 ListenerId AppHandle::listen(std::string event, EventListener listener) const {

@@ -13,6 +13,7 @@
 #include "framework/context.hpp"
 #include "framework/event_bus.hpp"
 #include "framework/held_bytes.hpp"
+#include "framework/page_ends.hpp"
 #include "framework/page_listeners.hpp"
 #include "framework/plugin.hpp"
 #include "framework/runtime.hpp"
@@ -59,10 +60,17 @@ public:
     Result<void> emit(std::string_view event, const Json& payload = nullptr) const;
     // Emits `bytes` as Base64 text to the pages that listen for the event (see PageListeners), and keeps
     // them in held_bytes() for the windows they went to: the pages learn the reference beside the payload,
-    // and can name it when they send the bytes on through the host.
-    Result<void> emit_bytes(std::string_view event, std::string bytes) const;
+    // and can name it when they send the bytes on through the host. With `members` (an object), the payload
+    // is that object with the Base64 text added under "data".
+    Result<void> emit_bytes(std::string_view event, std::string bytes, Json members = nullptr) const;
     HeldBytes& held_bytes() const;
     PageListeners& page_listeners() const;
+    // Runs `handler` on the main thread whenever a window's page ends (see PageEnds), after the page's
+    // listeners and the bytes held for it are gone.
+    void on_page_end(PageEndHandler handler) const;
+    // Lets go of all the window's page held (on the main thread): the window system calls it when the page
+    // is replaced or its window closed.
+    void end_page(const std::string& window) const;
     ListenerId listen(std::string event, EventListener listener) const;
     void unlisten(ListenerId id) const;
 

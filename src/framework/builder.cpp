@@ -30,8 +30,9 @@ Result<int> Builder::run(Context context, Platform platform) {
 
     App app(std::move(context), std::move(platform), states_, std::move(handler_));
     AppHandle handle = app.handle();
-    app.window_system().attach(
-        {[handle](CommandCall call) { handle.dispatch(std::move(call)); }, app.context().assets});
+    app.window_system().attach({[handle](CommandCall call) { handle.dispatch(std::move(call)); },
+                                app.context().assets,
+                                [handle](const std::string& label) { handle.end_page(label); }});
     for (auto& plugin : plugins_) {
         if (auto registered = app.register_plugin(std::move(plugin)); !registered)
             return error(registered.error());

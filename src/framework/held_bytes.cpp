@@ -28,4 +28,14 @@ HeldBytes::Bytes HeldBytes::take(std::string_view reference, std::string_view wi
     return bytes;
 }
 
+void HeldBytes::release(std::string_view window) {
+    std::lock_guard lock(mutex_);
+    for (Entry& entry : entries_) std::erase(entry.windows, window);
+    std::erase_if(entries_, [&](const Entry& entry) {
+        if (!entry.windows.empty()) return false;
+        held_size_ -= entry.bytes->size();
+        return true;
+    });
+}
+
 }  // namespace talvero::framework

@@ -31,6 +31,8 @@ public:
     // The bytes held under `reference` for `window`, which are then dropped; null when there are none (never
     // held, taken already, dropped for newer ones, or held for other windows).
     Bytes take(std::string_view reference, std::string_view window);
+    // Stops holding anything for `window` (its page ended); bytes held for no other window go.
+    void release(std::string_view window);
 
 private:
     struct Entry {

@@ -138,12 +138,18 @@ Result<void> MemoryWindowSystem::close(std::string_view label) {
 }
 
 Result<void> MemoryWindowSystem::destroy(std::string_view label) {
-    std::lock_guard lock(mutex_);
-    if (auto failed = failure("destroy")) return *failed;
-    auto found = windows_.find(label);
-    if (found == windows_.end()) return window_not_found(label);
-    windows_.erase(found);
-    std::erase(order_, label);
+    std::function<void(const std::string&)> page_ended;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto failed = failure("destroy")) return *failed;
+        auto found = windows_.find(label);
+        if (found == windows_.end()) return window_not_found(label);
+        windows_.erase(found);
+        std::erase(order_, label);
+        page_ended = host_.page_ended;
+    }
+    // Unlocked: what the page held is let go through this window system's callers.
+    if (page_ended) page_ended(std::string(label));
     return {};
 }
 
@@ -271,6 +277,15 @@ std::optional<MemoryWindowSystem::WindowState> MemoryWindowSystem::window(std::s
     auto found = windows_.find(label);
     if (found == windows_.end()) return std::nullopt;
     return found->second.state;
+}
+
+void MemoryWindowSystem::replace_page(std::string_view window) {
+    std::function<void(const std::string&)> page_ended;
+    {
+        std::lock_guard lock(mutex_);
+        page_ended = host_.page_ended;
+    }
+    if (page_ended) page_ended(std::string(window));
 }
 
 void MemoryWindowSystem::invoke(std::string_view window, std::string name, CommandPayload payload,

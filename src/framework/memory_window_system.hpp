@@ -76,6 +76,8 @@ public:
 
     // A copy of the window's record, or no value when it is not open.
     std::optional<WindowState> window(std::string_view label) const;
+    // Plays the window's page being replaced by another (a reload); call it on the main thread.
+    void replace_page(std::string_view window);
     // Plays the window's page sending a command; call it on the main thread.
     void invoke(std::string_view window, std::string name, CommandPayload payload, ReplySink sink,
                 bool local_origin = true);

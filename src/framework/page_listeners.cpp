@@ -34,6 +34,11 @@ void PageListeners::unlisten(const std::string& window, const std::string& event
     if (found != counts_.end() && --found->second == 0) counts_.erase(found);
 }
 
+void PageListeners::forget(const std::string& window) {
+    const std::scoped_lock lock(mutex_);
+    std::erase_if(counts_, [&](const auto& entry) { return entry.first.first == window; });
+}
+
 std::vector<std::string> PageListeners::listening(const std::vector<std::string>& windows,
                                                   std::string_view event) const {
     const std::scoped_lock lock(mutex_);

@@ -24,10 +24,13 @@ using CloseRequestHandler = std::function<CloseDecision()>;
 using FocusChangeHandler = std::function<void(bool focused)>;
 
 // What the framework lends a window system: where the pages' command calls go (called on the main
-// thread) and the web assets the pages are served from.
+// thread), the web assets the pages are served from, and whom to tell when a window's page ends (on the
+// main thread, before the page that replaces it can send a command: when another page is committed in its
+// place, or when the window is destroyed).
 struct WindowHost {
     std::function<void(CommandCall call)> dispatch;
     std::shared_ptr<const AssetProvider> assets;
+    std::function<void(const std::string& label)> page_ended;
 };
 
 // Windows holding one web view each, addressed by label. Every member is called on the main thread only

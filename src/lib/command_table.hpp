@@ -67,8 +67,9 @@ constexpr CommandEntry in_place_for_window(std::string_view name,
                                            std::initializer_list<ArgumentEntry> arguments) {
     return detail::command(name, Runs::InPlace, arguments, true);
 }
-constexpr CommandEntry task_for_window(std::string_view name) {
-    return detail::command(name, Runs::Task, {}, true);
+constexpr CommandEntry task_for_window(std::string_view name,
+                                       std::initializer_list<ArgumentEntry> arguments = {}) {
+    return detail::command(name, Runs::Task, arguments, true);
 }
 
 namespace detail {
@@ -114,9 +115,9 @@ constexpr auto make_command_table() {
         in_place("get_audio_sample_rate"),
         in_place("get_input_devices"),
         in_place("get_output_devices"),
-        task("start_microphone_recording", {optional_arg("deviceId", Text)}),
-        task("stop_microphone_recording"),
-        in_place("cancel_microphone_recording"),
+        task_for_window("start_microphone_recording", {optional_arg("deviceId", Text)}),
+        task("stop_microphone_recording", {arg("recordingId", UnsignedIndex)}),
+        in_place("cancel_microphone_recording", {arg("recordingId", UnsignedIndex)}),
         // Screen capture
         task("start_screen_capture"),
         task("capture_selected_area", {arg("coords", SelectionCoords), arg("monitorIndex", UnsignedIndex)}),

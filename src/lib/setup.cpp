@@ -5,6 +5,7 @@
 #include "common/fatal.hpp"
 #include "common/log.hpp"
 #include "plugins/autostart/autostart_plugin.hpp"
+#include "speaker/microphone_commands.hpp"
 #include "window/dashboard_window.hpp"
 #include "window/overlay_panel.hpp"
 #include "window/overlay_window.hpp"
@@ -26,6 +27,8 @@ Result<void> setup(const framework::AppHandle& app, const shortcuts::FacilityOpe
             log_line("Failed to pre-create dashboard window on startup");
         }
     }
+
+    speaker::end_microphone_recordings_with_their_pages(app);
 
     // Registering changes nothing on disk: the pages turn launch at login on or off.
     if (auto registered = app.register_plugin(std::make_unique<plugins::autostart::AutostartPlugin>());

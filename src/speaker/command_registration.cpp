@@ -17,7 +17,9 @@ void register_speaker_commands(lib::CommandRegistry& registry) {
     registry.add<"get_audio_sample_rate">(&get_audio_sample_rate);
     registry.add<"get_input_devices">(&get_input_devices);
     registry.add<"get_output_devices">(&get_output_devices);
-    registry.add<"start_microphone_recording">(&start_microphone_recording);
+    registry.add<"start_microphone_recording">(
+        [](const framework::AppHandle& app, const lib::CallingWindow& caller,
+           const StartMicrophoneArgs& args) { return start_microphone_recording(app, caller.label, args); });
     registry.add<"stop_microphone_recording">(&stop_microphone_recording);
     registry.add<"cancel_microphone_recording">(&cancel_microphone_recording);
 }

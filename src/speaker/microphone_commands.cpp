@@ -1,5 +1,8 @@
 #include "speaker/microphone_commands.hpp"
 
+#include <functional>
+#include <string>
+
 #include "common/log.hpp"
 #include "framework/runtime.hpp"
 #include "speaker/audio_state.hpp"
@@ -19,9 +22,33 @@ constexpr const char* kNotRecording = "No microphone recording running";
 // the sound server's own timeouts, and encoding three minutes takes a few milliseconds.
 constexpr std::uint64_t kStopWaitMs = 10000;
 
+// Cancels the recording in the slot when `chosen` picks it; nothing when the slot holds another one or none.
+Result<void> cancel_recording_if(const AppHandle& app,
+                                 const std::function<bool(const MicrophoneSlot&)>& chosen) {
+    std::shared_ptr<MicrophoneControl> control;
+    {
+        auto slot = app.state<AudioState>().microphone->lock();
+        if (!slot) return error("Failed to acquire lock: " + slot.error());
+        std::optional<MicrophoneSlot>& current = *slot.guard();
+        if (!current || !chosen(*current)) return {};
+        if (!current->task) {
+            current->cancelled = true;
+            return {};
+        }
+        current->task->abort();
+        control = current->control;
+        current.reset();
+    }
+    // A task past its last wait may be sending the recording's end: that is waited for, or kept from going.
+    control->drop();
+    control->mark_finished();
+    return {};
+}
+
 }  // namespace
 
-Result<void> start_microphone_recording(const AppHandle& app, const StartMicrophoneArgs& args) {
+Result<std::uint64_t> start_microphone_recording(const AppHandle& app, std::string_view window,
+                                                 const StartMicrophoneArgs& args) {
     AudioState& state = app.state<AudioState>();
     const std::uint64_t id = state.next_capture_id();
     auto control = std::make_shared<MicrophoneControl>();
@@ -32,7 +59,7 @@ Result<void> start_microphone_recording(const AppHandle& app, const StartMicroph
             log_line(kAlreadyRecording);
             return error(kAlreadyRecording);
         }
-        *slot.guard() = MicrophoneSlot{id, control, std::nullopt};
+        *slot.guard() = MicrophoneSlot{id, std::string(window), control, std::nullopt};
     }
 
     Result<std::unique_ptr<AudioStream>> stream = state.source().open_input(args.device_id);
@@ -62,35 +89,36 @@ Result<void> start_microphone_recording(const AppHandle& app, const StartMicroph
         app.runtime().spawn([app, stream = std::move(*stream), control, id](TaskScope& scope) mutable {
             microphone_task(scope, app, std::move(stream), control, id);
         });
-    return {};
+    return id;
 }
 
-Result<void> stop_microphone_recording(const AppHandle& app, const TaskScope& scope) {
+Result<void> stop_microphone_recording(const AppHandle& app, const TaskScope& scope,
+                                       const MicrophoneRecordingArgs& args) {
     std::shared_ptr<MicrophoneControl> control;
     {
         auto slot = app.state<AudioState>().microphone->lock();
         if (!slot) return error("Failed to acquire lock: " + slot.error());
-        if (!slot.guard()->has_value()) return error(kNotRecording);
-        control = (*slot.guard())->control;
+        const std::optional<MicrophoneSlot>& current = *slot.guard();
+        if (!current || current->id != args.recording_id) return error(kNotRecording);
+        control = current->control;
     }
     control->request_stop();
     if (!control->wait_finished(scope, kStopWaitMs)) return error("The microphone recording did not end");
     return {};
 }
 
-Result<void> cancel_microphone_recording(const AppHandle& app) {
-    auto slot = app.state<AudioState>().microphone->lock();
-    if (!slot) return error("Failed to acquire lock: " + slot.error());
-    std::optional<MicrophoneSlot>& current = *slot.guard();
-    if (!current) return {};
-    if (!current->task) {
-        current->cancelled = true;
-        return {};
-    }
-    current->task->abort();
-    current->control->mark_finished();
-    current.reset();
-    return {};
+Result<void> cancel_microphone_recording(const AppHandle& app, const MicrophoneRecordingArgs& args) {
+    return cancel_recording_if(app, [&](const MicrophoneSlot& slot) { return slot.id == args.recording_id; });
+}
+
+void end_microphone_recordings_with_their_pages(const AppHandle& app) {
+    app.on_page_end([app](const std::string& window) {
+        if (auto cancelled =
+                cancel_recording_if(app, [&](const MicrophoneSlot& slot) { return slot.window == window; });
+            !cancelled) {
+            log_line("Failed to end the microphone recording of a closed page: " + cancelled.error());
+        }
+    });
 }
 
 }  // namespace talvero::speaker

@@ -32,12 +32,14 @@ const char* reason_of(Ending ending) {
 }
 
 Ending record(const framework::TaskScope& scope, const framework::AppHandle& app, AudioStream& stream,
-              const MicrophoneControl& control, std::uint32_t rate, std::vector<float>& recorded) {
+              const MicrophoneControl& control, std::uint64_t recording_id, std::uint32_t rate,
+              std::vector<float>& recorded) {
     const std::size_t limit = static_cast<std::size_t>(rate) * kMicrophoneLimitMs / 1000;
     FrequencyLevels levels(rate);
-    const auto emit_levels = [&app](const FrequencyLevels::Levels& reading) {
+    const auto emit_levels = [&app, recording_id](const FrequencyLevels::Levels& reading) {
         (void)app.emit(events::kMicrophoneLevel,
-                       Json(std::vector<std::uint8_t>(reading.begin(), reading.end())));
+                       Json{{"recordingId", recording_id},
+                            {"levels", std::vector<std::uint8_t>(reading.begin(), reading.end())}});
     };
     const Waker waker = control.wakeup().waker();
     std::vector<float> block(kReadBlock);
@@ -70,6 +72,16 @@ void MicrophoneControl::mark_finished() {
     finished_condition_.notify_all();
 }
 
+void MicrophoneControl::emit_unless_dropped(const std::function<void()>& emit) {
+    std::lock_guard lock(emission_);
+    if (!dropped_) emit();
+}
+
+void MicrophoneControl::drop() {
+    std::lock_guard lock(emission_);
+    dropped_ = true;
+}
+
 bool MicrophoneControl::wait_finished(const framework::TaskScope& scope, std::uint64_t timeout_ms) {
     std::unique_lock lock(mutex_);
     return scope.wait_for(finished_condition_, lock, timeout_ms, [this] { return finished_; });
@@ -80,15 +92,22 @@ void microphone_task(const framework::TaskScope& scope, const framework::AppHand
                      std::uint64_t recording_id) {
     const std::uint32_t rate = stream->sample_rate();
     std::vector<float> recorded;
-    const Ending ending = record(scope, app, *stream, *control, rate, recorded);
+    const Ending ending = record(scope, app, *stream, *control, recording_id, rate, recorded);
     stream.reset();
     if (ending == Ending::device_lost) {
         log_line("Microphone stopped delivering; the recording ends with what was recorded");
     }
     const std::uint64_t duration_ms = recorded.size() * 1000 / rate;
-    (void)app.emit(events::kMicrophoneRecordingEnded,
-                   Json{{"reason", reason_of(ending)}, {"durationMs", duration_ms}});
-    (void)app.emit_bytes(events::kMicrophoneRecording, encode_wav(rate, recorded));
+    std::string wav = encode_wav(rate, recorded);
+    // A cancel past the last wait still takes the recording back: it waits for the ending events or keeps
+    // them from being sent. The slot is given back after them, so the next recording's events come later.
+    control->emit_unless_dropped([&] {
+        (void)app.emit(
+            events::kMicrophoneRecordingEnded,
+            Json{{"recordingId", recording_id}, {"reason", reason_of(ending)}, {"durationMs", duration_ms}});
+        (void)app.emit_bytes(events::kMicrophoneRecording, std::move(wav),
+                             Json{{"recordingId", recording_id}});
+    });
     app.state<AudioState>().release_microphone_slot(recording_id);
     control->mark_finished();
 }

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "framework/app_handle.hpp"
@@ -16,12 +18,16 @@
 
 namespace talvero::speaker {
 
+// Each event of a recording names it by the id its start answered, "recordingId": a page takes only those of
+// its own recording, whatever another window or the page before it left running.
 namespace events {
-// About 30 a second while the microphone records: 256 byte levels, as FrequencyLevels reads them.
+// About 30 a second while the microphone records: {"recordingId", "levels": 256 byte levels, as
+// FrequencyLevels reads them}.
 inline constexpr std::string_view kMicrophoneLevel = "microphone-level";
-// A recording has ended: {"reason": "stopped" | "limit" | "device-lost", "durationMs"}; its WAV follows.
+// A recording has ended: {"recordingId", "reason": "stopped" | "limit" | "device-lost", "durationMs"}; its
+// WAV follows.
 inline constexpr std::string_view kMicrophoneRecordingEnded = "microphone-recording-ended";
-// The WAV file of the recording, as bytes held for the pages that listen.
+// The WAV file of the recording, as bytes held for the pages that listen: {"recordingId", "data"}.
 inline constexpr std::string_view kMicrophoneRecording = "microphone-recording";
 }  // namespace events
 
@@ -40,18 +46,27 @@ public:
     // Waits, abortably, up to `timeout_ms` for mark_finished(); answers whether it came.
     bool wait_finished(const framework::TaskScope& scope, std::uint64_t timeout_ms);
 
+    // Runs `emit` (the recording's ending events) unless the recording was dropped.
+    void emit_unless_dropped(const std::function<void()>& emit);
+    // Once this returns, no ending event of the recording is emitted: one under way has been.
+    void drop();
+
 private:
     std::atomic<bool> stop_{false};
     Wakeup wakeup_;
     std::mutex mutex_;
     std::condition_variable_any finished_condition_;
     bool finished_ = false;
+    std::mutex emission_;
+    bool dropped_ = false;
 };
 
 // The slot of the one microphone recording. A start claims it before it opens the device; the task empties
 // only its own entry.
 struct MicrophoneSlot {
     std::uint64_t id = 0;
+    // The window whose page started it: the recording ends with that page.
+    std::string window;
     std::shared_ptr<MicrophoneControl> control;
     std::optional<framework::TaskHandle> task;  // none while the start is still opening the device
     // Set by a cancel that met the start still opening: the start ends without recording.
@@ -61,7 +76,7 @@ struct MicrophoneSlot {
 // The task of one microphone recording: keeps every sample up to the limit and emits the levels as they
 // come. It ends on a stop request, at the limit, or when the device stops delivering (unplugged, server
 // gone); each way it emits "microphone-recording-ended" with its reason, then the WAV of all that was
-// recorded, then gives its slot back. Aborted (a cancel), it emits nothing more.
+// recorded, then gives its slot back. Aborted or dropped (a cancel), it emits nothing more.
 void microphone_task(const framework::TaskScope& scope, const framework::AppHandle& app,
                      std::unique_ptr<AudioStream> stream, std::shared_ptr<MicrophoneControl> control,
                      std::uint64_t recording_id);

@@ -73,8 +73,8 @@ public:
             context.version = "0.1.9";
             context.authority = authority;
             context.plugins = std::move(plugin_settings);
-            auto ran = builder.run(std::move(context), {std::make_shared<framework::HeadlessEventLoop>(),
-                                                        std::make_shared<framework::MemoryWindowSystem>()});
+            auto ran =
+                builder.run(std::move(context), {std::make_shared<framework::HeadlessEventLoop>(), windows_});
             if (!set_up)
                 started.set_value(error(ran ? "the application ended before its set-up" : ran.error()));
         });
@@ -111,6 +111,15 @@ public:
         return outcome;
     }
 
+    // Plays the page of `window` being replaced by another (a reload), and waits until the host has let go
+    // of what it held.
+    void replace_page(const std::string& window) {
+        (void)app_->runtime().run_on_main([&]() -> Result<void> {
+            windows_->replace_page(window);
+            return {};
+        });
+    }
+
     // Sends the call and waits for its outcome; a call left unanswered for long fails the wait.
     Json call(std::string name, Json args = Json::object(), std::string window = "main") {
         auto outcome = send(std::move(name), std::move(args), std::move(window));
@@ -124,6 +133,8 @@ public:
     static Json rejected(std::string text) { return {{"rejected", std::move(text)}}; }
 
 private:
+    std::shared_ptr<framework::MemoryWindowSystem> windows_ =
+        std::make_shared<framework::MemoryWindowSystem>();
     std::thread thread_;
     std::optional<framework::AppHandle> app_;
     std::string start_error_;

@@ -118,14 +118,16 @@ TEST(MicrophoneRecording, ASpokenSentenceArrivesInTheWav) {
     EventLog log;
     testing::run_audio_app(
         std::make_shared<FirstChunkSource>(), log, [&](const AppHandle& app, const TaskScope& scope) {
-            ASSERT_TRUE(start_microphone_recording(app, {talvero::testing::TestMicrophone::kName}).ok());
+            const auto recording =
+                start_microphone_recording(app, "main", {talvero::testing::TestMicrophone::kName});
+            ASSERT_TRUE(recording.ok());
             shell("paplay " + sentence);
             ASSERT_TRUE(log.wait_for("microphone-level", 30, 5s));
-            ASSERT_TRUE(stop_microphone_recording(app, scope).ok());
+            ASSERT_TRUE(stop_microphone_recording(app, scope, {*recording}).ok());
 
             const auto wavs = log.payloads("microphone-recording");
             ASSERT_EQ(wavs.size(), 1u);
-            const auto samples = testing::wav_samples(wavs[0], 48000);
+            const auto samples = testing::wav_samples(wavs[0]["data"], 48000);
             // 20 ms windows louder than -40 dBFS.
             constexpr std::size_t kWindow = 960;
             std::size_t voiced = 0;
@@ -140,8 +142,9 @@ TEST(MicrophoneRecording, ASpokenSentenceArrivesInTheWav) {
             EXPECT_GE(static_cast<double>(samples.size()) / 48000.0, spoken_seconds);
             // The visualizer's levels moved with the speech.
             std::uint8_t loudest = 0;
-            for (const Json& levels : log.payloads("microphone-level")) {
-                for (const Json& level : levels) loudest = std::max(loudest, level.get<std::uint8_t>());
+            for (const Json& reading : log.payloads("microphone-level")) {
+                for (const Json& level : reading["levels"])
+                    loudest = std::max(loudest, level.get<std::uint8_t>());
             }
             EXPECT_GT(loudest, 150);
         });

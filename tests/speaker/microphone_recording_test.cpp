@@ -33,6 +33,14 @@ void play(CaptureChannel& channel, std::span<const float> samples) {
 
 std::string outcome(const Result<void>& result) { return result ? "ok" : result.error(); }
 
+// The page of `window` is replaced, as a reload does; on the main thread, as the window system does it.
+void end_page(const AppHandle& app, const std::string& window) {
+    (void)app.runtime().run_on_main([&]() -> Result<void> {
+        app.end_page(window);
+        return {};
+    });
+}
+
 bool slot_is_empty(const AppHandle& app) {
     auto slot = app.state<AudioState>().microphone->lock();
     return !slot.guard()->has_value();
@@ -46,15 +54,23 @@ protected:
         testing::run_audio_app(source, log, body);
     }
 
-    // Starts a recording and answers the input capture it opened.
-    testing::FakeAudioSource::Capture start(const AppHandle& app, std::optional<std::string> device = {}) {
-        EXPECT_EQ(outcome(start_microphone_recording(app, {std::move(device)})), "ok");
+    // Starts a recording for the page of `window`, keeps its id in `recording` and answers the input capture
+    // it opened.
+    testing::FakeAudioSource::Capture start(const AppHandle& app, std::optional<std::string> device = {},
+                                            std::string_view window = "dashboard") {
+        const auto started = start_microphone_recording(app, window, {std::move(device)});
+        EXPECT_TRUE(started.ok()) << started.error();
+        recording = started ? *started : 0;
         const auto capture = source->capture(source->open_count() - 1);
         EXPECT_TRUE(capture && capture->input);
         return *capture;
     }
+    Result<void> stop(const AppHandle& app, const TaskScope& scope) {
+        return stop_microphone_recording(app, scope, {recording});
+    }
+    Result<void> cancel(const AppHandle& app) { return cancel_microphone_recording(app, {recording}); }
 
-    // The reason of the one ended event and the samples of the one WAV.
+    // The reason of the one ended event and the samples of the one WAV, both of the last recording started.
     std::pair<std::string, std::vector<std::int16_t>> result() {
         EXPECT_TRUE(log.wait_for("microphone-recording", 1, 5s));
         const auto ended = log.payloads("microphone-recording-ended");
@@ -62,11 +78,14 @@ protected:
         EXPECT_EQ(ended.size(), 1u);
         EXPECT_EQ(wavs.size(), 1u);
         if (ended.empty() || wavs.empty()) return {};
-        return {ended[0]["reason"].get<std::string>(), testing::wav_samples(wavs[0], kRate)};
+        EXPECT_EQ(ended[0]["recordingId"], recording);
+        EXPECT_EQ(wavs[0]["recordingId"], recording);
+        return {ended[0]["reason"].get<std::string>(), testing::wav_samples(wavs[0]["data"], kRate)};
     }
 
     std::shared_ptr<testing::FakeAudioSource> source = std::make_shared<testing::FakeAudioSource>();
     EventLog log;
+    std::uint64_t recording = 0;
 };
 
 TEST_F(MicrophoneRecordingTest, StopSendsTheWavOfAllThatWasRecordedBeforeItAnswers) {
@@ -78,9 +97,10 @@ TEST_F(MicrophoneRecordingTest, StopSendsTheWavOfAllThatWasRecordedBeforeItAnswe
         play(*capture.channel, speech.samples());
         // Levels come while it records: about 30 a second, 256 bins each.
         ASSERT_TRUE(log.wait_for("microphone-level", 20, 5s));
-        EXPECT_EQ(log.payloads("microphone-level")[0].size(), FrequencyLevels::kBins);
+        EXPECT_EQ(log.payloads("microphone-level")[0]["levels"].size(), FrequencyLevels::kBins);
+        EXPECT_EQ(log.payloads("microphone-level")[0]["recordingId"], recording);
 
-        ASSERT_EQ(outcome(stop_microphone_recording(app, scope)), "ok");
+        ASSERT_EQ(outcome(stop(app, scope)), "ok");
         // Answered only once the file is on its way.
         EXPECT_EQ(log.payloads("microphone-recording").size(), 1u);
         const auto [reason, samples] = result();
@@ -89,7 +109,7 @@ TEST_F(MicrophoneRecordingTest, StopSendsTheWavOfAllThatWasRecordedBeforeItAnswe
         EXPECT_EQ(log.payloads("microphone-recording-ended")[0]["durationMs"], 750);
         EXPECT_TRUE(capture.closed->load());
         EXPECT_TRUE(slot_is_empty(app));
-        EXPECT_EQ(outcome(stop_microphone_recording(app, scope)), "No microphone recording running");
+        EXPECT_EQ(outcome(stop(app, scope)), "No microphone recording running");
     });
 }
 
@@ -101,10 +121,10 @@ TEST_F(MicrophoneRecordingTest, CancelDropsTheRecordingAndSendsNothing) {
         speech.tone(kRate / 4);
         play(*capture.channel, speech.samples());
         ASSERT_TRUE(log.wait_for("microphone-level", 1, 5s));
-        ASSERT_EQ(outcome(cancel_microphone_recording(app)), "ok");
+        ASSERT_EQ(outcome(cancel(app)), "ok");
         EXPECT_TRUE(slot_is_empty(app));
         // Nothing running: a cancel is still fine (the recorder cancels whenever it closes).
-        EXPECT_EQ(outcome(cancel_microphone_recording(app)), "ok");
+        EXPECT_EQ(outcome(cancel(app)), "ok");
         for (int i = 0; i < 100 && !capture.closed->load(); ++i) std::this_thread::sleep_for(10ms);
         EXPECT_TRUE(capture.closed->load());
         EXPECT_TRUE(log.payloads("microphone-recording-ended").empty());
@@ -147,25 +167,28 @@ TEST_F(MicrophoneRecordingTest, ADeviceThatGoesAwayEndsWithWhatWasRecordedAndSay
         EXPECT_NE(said.find("Microphone stopped delivering"), std::string::npos) << said;
         EXPECT_TRUE(slot_is_empty(app));
         // A stop that comes after finds nothing to end; the page already has the file.
-        EXPECT_EQ(outcome(stop_microphone_recording(app, scope)), "No microphone recording running");
+        EXPECT_EQ(outcome(stop(app, scope)), "No microphone recording running");
     });
 }
 
 TEST_F(MicrophoneRecordingTest, ASecondStartIsRefusedWhileOneRunsAndAFailedOpenFreesTheSlot) {
     run([&](const AppHandle& app, const TaskScope& scope) {
         start(app);
-        EXPECT_EQ(outcome(start_microphone_recording(app, {})), "Microphone recording already running");
+        EXPECT_EQ(start_microphone_recording(app, "main", {}).error(),
+                  "Microphone recording already running");
         EXPECT_EQ(source->open_count(), 1u);
-        ASSERT_EQ(outcome(stop_microphone_recording(app, scope)), "ok");
+        ASSERT_EQ(outcome(stop(app, scope)), "ok");
 
         source->open_error = "No default input device found";
-        EXPECT_EQ(outcome(start_microphone_recording(app, {})),
+        EXPECT_EQ(start_microphone_recording(app, "dashboard", {}).error(),
                   "Failed to access the microphone: No default input device found");
         EXPECT_TRUE(slot_is_empty(app));
     });
 }
 
-TEST_F(MicrophoneRecordingTest, ACancelDuringTheOpenEndsTheStartWithoutRecording) {
+// Only the end of the page that started it cancels a start still opening the device (its page has no id
+// to cancel yet).
+TEST_F(MicrophoneRecordingTest, ThePagesEndDuringTheOpenEndsTheStartWithoutRecording) {
     std::promise<void> opening;
     std::promise<void> cancelled;
     source->before_open = [&] {
@@ -173,15 +196,57 @@ TEST_F(MicrophoneRecordingTest, ACancelDuringTheOpenEndsTheStartWithoutRecording
         cancelled.get_future().wait_for(5s);
     };
     run([&](const AppHandle& app, const TaskScope&) {
-        auto started = std::async(std::launch::async, [&] { return start_microphone_recording(app, {}); });
+        end_microphone_recordings_with_their_pages(app);
+        auto started =
+            std::async(std::launch::async, [&] { return start_microphone_recording(app, "dashboard", {}); });
         ASSERT_EQ(opening.get_future().wait_for(5s), std::future_status::ready);
-        EXPECT_EQ(outcome(cancel_microphone_recording(app)), "ok");
+        end_page(app, "main");
+        end_page(app, "dashboard");
         cancelled.set_value();
-        EXPECT_EQ(outcome(started.get()), "Microphone recording cancelled before it started");
+        EXPECT_EQ(started.get().error(), "Microphone recording cancelled before it started");
         EXPECT_TRUE(slot_is_empty(app));
         const auto capture = source->capture(0);
         ASSERT_TRUE(capture);
         EXPECT_TRUE(capture->closed->load());
+    });
+}
+
+// A recording's events carry its id. One its page left behind (the page reloaded) is cancelled with that
+// page and sends nothing more, so the next recording's page hears only its own; ids of recordings no longer
+// running neither stop nor cancel the one that runs.
+TEST_F(MicrophoneRecordingTest, EventsCarryTheRecordingsIdAndAnOrphanSendsNothingMore) {
+    run([&](const AppHandle& app, const TaskScope& scope) {
+        end_microphone_recordings_with_their_pages(app);
+        Signal speech;
+        speech.tone(kRate / 4);
+        const auto orphan_capture = start(app);
+        const std::uint64_t orphan = recording;
+        play(*orphan_capture.channel, speech.samples());
+        ASSERT_TRUE(log.wait_for("microphone-level", 1, 5s));
+        // Another window's page ending leaves it running.
+        end_page(app, "main");
+        EXPECT_FALSE(slot_is_empty(app));
+        end_page(app, "dashboard");
+        EXPECT_TRUE(slot_is_empty(app));
+        for (int i = 0; i < 100 && !orphan_capture.closed->load(); ++i) std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(orphan_capture.closed->load());
+        const std::size_t orphan_levels = log.payloads("microphone-level").size();
+
+        const auto capture = start(app);
+        ASSERT_NE(recording, orphan);
+        EXPECT_EQ(outcome(stop_microphone_recording(app, scope, {orphan})),
+                  "No microphone recording running");
+        EXPECT_EQ(outcome(cancel_microphone_recording(app, {orphan})), "ok");
+        play(*capture.channel, speech.samples());
+        ASSERT_TRUE(log.wait_for("microphone-level", 2 * orphan_levels, 5s));
+        ASSERT_EQ(outcome(stop(app, scope)), "ok");
+        const auto [reason, samples] = result();
+        EXPECT_EQ(reason, "stopped");
+        EXPECT_FALSE(samples.empty());
+        const auto levels = log.payloads("microphone-level");
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            EXPECT_EQ(levels[i]["recordingId"], i < orphan_levels ? orphan : recording) << i;
+        }
     });
 }
 

@@ -176,6 +176,8 @@ Result<void> GtkWindowSystem::create(const WindowConfig& config) {
                      record.get());
     g_signal_connect(record->view, "permission-request", G_CALLBACK(&GtkWindowSystem::on_permission_request),
                      nullptr);
+    g_signal_connect(record->view, "load-changed", G_CALLBACK(&GtkWindowSystem::on_load_changed),
+                     record.get());
     g_signal_connect(window, "delete-event", G_CALLBACK(&GtkWindowSystem::on_delete_event), record.get());
     g_signal_connect(window, "destroy", G_CALLBACK(&GtkWindowSystem::on_destroy), record.get());
     g_signal_connect(window, "focus-in-event", G_CALLBACK(&GtkWindowSystem::on_focus_event), record.get());
@@ -551,6 +553,14 @@ gboolean GtkWindowSystem::on_permission_request(WebKitWebView*, WebKitPermission
     return TRUE;
 }
 
+void GtkWindowSystem::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    // Committed, the new page has replaced the old one, whose scripts run no more; the new page's first
+    // command comes after this signal. Changes of the address within the page (the router's) are no loads.
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto* record = static_cast<WindowRecord*>(data);
+    if (record->system->host_.page_ended) record->system->host_.page_ended(record->config.label);
+}
+
 gboolean GtkWindowSystem::on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     auto* record = static_cast<WindowRecord*>(data);
     return record->system->allow_close(*record) ? FALSE : TRUE;
@@ -571,7 +581,9 @@ void GtkWindowSystem::on_destroy(GtkWidget*, gpointer data) {
 void GtkWindowSystem::forget(WindowRecord* record) {
     g_signal_handlers_disconnect_by_data(record->content.get(), record);
     g_signal_handlers_disconnect_by_data(record->view, record);
+    const std::string label = record->config.label;
     std::erase_if(windows_, [record](const auto& kept) { return kept.get() == record; });
+    if (host_.page_ended) host_.page_ended(label);
 }
 
 }  // namespace talvero::framework::gtk

@@ -95,6 +95,7 @@ private:
                                      WebKitPolicyDecisionType type, gpointer record);
     static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
                                           gpointer unused);
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer record);
     static gboolean on_delete_event(GtkWidget* window, GdkEvent* event, gpointer record);
     static void on_destroy(GtkWidget* window, gpointer record);
     static gboolean on_focus_event(GtkWidget* window, GdkEventFocus* event, gpointer record);

@@ -46,6 +46,7 @@ Json head_json(const ResponseHead& head, std::uint32_t rid) {
 
 Result<void> HttpPlugin::init(const framework::AppHandle& app) {
     app_ = app;
+    app.on_page_end([this](const std::string& window) { forget_window(window); });
     return {};
 }
 
@@ -61,32 +62,45 @@ bool HttpPlugin::handle(framework::PluginCall& call) {
 }
 
 std::size_t HttpPlugin::open_requests(const std::string& window) const {
-    const auto first = transfers_.lower_bound(RequestKey{window, 0});
-    const auto last = transfers_.upper_bound(RequestKey{window, UINT32_MAX});
+    const auto first = requests_.lower_bound(RequestKey{window, 0});
+    const auto last = requests_.upper_bound(RequestKey{window, UINT32_MAX});
     return static_cast<std::size_t>(std::distance(first, last));
 }
 
-Result<std::shared_ptr<Transfer>> HttpPlugin::find(const RequestKey& key) {
-    std::lock_guard lock(mutex_);
-    auto found = transfers_.find(key);
-    if (found == transfers_.end()) return error("resource id " + std::to_string(key.second) + " is invalid");
-    return found->second;
-}
-
-void HttpPlugin::forget(const RequestKey& key) {
-    std::shared_ptr<Transfer> dropped;
-    {
-        std::lock_guard lock(mutex_);
-        auto found = transfers_.find(key);
-        if (found == transfers_.end()) return;
-        dropped = std::move(found->second);
-        transfers_.erase(found);
-    }
+void HttpPlugin::drop(std::vector<std::shared_ptr<Transfer>> dropped) {
+    if (dropped.empty()) return;
     // A body read to its end leaves nothing to stop, and the head may still be asked for: the page asks for
     // the first piece with the send, and a short body can be read whole before the head is answered.
-    if (!dropped->drained()) dropped->cancel();
+    for (const auto& transfer : dropped) {
+        if (!transfer->drained()) transfer->cancel();
+    }
     // The last owner waits for the transfer's thread to end; that wait belongs on the blocking pool.
-    (void)app_->runtime().spawn_blocking([dropped = std::move(dropped)]() mutable { dropped.reset(); });
+    (void)app_->runtime().spawn_blocking([dropped = std::move(dropped)]() mutable { dropped.clear(); });
+}
+
+void HttpPlugin::forget(const RequestKey& key, const std::shared_ptr<Transfer>& transfer) {
+    std::vector<std::shared_ptr<Transfer>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = requests_.find(key);
+        if (found == requests_.end() || found->second.transfer != transfer) return;
+        dropped.push_back(std::move(found->second.transfer));
+        requests_.erase(found);
+    }
+    drop(std::move(dropped));
+}
+
+void HttpPlugin::forget_window(const std::string& window) {
+    std::vector<std::shared_ptr<Transfer>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        const auto first = requests_.lower_bound(RequestKey{window, 0});
+        const auto last = requests_.upper_bound(RequestKey{window, UINT32_MAX});
+        for (auto open = first; open != last; ++open) dropped.push_back(std::move(open->second.transfer));
+        requests_.erase(first, last);
+    }
+    // Calls of the page still waiting end with "Request cancelled", which no page receives.
+    drop(std::move(dropped));
 }
 
 void HttpPlugin::fetch(framework::PluginCall& call) {
@@ -94,7 +108,7 @@ void HttpPlugin::fetch(framework::PluginCall& call) {
         RequestKey key{call.call.window, args.rid};
         {
             std::lock_guard lock(mutex_);
-            if (transfers_.contains(key))
+            if (requests_.contains(key))
                 return error("resource id " + std::to_string(args.rid) + " is already in use");
             if (open_requests(call.call.window) >= kMaxRequestsPerWindow) {
                 return error("Too many requests open in this window (at most " +
@@ -113,47 +127,74 @@ void HttpPlugin::fetch(framework::PluginCall& call) {
         // Commands of a page run in the order it sent them, so its send and read that follow find the
         // request.
         std::lock_guard lock(mutex_);
-        transfers_.emplace(std::move(key), std::move(transfer));
+        requests_.emplace(std::move(key), OpenRequest{std::move(transfer)});
         return {};
     });
 }
 
-std::optional<std::pair<HttpPlugin::RequestKey, std::shared_ptr<Transfer>>> HttpPlugin::named_request(
+std::optional<std::pair<HttpPlugin::RequestKey, std::shared_ptr<Transfer>>> HttpPlugin::waiting_call(
     framework::PluginCall& call) {
     auto args = decode_args<RidArgs>(call);
-    RequestKey key{call.call.window, args ? args->rid : 0};
-    auto transfer = args ? find(key) : Result<std::shared_ptr<Transfer>>(error(args.error()));
-    if (!transfer) {
-        call.call.reply.reject(transfer.error());
+    if (!args) {
+        call.call.reply.reject(args.error());
         return std::nullopt;
     }
-    return std::pair{std::move(key), std::move(transfer).value()};
+    RequestKey key{call.call.window, args->rid};
+    std::lock_guard lock(mutex_);
+    auto found = requests_.find(key);
+    if (found == requests_.end()) {
+        call.call.reply.reject("resource id " + std::to_string(args->rid) + " is invalid");
+        return std::nullopt;
+    }
+    ++found->second.waiting;
+    return std::pair{std::move(key), found->second.transfer};
+}
+
+void HttpPlugin::call_answered(const RequestKey& key, std::shared_ptr<Transfer> transfer, bool finished) {
+    {
+        std::lock_guard lock(mutex_);
+        auto found = requests_.find(key);
+        if (found != requests_.end() && found->second.transfer == transfer) {
+            OpenRequest& open = found->second;
+            --open.waiting;
+            if (!finished && !(open.cancelled && open.waiting == 0)) {
+                // Still known, so this is not the last reference.
+                transfer.reset();
+                return;
+            }
+            requests_.erase(found);
+        }
+    }
+    // Forgotten now or before: the call's reference may be the last one.
+    std::vector<std::shared_ptr<Transfer>> dropped;
+    dropped.push_back(std::move(transfer));
+    drop(std::move(dropped));
 }
 
 // The waiting commands run as tasks whose waits an abort ends; the transfer stays alive while they wait.
 void HttpPlugin::fetch_send(framework::PluginCall& call) {
-    auto named = named_request(call);
+    auto named = waiting_call(call);
     if (!named) return;
     auto [key, transfer] = std::move(*named);
     (void)app_->runtime().spawn([this, reply = call.call.reply, transfer = std::move(transfer),
-                                 key](framework::TaskScope& scope) {
+                                 key](framework::TaskScope& scope) mutable {
         transfer->start();
         auto head = transfer->head(scope);
-        if (!head) forget(key);
+        call_answered(key, std::move(transfer), !head);
         answer(reply, head ? Result<Json>(head_json(*head, key.second)) : Result<Json>(error(head.error())));
     });
 }
 
 void HttpPlugin::fetch_read_body(framework::PluginCall& call) {
-    auto named = named_request(call);
+    auto named = waiting_call(call);
     if (!named) return;
     auto [key, transfer] = std::move(*named);
     (void)app_->runtime().spawn([this, reply = call.call.reply, transfer = std::move(transfer),
-                                 key](framework::TaskScope& scope) {
+                                 key](framework::TaskScope& scope) mutable {
         auto piece = transfer->read(scope, kPieceLimit);
         // The last piece says it is the last, which spares the page a round trip for the end.
         const bool done = !piece || !*piece || transfer->drained();
-        if (done) forget(key);
+        call_answered(key, std::move(transfer), done);
         if (!piece) return answer(reply, Result<void>(error(piece.error())));
         if (!*piece) return answer(reply, Result<Json>(Json{{"data", ""}, {"done", true}}));
         const std::string& bytes = **piece;
@@ -164,17 +205,36 @@ void HttpPlugin::fetch_read_body(framework::PluginCall& call) {
 
 void HttpPlugin::fetch_cancel(framework::PluginCall& call) {
     run_now<RidArgs>(call, [&](const RidArgs& args) -> Result<void> {
-        auto transfer = find({call.call.window, args.rid});
-        if (!transfer) return error(transfer.error());
-        // The request stays known until its waiting calls have answered "Request cancelled".
-        (*transfer)->cancel();
+        const RequestKey key{call.call.window, args.rid};
+        std::shared_ptr<Transfer> transfer;
+        bool unread = false;
+        {
+            std::lock_guard lock(mutex_);
+            auto found = requests_.find(key);
+            if (found == requests_.end())
+                return error("resource id " + std::to_string(args.rid) + " is invalid");
+            found->second.cancelled = true;
+            transfer = found->second.transfer;
+            unread = found->second.waiting == 0;
+        }
+        transfer->cancel();
+        // With calls waiting, the last of them to answer "Request cancelled" forgets the request.
+        if (unread) forget(key, transfer);
         return {};
     });
 }
 
 void HttpPlugin::fetch_cancel_body(framework::PluginCall& call) {
     run_now<RidArgs>(call, [&](const RidArgs& args) -> Result<void> {
-        forget({call.call.window, args.rid});
+        const RequestKey key{call.call.window, args.rid};
+        std::shared_ptr<Transfer> transfer;
+        {
+            std::lock_guard lock(mutex_);
+            auto found = requests_.find(key);
+            if (found == requests_.end()) return {};
+            transfer = found->second.transfer;
+        }
+        forget(key, transfer);
         return {};
     });
 }

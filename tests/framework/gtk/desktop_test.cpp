@@ -67,6 +67,9 @@ public:
         }
     }
 
+    // Kept among the calls, so that a test sees it in order with them.
+    void page_ended(const std::string& label) { calls_.push_back({"page-ended", Json(), label}); }
+
     const std::vector<Dispatched>& calls() const { return calls_; }
     std::vector<Dispatched> reports(std::string_view what) const {
         std::vector<Dispatched> found;
@@ -99,7 +102,8 @@ protected:
         ASSERT_TRUE(platform) << platform.error();
         platform_ = new Platform(std::move(*platform));
         platform_->window_system->attach({[](CommandCall call) { host_->dispatch(std::move(call)); },
-                                          std::make_shared<EmbeddedAssets>(test::desktop_page())});
+                                          std::make_shared<EmbeddedAssets>(test::desktop_page()),
+                                          [](const std::string& label) { host_->page_ended(label); }});
     }
     static void TearDownTestSuite() {
         delete platform_;
@@ -168,6 +172,23 @@ TEST_F(Desktop, WindowsLoadFromTheAppOriginKnowingTheirLabelBeforeTheFirstScript
         EXPECT_EQ(loaded.args["detail"]["labelAtFirstScript"], loaded.window);
     }
     EXPECT_NE(host.reports("loaded")[0].window, host.reports("loaded")[1].window);
+}
+
+// What a page holds in the host goes when the page does: the host hears of each page's end before the page
+// after it can call, and of the last when the window closes.
+TEST_F(Desktop, EachPagesEndComesBeforeTheNextPageAndWithTheWindowsClose) {
+    ASSERT_TRUE(windows().create(page_window("one", 0)));
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
+    run("one", "location.reload()");
+    ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 2; }));
+    ASSERT_TRUE(windows().destroy("one"));
+    std::vector<std::string> seen;
+    for (const auto& call : host.calls()) {
+        if (call.name == "page-ended") seen.push_back("ended");
+        if (call.name == "report" && call.args["what"] == "loaded") seen.push_back("loaded");
+    }
+    // The first page's start replaces the empty one the view began with.
+    EXPECT_EQ(seen, (std::vector<std::string>{"ended", "loaded", "ended", "loaded", "ended"}));
 }
 
 TEST_F(Desktop, AWindowIsCreatedHiddenWhenAskedTo) {

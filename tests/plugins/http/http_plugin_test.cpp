@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -112,12 +113,29 @@ protected:
             ++requests;
             response.set_content("counted", "text/plain");
         });
+        // A refusal with a page larger than one piece of the body, as some sites send.
+        server.Get("/forbidden", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 403;
+            response.set_content(std::string(300 * 1024, 'x'), "text/html");
+        });
+        // A first piece, then nothing until the test releases the n-th of these requests. An event stream:
+        // the server would hold back a compressed body until its end.
+        server.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
+            const int number = ++held_requests;
+            const auto hold = [this, number](std::size_t, httplib::DataSink& sink) {
+                sink.write("first piece", 11);
+                (void)released.wait(number);
+                return false;
+            };
+            response.set_chunked_content_provider("text/event-stream", hold);
+        });
         port = server.bind_to_any_port("127.0.0.1");
         listener = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void TearDown() override {
         for (int step = 0; step < 3; ++step) gate.open();
+        for (int held = 0; held < held_requests; ++held) released.open();
         server.stop();
         listener.join();
     }
@@ -156,6 +174,8 @@ protected:
     std::thread listener;
     int port = 0;
     Gate gate;
+    Gate released;
+    std::atomic<int> held_requests = 0;
     std::atomic<int> requests = 0;
     std::uint32_t last_rid = 0;
     PluginApp app{plugins(), testing::program_authority()};
@@ -311,12 +331,13 @@ TEST_F(HttpPluginApp, TheRequestLeavesWithFetchAndACancelBeforeTheSendFailsIt) {
     EXPECT_EQ(text_of(read_body(rid)["resolved"]), "counted");
     EXPECT_EQ(requests, 1);
 
+    // Nothing waits on a request cancelled before its send: it is forgotten at once.
     Json cancelled_args = config("GET", url("/counted"));
     const auto cancelled = rid_of(cancelled_args);
     (void)app.call("plugin:http|fetch", std::move(cancelled_args));
     EXPECT_EQ(app.call("plugin:http|fetch_cancel", {{"rid", cancelled}}), PluginApp::resolved(nullptr));
     EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", cancelled}}),
-              PluginApp::rejected("Request cancelled"));
+              PluginApp::rejected("resource id " + std::to_string(cancelled) + " is invalid"));
 }
 
 // The page picks the ids; each window has its own, and an id still in use is refused.
@@ -585,6 +606,82 @@ TEST_F(HttpPluginApp, AWindowHoldsABoundedNumberOfRequestsOpen) {
               PluginApp::resolved(nullptr));
     EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted"))), PluginApp::resolved(nullptr));
     for (std::uint32_t rid : open) app.call("plugin:http|fetch_cancel_body", {{"rid", rid}});
+}
+
+// However a page leaves a request it will not read on, the request gives its slot back: after more such
+// requests in a row than a window may hold open, a new one is still taken.
+TEST_F(HttpPluginApp, RequestsNothingCanReadAnyMoreGiveTheirSlotsBack) {
+    struct Case {
+        const char* name;
+        const char* path;
+        std::uint16_t status;
+        // What the page does after the head and the first piece.
+        std::function<void(std::uint32_t rid)> leave;
+    };
+    const Case cases[] = {
+        {"cancelled after its first piece", "/forbidden", 403,
+         [&](std::uint32_t rid) {
+             EXPECT_EQ(app.call("plugin:http|fetch_cancel", {{"rid", rid}}), PluginApp::resolved(nullptr));
+         }},
+        {"cancelled while a read waits", "/held", 200,
+         [&](std::uint32_t rid) {
+             auto waiting = app.send("plugin:http|fetch_read_body", {{"rid", rid}});
+             EXPECT_EQ(app.call("plugin:http|fetch_cancel", {{"rid", rid}}), PluginApp::resolved(nullptr));
+             EXPECT_EQ(waiting.get(), PluginApp::rejected("Request cancelled"));
+             released.open();
+         }},
+        {"left unread after an error head", "/forbidden", 403,
+         [&](std::uint32_t rid) {
+             EXPECT_EQ(app.call("plugin:http|fetch_cancel_body", {{"rid", rid}}),
+                       PluginApp::resolved(nullptr));
+         }},
+    };
+    for (const Case& each : cases) {
+        for (std::size_t round = 0; round < HttpPlugin::kMaxRequestsPerWindow + 6; ++round) {
+            auto [rid, head] = send(config("GET", url(each.path)));
+            ASSERT_EQ(head["resolved"]["status"], each.status) << each.name << " " << round << head;
+            Json first = read_body(rid);
+            ASSERT_EQ(first["resolved"]["done"], false) << each.name << " " << round << first;
+            each.leave(rid);
+            EXPECT_EQ(read_body(rid),
+                      PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"))
+                << each.name;
+        }
+        auto [rid, head] = send(config("GET", url("/counted")));
+        EXPECT_EQ(head["resolved"]["status"], 200) << each.name << head;
+        (void)read_body(rid);
+    }
+}
+
+// A page that reloads (or whose window closes) leaves its requests to nobody: they all go with it, the ones
+// still waiting for a piece too, and the page after it starts with the whole bound.
+TEST_F(HttpPluginApp, AReplacedPagesRequestsGoWithIt) {
+    std::vector<std::uint32_t> open;
+    for (std::size_t n = 0; n < HttpPlugin::kMaxRequestsPerWindow; ++n) {
+        Json args = config("GET", url("/stream"));
+        open.push_back(rid_of(args));
+        ASSERT_EQ(app.call("plugin:http|fetch", std::move(args)), PluginApp::resolved(nullptr)) << n;
+    }
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", open[0]}})["resolved"]["status"], 200);
+    EXPECT_EQ(text_of(read_body(open[0])["resolved"]), "data: piece 1\n\n");
+    auto waiting = app.send("plugin:http|fetch_read_body", {{"rid", open[0]}});
+    EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted")))["rejected"],
+              "Too many requests open in this window (at most " +
+                  std::to_string(HttpPlugin::kMaxRequestsPerWindow) + "); finish or cancel one first");
+
+    app.replace_page("main");
+    EXPECT_EQ(waiting.get(), PluginApp::rejected("Request cancelled"));
+    // Frees the server's threads, which the streams held, for the request below.
+    for (int step = 0; step < 3; ++step) gate.open();
+    for (std::uint32_t rid : open) {
+        EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}),
+                  PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"));
+    }
+    // The page after it may use the same ids again.
+    Json again = config("GET", url("/counted"));
+    again["rid"] = open[0];
+    EXPECT_EQ(app.call("plugin:http|fetch", std::move(again)), PluginApp::resolved(nullptr));
+    EXPECT_EQ(text_of(read_body(open[0])["resolved"]), "counted");
 }
 
 TEST_F(HttpPluginApp, AServerThatIsNotThereFailsTheSend) {

@@ -75,23 +75,27 @@ describe("SalesCompanionPage", { timeout: 15_000 }, () => {
     expect(model.requests.map(({ userMessage }) => userMessage)).toEqual(["Show me what you can do"]);
   });
 
-  it("shows a failed dictation as an error and asks nothing", async () => {
+  it.each([
+    ["a failed transcription", "transcribe_audio", "Talvero STT Error: offline"],
+    [
+      "a refused start of the recording",
+      "start_microphone_recording",
+      "Failed to access the microphone: No default input device found",
+    ],
+  ])("shows %s as an error in the chat bar and asks nothing", async (_, failing, reason) => {
     localStorage.setItem("Talvero_api_enabled", "true");
     const microphone = fakeHostMicrophone(host());
-    host().answer("transcribe_audio", {
-      success: false,
-      transcription: null,
-      error: "Talvero STT Error: offline",
-    });
+    host().answer("transcribe_audio", { success: false, transcription: null, error: reason });
+    if (failing === "start_microphone_recording") host().fail(failing, reason);
     await renderPage();
 
     fireEvent.click(screen.getByRole("button", { name: "Voice input" }));
-    await waitFor(() => expect(microphone.isRecording()).toBe(true));
-    fireEvent.click(screen.getByRole("button", { name: /Send to AI/ }));
+    if (failing === "transcribe_audio") {
+      await waitFor(() => expect(microphone.isRecording()).toBe(true));
+      fireEvent.click(screen.getByRole("button", { name: /Send to AI/ }));
+    }
 
-    expect(await screen.findByRole("alert", {}, { timeout: 5000 })).toHaveTextContent(
-      "Talvero STT Error: offline",
-    );
+    expect(await screen.findByRole("alert", {}, { timeout: 5000 })).toHaveTextContent(reason);
     expect(screen.getByRole("button", { name: "Voice input" })).toBeInTheDocument();
     expect(model.requests).toEqual([]);
   });

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { AppProvider } from "@/core/AppProvider";
@@ -26,14 +27,20 @@ afterEach(() => {
   localStorage.clear();
 });
 
-async function renderRecorder() {
+function openRecorder(strict = false) {
   const onTranscriptionComplete = vi.fn();
   const onCancel = vi.fn();
-  const view = render(
+  const recorder = (
     <AppProvider>
       <VoiceRecorder onTranscriptionComplete={onTranscriptionComplete} onCancel={onCancel} />
-    </AppProvider>,
+    </AppProvider>
   );
+  const view = render(strict ? <StrictMode>{recorder}</StrictMode> : recorder);
+  return { onTranscriptionComplete, onCancel, view };
+}
+
+async function renderRecorder() {
+  const { onTranscriptionComplete, onCancel, view } = openRecorder();
   await waitFor(() => expect(screen.queryByText("Initializing...")).not.toBeInTheDocument());
   expect(microphone.isRecording()).toBe(true);
   return { onTranscriptionComplete, onCancel, view };
@@ -123,19 +130,57 @@ describe("VoiceRecorder", { timeout: 15_000 }, () => {
     expect(logged("error")).toContain("Transcription failed:");
   });
 
-  it("closes when the microphone cannot be opened", async () => {
+  it("closes with the host's reason when it refuses the start", async () => {
     host().fail(
       "start_microphone_recording",
       "Failed to access the microphone: No default input device found",
     );
-    const onCancel = vi.fn();
-    render(
-      <AppProvider>
-        <VoiceRecorder onTranscriptionComplete={vi.fn()} onCancel={onCancel} />
-      </AppProvider>,
+    const { onCancel } = openRecorder();
+    await waitFor(() =>
+      expect(onCancel).toHaveBeenCalledWith("Failed to access the microphone: No default input device found"),
     );
-    await waitFor(() => expect(onCancel).toHaveBeenCalledWith());
     expect(logged("error")).toContain("Failed to start recording:");
+  });
+
+  // The host takes its time to open a device; the recorder may be gone before its start answers.
+  it.each([
+    ["closed while its start is pending", { reopened: false, strict: false }],
+    ["closed while its start is pending and opened again at once", { reopened: true, strict: false }],
+    ["shown by the development build, whose effects start it twice", { reopened: false, strict: true }],
+  ])("cancels the start of a recorder %s, and the one shown records", async (_, { reopened, strict }) => {
+    microphone.holdStarts();
+    const first = openRecorder(strict);
+    await waitFor(() => expect(microphone.starts).toHaveLength(1));
+    if (!strict) first.view.unmount();
+    const second = reopened ? openRecorder() : undefined;
+    microphone.answerStarts();
+
+    await waitFor(() => expect(microphone.cancels()).toBe(1));
+    const shown = strict ? first : second;
+    if (shown) {
+      await waitFor(() => expect(screen.queryByText("Initializing...")).not.toBeInTheDocument());
+      expect(microphone.isRecording()).toBe(true);
+      expect(microphone.starts).toHaveLength(2);
+      expect(shown.onCancel).not.toHaveBeenCalled();
+      shown.view.unmount();
+      await waitFor(() => expect(microphone.cancels()).toBe(2));
+    } else {
+      expect(microphone.isRecording()).toBe(false);
+      expect(microphone.starts).toHaveLength(1);
+    }
+    expect(first.onCancel).not.toHaveBeenCalled();
+  });
+
+  it("takes only its own recording's end and file, not those of one another page left behind", async () => {
+    host().answer("transcribe_audio", { success: true, transcription: "Mine", error: null });
+    const { onTranscriptionComplete } = await renderRecorder();
+    microphone.hear("mine");
+    act(() => microphone.orphanEnds("limit", "not mine"));
+    expect(host().callsOf("transcribe_audio")).toEqual([]);
+
+    fireEvent.click(screen.getByRole("button", { name: /Send to AI/ }));
+    await waitFor(() => expect(onTranscriptionComplete).toHaveBeenCalledWith("Mine"));
+    expect(atob(String(host().callsOf("transcribe_audio")[0]?.args.audioBase64))).toBe("mine");
   });
 
   it("lets the microphone go when it is no longer shown", async () => {

@@ -1,5 +1,5 @@
 import { Loader2, Send, Square } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 
 import { errorText } from "@/ai/errorText";
 import { isHostedModeEnabled } from "@/ai/hostedMode";
@@ -16,14 +16,20 @@ const CLOCK_TICK_MS = 100;
 
 interface VoiceRecorderProps {
   onTranscriptionComplete: (text: string) => void;
-  /** Called when the recorder closes without a text; with the reason when the transcription failed. */
+  /** Called when the recorder closes without a text; with the reason when recording or transcribing failed. */
   onCancel: (error?: string) => void;
 }
 
 /** Records the microphone (through the host) while shown, and turns the recording into text on "Send to AI". */
 export function VoiceRecorder({ onTranscriptionComplete, onCancel }: VoiceRecorderProps) {
   const { selectedAudioDevices, allSttProviders, selectedSttProvider } = useApp();
-  const [isRecording, setIsRecording] = useState(false);
+  // The host's recording once it runs.
+  const [recordingId, setRecordingId] = useState<number | null>(null);
+  const isRecording = recordingId !== null;
+  const levels = useMemo(
+    () => (recordingId === null ? undefined : microphoneLevels(recordingId)),
+    [recordingId],
+  );
   const [elapsedMs, setElapsedMs] = useState(0);
   const [isSending, setIsSending] = useState(false);
   const taken = useRef<AudioRecording | null>(null);
@@ -77,13 +83,15 @@ export function VoiceRecorder({ onTranscriptionComplete, onCancel }: VoiceRecord
         taken.current = recording;
         if (!shown) return releaseAll();
         startedAt.current = Date.now();
-        setIsRecording(true);
+        setRecordingId(recording.id);
       } catch (failure) {
         console.error("Failed to start recording:", failure);
         releaseAll();
-        if (shown) callbacks.current.onCancel();
+        // The user asked for a recording: a refusal says why there is none.
+        if (shown) callbacks.current.onCancel(errorText(failure) || "Failed to start recording");
       }
     })();
+    // A recorder closed while its start is pending cancels the recording once the start answers.
     return () => {
       shown = false;
       if (!sending.current) releaseAll();
@@ -111,7 +119,7 @@ export function VoiceRecorder({ onTranscriptionComplete, onCancel }: VoiceRecord
     <div className="flex w-full items-center gap-3" data-slot="voice-recorder">
       <div className="min-w-0 flex-1">
         {isRecording ? (
-          <AudioVisualizer levels={microphoneLevels} isRecording />
+          <AudioVisualizer levels={levels} isRecording />
         ) : (
           <span className="text-sm text-muted-foreground">Initializing...</span>
         )}

@@ -20,7 +20,10 @@ export function listen<T>(event: string, handler: EventHandler<T>): Promise<Unli
   const listener = (dom: Event) => {
     const { event: name, payload, held } = (dom as CustomEvent<HostEventDetail>).detail;
     if (name !== event) return;
-    if (held !== undefined && typeof payload === "string") rememberHeldBytes(payload, held);
+    if (held !== undefined) {
+      const base64 = typeof payload === "string" ? payload : heldText(payload);
+      if (base64 !== undefined) rememberHeldBytes(base64, held);
+    }
     handler({ event: name, payload: payload as T });
   };
   window.addEventListener(HOST_EVENT, listener);
@@ -37,6 +40,12 @@ export function listen<T>(event: string, handler: EventHandler<T>): Promise<Unli
  */
 export async function emit(event: string, payload: unknown = null): Promise<void> {
   await invoke("plugin:event|emit", { event, payload });
+}
+
+// The host sends held bytes as the payload itself or, beside other members, under "data".
+function heldText(payload: unknown): string | undefined {
+  if (typeof payload !== "object" || payload === null || !("data" in payload)) return undefined;
+  return typeof payload.data === "string" ? payload.data : undefined;
 }
 
 // Outside the host (or in a window the host does not let listen) the page still hears what reaches it.

@@ -8,7 +8,8 @@ export interface HostInternals {
   readonly invokeKey: string;
   /**
    * Called by the host with each event; re-dispatches it on `window` as a HOST_EVENT. `held` is given when the
-   * payload is the Base64 text of bytes the host holds for a while under that reference.
+   * payload is the Base64 text of bytes the host holds for a while under that reference, or an object with
+   * that text as its `data`.
    */
   readonly emit: (event: string, payload: unknown, held?: string) => void;
 }

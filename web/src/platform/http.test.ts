@@ -100,6 +100,14 @@ describe("fetch through the host", () => {
     });
     // Only the piece asked for with the send, which the response leaves unread.
     expect(host.callsOf("plugin:http|fetch_read_body").length).toBeLessThanOrEqual(1);
+
+    // A HEAD request's answer has no body either, and asks for no piece of one.
+    sendAnswers(200, []);
+    const head = await fetch("https://a.example/x", { method: "HEAD" });
+    expect(head.body).toBeNull();
+    expect(host.callsOf("plugin:http|fetch_read_body").length).toBeLessThanOrEqual(1);
+    // Nothing reads the host's end of either: it is told to let both go.
+    await vi.waitFor(() => expect(host.callsOf("plugin:http|fetch_cancel_body")).toHaveLength(2));
   });
 
   it("asks for the head and the first piece with the request, before the host has answered it", async () => {
@@ -156,16 +164,20 @@ describe("bytes the host holds", () => {
   const recording = new Uint8Array([82, 73, 70, 70, 0, 1, 2, 255]);
   const recordingBase64 = btoa(String.fromCharCode(...recording));
 
-  // The host sends a recording in an event and holds its bytes; the page makes a form of it, as for speech.
-  async function formOfHeldRecording(reference: string): Promise<{ form: FormData; audio: Blob }> {
+  // The host sends a recording in an event and holds its bytes: as the payload itself (an utterance), or as
+  // its "data" beside other members (the microphone's recording with its id). The page makes a form of it, as
+  // for speech.
+  async function formOfHeldRecording(
+    reference: string,
+    shape: "payload" | "data member" = "payload",
+  ): Promise<{ form: FormData; audio: Blob }> {
     let audio: Blob | undefined;
-    const unlisten = await listen<string>("speech-detected", ({ payload }) => {
-      audio = blobFromBase64(payload, "audio/wav");
+    const unlisten = await listen<string | { data: string }>("speech-detected", ({ payload }) => {
+      audio = blobFromBase64(typeof payload === "string" ? payload : payload.data, "audio/wav");
     });
+    const payload = shape === "payload" ? recordingBase64 : { recordingId: 7, data: recordingBase64 };
     window.dispatchEvent(
-      new CustomEvent(HOST_EVENT, {
-        detail: { event: "speech-detected", payload: recordingBase64, held: reference },
-      }),
+      new CustomEvent(HOST_EVENT, { detail: { event: "speech-detected", payload, held: reference } }),
     );
     unlisten();
     const form = new FormData();
@@ -203,19 +215,22 @@ describe("bytes the host holds", () => {
     };
   }
 
-  it("names held bytes by reference once, and sends them themselves afterwards", async () => {
-    sendAnswers(200, [{ data: "", done: true }]);
-    const { form, audio } = await formOfHeldRecording("ref-1");
-    await fetch("https://a.example/stt", { method: "POST", body: form });
-    const data = sentData(0) as unknown[];
-    expect(data.filter((part) => typeof part !== "string")).toEqual([{ held: "ref-1" }]);
-    expect(await parsedForm(0, recording)).toEqual({ model: "whisper-1", file: [...recording] });
+  it.each(["payload", "data member"] as const)(
+    "names held bytes (the %s) by reference once, and sends them themselves afterwards",
+    async (shape) => {
+      sendAnswers(200, [{ data: "", done: true }]);
+      const { form, audio } = await formOfHeldRecording(`ref-1-${shape}`, shape);
+      await fetch("https://a.example/stt", { method: "POST", body: form });
+      const data = sentData(0) as unknown[];
+      expect(data.filter((part) => typeof part !== "string")).toEqual([{ held: `ref-1-${shape}` }]);
+      expect(await parsedForm(0, recording)).toEqual({ model: "whisper-1", file: [...recording] });
 
-    // The host took them with that request: the next one carries the bytes.
-    sendAnswers(200, [{ data: "", done: true }]);
-    await fetch("https://a.example/raw", { method: "POST", body: audio });
-    expect(sentData(1)).toBe(recordingBase64);
-  });
+      // The host took them with that request: the next one carries the bytes.
+      sendAnswers(200, [{ data: "", done: true }]);
+      await fetch("https://a.example/raw", { method: "POST", body: audio });
+      expect(sentData(1)).toBe(recordingBase64);
+    },
+  );
 
   it("sends the bytes themselves when the host no longer holds them, and the request goes through", async () => {
     sendAnswers(200, []);

@@ -106,29 +106,34 @@ export async function fetch(url: string, init: RequestInit = {}): Promise<Respon
   }
 
   let nextPiece = firstPiece;
-  const body = NULL_BODY_STATUSES.has(sent.status)
-    ? null
-    : new ReadableStream<Uint8Array>({
-        start: (controller) => {
-          stopBody = (reason) => controller.error(reason);
-        },
-        pull: async (controller) => {
-          const chunk = await (nextPiece ??
-            call<BodyChunk>("plugin:http|fetch_read_body", { rid: sent.rid }));
-          nextPiece = null;
-          if (signal?.aborted) return;
-          if (chunk.data) controller.enqueue(base64ToBytes(chunk.data));
-          if (chunk.done) {
+  const body =
+    init.method === "HEAD" || NULL_BODY_STATUSES.has(sent.status)
+      ? null
+      : new ReadableStream<Uint8Array>({
+          start: (controller) => {
+            stopBody = (reason) => controller.error(reason);
+          },
+          pull: async (controller) => {
+            const chunk = await (nextPiece ??
+              call<BodyChunk>("plugin:http|fetch_read_body", { rid: sent.rid }));
+            nextPiece = null;
+            if (signal?.aborted) return;
+            if (chunk.data) controller.enqueue(base64ToBytes(chunk.data));
+            if (chunk.done) {
+              signal?.removeEventListener("abort", cancel);
+              controller.close();
+            }
+          },
+          cancel: async () => {
             signal?.removeEventListener("abort", cancel);
-            controller.close();
-          }
-        },
-        cancel: async () => {
-          signal?.removeEventListener("abort", cancel);
-          await invoke("plugin:http|fetch_cancel_body", { rid: sent.rid }).catch(() => undefined);
-        },
-      });
-  if (body === null) signal?.removeEventListener("abort", cancel);
+            await invoke("plugin:http|fetch_cancel_body", { rid: sent.rid }).catch(() => undefined);
+          },
+        });
+  if (body === null) {
+    signal?.removeEventListener("abort", cancel);
+    // Nothing will read the host's end of it (a HEAD request asks for no piece): the host lets it go.
+    void invoke("plugin:http|fetch_cancel_body", { rid: sent.rid }).catch(() => undefined);
+  }
 
   const response = new Response(body, {
     status: sent.status,

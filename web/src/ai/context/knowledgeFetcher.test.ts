@@ -136,9 +136,10 @@ describe("buildKnowledgeSection", () => {
 describe("fetchUrlText", () => {
   afterEach(() => vi.useRealTimers());
 
-  it("fails with the status of a reply outside 200 to 299", async () => {
-    serve({});
-    await expect(fetchUrlText(`${site.origin}/missing`)).rejects.toThrow("HTTP 404: Not Found");
+  it("fails with the status of a reply outside 200 to 299, and drops its body unread", async () => {
+    site.reply((_, response) => response.writeHead(403, "Forbidden").end("x".repeat(300 * 1024)));
+    await expect(fetchUrlText(`${site.origin}/private`)).rejects.toThrow("HTTP 403: Forbidden");
+    expect(host().callsOf("plugin:http|fetch_cancel_body")).toHaveLength(1);
   });
 
   it("reads no more of a body than its bound, leaves out a character the cut splits, and ends the request", async () => {

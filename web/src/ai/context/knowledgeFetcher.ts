@@ -63,7 +63,11 @@ export async function fetchUrlText(url: string): Promise<string> {
   );
   try {
     const response = await hostFetch(url, { headers: URL_HEADERS, signal: deadline.signal });
-    if (!response.ok) throw new Error(`HTTP ${response.status}: ${response.statusText}`);
+    if (!response.ok) {
+      // The body of a refusal is never read: the host is told to drop it and end the request.
+      await response.body?.cancel().catch(() => undefined);
+      throw new Error(`HTTP ${response.status}: ${response.statusText}`);
+    }
     const body = await readTextUpTo(response, KNOWLEDGE_BODY_BYTE_LIMIT);
     return response.headers.get("content-type")?.includes("text/html") ? htmlToText(body) : body.trim();
   } catch (failure) {

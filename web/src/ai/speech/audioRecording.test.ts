@@ -45,6 +45,22 @@ describe("startAudioRecording", () => {
     },
   );
 
+  it("hears an end that comes before the start's answer, and no other recording's", async () => {
+    const microphone = fakeHostMicrophone(host());
+    microphone.holdStarts();
+    const ended = vi.fn();
+    const starting = startAudioRecording({ id: "", name: "" }, ended);
+    await vi.waitFor(() => expect(microphone.starts).toHaveLength(1));
+    microphone.orphanEnds("limit", "another page's");
+    microphone.hear("said at once");
+    microphone.endByItself("device-lost");
+    microphone.answerStarts();
+    const recording = await starting;
+
+    expect(ended.mock.calls).toEqual([["device-lost"]]);
+    expect(await (await recording.finish()).text()).toBe("said at once");
+  });
+
   it("rejects with the host's refusal of a start, and hears nothing of a later recording", async () => {
     const microphone = fakeHostMicrophone(host());
     host().fail(

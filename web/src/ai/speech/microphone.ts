@@ -1,18 +1,25 @@
 import { listen } from "@/platform/event";
 
 /**
- * Hears the levels the host reads from the microphone while it records (about 30 a second, 256 bars from
- * 0 to 255) until the returned function is called: the source of the recorder's visualizer.
+ * The levels the host reads from the microphone while it makes the recording `recordingId` (about 30 a
+ * second, 256 bars from 0 to 255): the source of the recorder's visualizer. Another recording's levels are
+ * not heard.
  */
-export function microphoneLevels(onLevels: (levels: Uint8Array) => void): () => void {
-  let stopped = false;
-  let unlisten = () => {};
-  listen<number[]>("microphone-level", ({ payload }) => onLevels(Uint8Array.from(payload))).then(
-    (stop) => (stopped ? stop() : (unlisten = stop)),
-    (failure: unknown) => console.error("Failed to listen to the microphone levels:", failure),
-  );
-  return () => {
-    stopped = true;
-    unlisten();
+export function microphoneLevels(
+  recordingId: number,
+): (onLevels: (levels: Uint8Array) => void) => () => void {
+  return (onLevels) => {
+    let stopped = false;
+    let unlisten = () => {};
+    listen<{ recordingId: number; levels: number[] }>("microphone-level", ({ payload }) => {
+      if (payload.recordingId === recordingId) onLevels(Uint8Array.from(payload.levels));
+    }).then(
+      (stop) => (stopped ? stop() : (unlisten = stop)),
+      (failure: unknown) => console.error("Failed to listen to the microphone levels:", failure),
+    );
+    return () => {
+      stopped = true;
+      unlisten();
+    };
   };
 }
