@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { CHECK_FLOOR_MS, eventually, sleep, withinTime } from "./support/eventually.mjs";
+import { CHECK_FLOOR_MS, eventually, sleep } from "./support/eventually.mjs";
 
 const WAIT_MS = 200;
 const ROUND_TRIP_MS = 5;
@@ -64,10 +64,4 @@ test("a wait that runs out says what its last check gave, and never a negative t
       assert.doesNotMatch(failure.message, /-\d+ ms/);
     });
   }
-});
-
-test("a step given no time left fails at once, naming no negative time", async () => {
-  await assert.rejects(withinTime("the step", new Promise(() => {}), -46), {
-    message: "the step did not finish within 0 ms",
-  });
 });

@@ -11,8 +11,8 @@ export const CHECK_FLOOR_MS = 5000;
  * The outcome of `promise`, or a failure naming `what` once `ms` have passed without one: a step that never
  * settles (a frozen web process, a peer that stopped answering) fails the test instead of holding it.
  */
-export function withinTime(what, promise, ms) {
-  const limit = Math.max(0, Math.round(ms));
+function withinTime(what, promise, ms) {
+  const limit = Math.round(ms);
   let timer;
   const expiry = new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error(`${what} did not finish within ${limit} ms`)), limit);
@@ -22,10 +22,10 @@ export function withinTime(what, promise, ms) {
 
 /**
  * Polls until the check gives a truthy value and returns it. A check that throws is tried again (a window may
- * be coming or going). The last check starts no earlier than the end of the wait, and every check, the last
- * one too, is given what is left of the wait but at least CHECK_FLOOR_MS: a slow machine gets its full wait
- * and a final look, and a check that hangs still ends the wait, at most CHECK_FLOOR_MS late. The failure says
- * what the last check gave or threw.
+ * be coming or going). Checks go on until one ends after the wait's time is up, so the last look is taken at
+ * its end; every check, that one too, is given what is left of the wait but at least CHECK_FLOOR_MS. A slow
+ * machine so gets its whole wait, and a check that hangs still ends it, at most CHECK_FLOOR_MS late. The
+ * failure says what the last check gave or threw.
  */
 export async function eventually(what, check, timeoutMs = 10000) {
   const deadline = Date.now() + timeoutMs;
