@@ -8,14 +8,12 @@ import { storedMessages } from "@test/conversationFixture";
 const SCROLL_DELAY_MS = 100;
 
 describe("SessionMessageList scrolling to its end", () => {
-  let scrolled: ReturnType<typeof vi.spyOn>;
   beforeEach(() => {
     vi.useFakeTimers();
-    scrolled = vi.spyOn(Element.prototype, "scrollIntoView").mockImplementation(() => {});
   });
   afterEach(() => {
     vi.useRealTimers();
-    scrolled.mockRestore();
+    vi.restoreAllMocks();
   });
 
   it.each([
@@ -26,6 +24,7 @@ describe("SessionMessageList scrolling to its end", () => {
     { name: "a question, then its answer", counts: [2, 3, 4], scrolls: 3 },
     { name: "emptied", counts: [2, 0], scrolls: 1 },
   ])("$name", ({ counts, scrolls }) => {
+    const scrolled = vi.spyOn(Element.prototype, "scrollIntoView").mockImplementation(() => {});
     const end = createRef<HTMLDivElement>();
     const list = (count: number) => (
       <SessionMessageList messages={storedMessages(count, "text")} messagesEndRef={end} />
