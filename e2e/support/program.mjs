@@ -6,7 +6,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-import { withinTime } from "./eventually.mjs";
+import { eventually } from "./eventually.mjs";
 import { startSessionKeyring } from "./keyring.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
@@ -31,27 +31,8 @@ const REQUEST_LIMIT_MS = 60000;
 const running = new Set();
 let abandoned = new AbortController();
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function retry(what, attempt, timeoutMs = 20000) {
-    const deadline = Date.now() + timeoutMs;
-    let failure;
-    while (Date.now() < deadline) {
-        try {
-            return await withinTime(
-                `an attempt at ${what}`,
-                Promise.resolve().then(attempt),
-                deadline - Date.now(),
-            );
-        } catch (error) {
-            failure = error;
-            await sleep(100);
-        }
-    }
-    throw new Error(
-        `${what} did not succeed within ${timeoutMs} ms: ${failure}`,
-    );
-}
+// How long a step waits for what it needs to appear: the WebDriver session, an element, a reloaded page.
+const APPEAR_LIMIT_MS = 20000;
 
 /** Ends what is left of a process group and waits until none of it runs any more. */
 async function endProcessGroup(leader) {
@@ -166,7 +147,7 @@ export class Program {
         running.add(program);
         if (!automation) return program;
         try {
-            program.session = await retry(
+            program.session = await eventually(
                 "a WebDriver session on the program",
                 async () => {
                     if (app.exitCode !== null)
@@ -178,6 +159,7 @@ export class Program {
                     });
                     return created.sessionId;
                 },
+                APPEAR_LIMIT_MS,
             );
         } catch (error) {
             await program.stop();
@@ -279,33 +261,40 @@ export class Program {
     // page replaces it, the old one still answers, with its own elements.
     async reload(selector) {
         await this.execute("window.__e2eBeforeReload = true; location.reload()");
-        await retry(`the reloaded page with ${selector}`, async () => {
-            const ready = await this.execute(
-                "return !window.__e2eBeforeReload && document.querySelector(arguments[0]) !== null",
-                [selector],
-            );
-            if (!ready) throw new Error("not reloaded yet");
-        });
+        await eventually(
+            `the reloaded page with ${selector}`,
+            () =>
+                this.execute(
+                    "return !window.__e2eBeforeReload && document.querySelector(arguments[0]) !== null",
+                    [selector],
+                ),
+            APPEAR_LIMIT_MS,
+        );
     }
 
     // The first element that the selector finds, waiting until there is one; `using` "xpath" for an XPath.
     async find(selector, using = "css selector") {
-        const found = await retry(`the element ${selector}`, () =>
-            this.command("POST", "/element", { using, value: selector }),
+        const found = await eventually(
+            `the element ${selector}`,
+            () => this.command("POST", "/element", { using, value: selector }),
+            APPEAR_LIMIT_MS,
         );
         return found[ELEMENT];
     }
 
     // The last element of this tag whose visible text is exactly `text`, waiting until there is one.
     async findByText(tag, text) {
-        const found = await retry(`a ${tag} reading "${text}"`, async () => {
-            const all = await this.command("POST", "/elements", {
-                using: "xpath",
-                value: `//${tag}[normalize-space(.)="${text}"]`,
-            });
-            if (all.length === 0) throw new Error("none yet");
-            return all.at(-1);
-        });
+        const found = await eventually(
+            `a ${tag} reading "${text}"`,
+            async () => {
+                const all = await this.command("POST", "/elements", {
+                    using: "xpath",
+                    value: `//${tag}[normalize-space(.)="${text}"]`,
+                });
+                return all.at(-1);
+            },
+            APPEAR_LIMIT_MS,
+        );
         return found[ELEMENT];
     }
 
@@ -313,17 +302,10 @@ export class Program {
         return this.command("POST", `/element/${element}/click`, {});
     }
 
-    async waitForText(element, timeoutMs = 10000) {
-        return retry(
+    waitForText(element, timeoutMs = 10000) {
+        return eventually(
             "a text in the element",
-            async () => {
-                const text = await this.command(
-                    "GET",
-                    `/element/${element}/text`,
-                );
-                if (!text) throw new Error("still empty");
-                return text;
-            },
+            () => this.command("GET", `/element/${element}/text`),
             timeoutMs,
         );
     }

@@ -15,7 +15,10 @@ interface SessionMessageListProps {
 
 /** A conversation as chat bubbles, the day written before the first message of each local day. */
 export function SessionMessageList({ messages, messagesEndRef }: SessionMessageListProps) {
+  // An empty list has no end worth showing: scrolling to it would move the page under the pointer just as it
+  // opens, and a click aimed at what was there would land on something else.
   useEffect(() => {
+    if (messages.length === 0) return;
     const scroll = setTimeout(
       () => messagesEndRef.current?.scrollIntoView({ behavior: "smooth" }),
       SCROLL_DELAY_MS,
