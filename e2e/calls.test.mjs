@@ -9,6 +9,7 @@ import { after, before, test } from "node:test";
 
 import { eventually } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
+import { storeConversation } from "./support/stored_conversation.mjs";
 import { findWindow, windowInfo } from "./support/x11.mjs";
 
 const CONVERSATION_ID = "conv_e2e_1";
@@ -75,35 +76,12 @@ before(async () => {
     // The driver starts on the overlay's view.
     assert.ok(await program.switchTo("dashboard"));
 
-    const now = Date.now();
-    await program.invoke("plugin:sql|load", { db: "sqlite:Talvero.db" });
-    await program.invoke("plugin:sql|batch", {
-        db: "sqlite:Talvero.db",
-        statements: [
-            {
-                query: "INSERT INTO conversations (id, title, created_at, updated_at) VALUES (?, ?, ?, ?)",
-                values: [CONVERSATION_ID, "E2E Pricing call", now, now],
-            },
-            {
-                query: "INSERT INTO messages (id, conversation_id, role, content, timestamp) VALUES (?, ?, ?, ?, ?)",
-                values: [
-                    "msg_1_user",
-                    CONVERSATION_ID,
-                    "user",
-                    "We spend days on manual reporting.",
-                    now,
-                ],
-            },
-            {
-                query: "INSERT INTO messages (id, conversation_id, role, content, timestamp) VALUES (?, ?, ?, ?, ?)",
-                values: [
-                    "msg_2_assistant",
-                    CONVERSATION_ID,
-                    "assistant",
-                    "Ask how many people build the reports.",
-                    now + 1,
-                ],
-            },
+    await storeConversation(program, {
+        id: CONVERSATION_ID,
+        title: "E2E Pricing call",
+        messages: [
+            { role: "user", content: "We spend days on manual reporting." },
+            { role: "assistant", content: "Ask how many people build the reports." },
         ],
     });
     const { port } = provider.address();

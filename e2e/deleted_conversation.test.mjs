@@ -4,8 +4,9 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import { eventually } from "./support/eventually.mjs";
-import { startChatProvider } from "./support/loopback_providers.mjs";
+import { chooseProviders, startChatProvider } from "./support/loopback_providers.mjs";
 import { Program } from "./support/program.mjs";
+import { storeConversation } from "./support/stored_conversation.mjs";
 
 const CONVERSATION_ID = "conv_e2e_deleted";
 const INPUT = 'input[placeholder^="I am your sales coach"]';
@@ -61,34 +62,14 @@ before(async () => {
     chat = await startChatProvider({ answer: () => ANSWER });
     program = await Program.start();
     // The driver starts on the overlay's view; both windows share one local storage.
-    await program.execute(
-        `localStorage.setItem("curl_custom_ai_providers", JSON.stringify([arguments[0]]));
-     localStorage.setItem("curl_selected_ai_provider", JSON.stringify({ provider: arguments[0].id, variables: { model: "m" } }));`,
-        [chat.template],
-    );
+    await chooseProviders(program, { chat: chat.template });
     await program.reload(INPUT);
 
     assert.ok(await program.switchTo("dashboard"));
-    const now = Date.now();
-    await program.invoke("plugin:sql|load", { db: "sqlite:Talvero.db" });
-    await program.invoke("plugin:sql|batch", {
-        db: "sqlite:Talvero.db",
-        statements: [
-            {
-                query: "INSERT INTO conversations (id, title, created_at, updated_at) VALUES (?, ?, ?, ?)",
-                values: [CONVERSATION_ID, "Call to delete", now, now],
-            },
-            ...["user", "assistant"].map((role, index) => ({
-                query: "INSERT INTO messages (id, conversation_id, role, content, timestamp) VALUES (?, ?, ?, ?, ?)",
-                values: [
-                    `msg_${index + 1}_${role}`,
-                    CONVERSATION_ID,
-                    role,
-                    `earlier words ${index + 1}`,
-                    now + index,
-                ],
-            })),
-        ],
+    await storeConversation(program, {
+        id: CONVERSATION_ID,
+        title: "Call to delete",
+        messages: ["user", "assistant"].map((role, index) => ({ role, content: `earlier words ${index + 1}` })),
     });
     await program.execute(`location.assign("/calls/view/${CONVERSATION_ID}")`);
     await eventually("the transcript", () =>

@@ -11,7 +11,7 @@ import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 
 import { eventually, sleep } from "./support/eventually.mjs";
-import { startChatProvider } from "./support/loopback_providers.mjs";
+import { chooseProviders, startChatProvider } from "./support/loopback_providers.mjs";
 import { Program } from "./support/program.mjs";
 import { findWindow, windowInfo } from "./support/x11.mjs";
 
@@ -88,11 +88,7 @@ before(async () => {
   overlay = await eventually("the overlay window", () => findWindow(OVERLAY_TITLE));
 
   // A provider of the user's own on loopback, chosen, then the page read again as a new start would.
-  await program.execute(
-    `localStorage.setItem("curl_custom_ai_providers", JSON.stringify([arguments[0]]));
-  localStorage.setItem("curl_selected_ai_provider", JSON.stringify({ provider: arguments[0].id, variables: { model: "m" } }));`,
-    [chat.template],
-  );
+  await chooseProviders(program, { chat: chat.template });
   await program.reload(INPUT);
   await eventually("the shortcuts registered", () => program.invoke("check_shortcuts_registered"));
 });

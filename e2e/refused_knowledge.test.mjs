@@ -9,7 +9,7 @@ import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 
 import { eventually } from "./support/eventually.mjs";
-import { startChatProvider } from "./support/loopback_providers.mjs";
+import { chooseProviders, startChatProvider } from "./support/loopback_providers.mjs";
 import { Program } from "./support/program.mjs";
 
 const run = promisify(execFile);
@@ -59,11 +59,7 @@ before(async () => {
         },
     });
     program = await Program.start();
-    await program.execute(
-        `localStorage.setItem("curl_custom_ai_providers", JSON.stringify([arguments[0]]));
-  localStorage.setItem("curl_selected_ai_provider", JSON.stringify({ provider: arguments[0].id, variables: { model: "m" } }));`,
-        [chat.template],
-    );
+    await chooseProviders(program, { chat: chat.template });
     await program.reload(INPUT);
     const url = `http://127.0.0.1:${site.address().port}/pricing`;
     await database(

@@ -93,17 +93,20 @@ export function salesAnswerPieces(response, signals) {
 }
 
 /**
- * Stores both providers as the user's chosen ones, with a voice-activity setting, in the local storage of the
- * program's windows (one origin, so one store); the windows read them when they load.
+ * Stores the providers as the user's chosen ones (the speech provider and the voice-activity setting when
+ * given) in the local storage of the program's windows (one origin, so one store); the windows read them when
+ * they load.
  */
 export function chooseProviders(program, { speech, chat, vadConfig }) {
   return program.execute(
     `const [speech, chat, vad] = arguments;
-     localStorage.setItem("curl_custom_speech_providers", JSON.stringify([speech]));
-     localStorage.setItem("curl_selected_stt_provider", JSON.stringify({ provider: speech.id, variables: {} }));
+     if (speech) {
+       localStorage.setItem("curl_custom_speech_providers", JSON.stringify([speech]));
+       localStorage.setItem("curl_selected_stt_provider", JSON.stringify({ provider: speech.id, variables: {} }));
+     }
      localStorage.setItem("curl_custom_ai_providers", JSON.stringify([chat]));
      localStorage.setItem("curl_selected_ai_provider", JSON.stringify({ provider: chat.id, variables: { model: "m" } }));
      if (vad) localStorage.setItem("vad_config", JSON.stringify(vad));`,
-    [speech, chat, vadConfig ?? null],
+    [speech ?? null, chat, vadConfig ?? null],
   );
 }

@@ -66,14 +66,7 @@ int quit_while_a_page_listens(const std::shared_ptr<framework::MemoryWindowSyste
     });
     framework::Context context;
     context.identifier = "com.talvero.exit-test";
-    for (const char* label : {"main", "dashboard"}) {
-        framework::WindowConfig window;
-        window.label = label;
-        context.windows.push_back(window);
-    }
-    Result<int> code =
-        builder.run(std::move(context), {std::make_shared<framework::HeadlessEventLoop>(), windows});
-    return code.ok() ? *code : -1;
+    return run_headless(builder, std::move(context), {"main", "dashboard"}, windows);
 }
 
 TEST(ExitApp, WaitsForThePageStoringItsWorkToStopListening) {

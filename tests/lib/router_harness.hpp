@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,21 @@
 #include "shortcuts/registered_shortcuts.hpp"
 
 namespace talvero::lib {
+
+// Runs the built program headless on the in-memory windows with these labels; answers the loop's exit code,
+// -1 when it could not start.
+inline int run_headless(framework::Builder& builder, framework::Context context,
+                        std::initializer_list<const char*> labels,
+                        const std::shared_ptr<framework::MemoryWindowSystem>& windows) {
+    for (const char* label : labels) {
+        framework::WindowConfig window;
+        window.label = label;
+        context.windows.push_back(window);
+    }
+    Result<int> code =
+        builder.run(std::move(context), {std::make_shared<framework::HeadlessEventLoop>(), windows});
+    return code.ok() ? *code : -1;
+}
 
 // The answer of one call, filled from whichever thread replies.
 class PendingReply {
@@ -75,14 +91,7 @@ public:
         context.identifier = "com.talvero.router-test";
         context.product_name = "Talvero";
         context.version = "0.1.9";
-        for (const char* label : {"main", "dashboard", "capture-overlay-0"}) {
-            framework::WindowConfig window;
-            window.label = label;
-            context.windows.push_back(window);
-        }
-        Result<int> code =
-            builder.run(std::move(context), {std::make_shared<framework::HeadlessEventLoop>(), windows});
-        return code.ok() ? *code : -1;
+        return run_headless(builder, std::move(context), {"main", "dashboard", "capture-overlay-0"}, windows);
     }
 
     // Sends a call from the window's page without waiting for its answer.

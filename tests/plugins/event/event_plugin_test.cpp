@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/event/event_plugin_app.hpp"
 #include "plugins/plugin_app.hpp"
 
 namespace talvero::framework {
@@ -16,11 +17,7 @@ namespace {
 
 using talvero::testing::PluginApp;
 
-std::vector<std::unique_ptr<Plugin>> event_plugin() {
-    std::vector<std::unique_ptr<Plugin>> list;
-    list.push_back(std::make_unique<EventPlugin>());
-    return list;
-}
+using talvero::testing::event_plugin;
 
 TEST(EventPlugin, CountsEachWindowsListenersOfAnEvent) {
     PluginApp app{event_plugin(), talvero::testing::program_authority()};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/event_plugin.hpp"
+#include "plugins/event/event_plugin_app.hpp"
 #include "plugins/plugin_app.hpp"
 
 namespace talvero::framework {
@@ -13,11 +14,7 @@ namespace {
 
 using talvero::testing::PluginApp;
 
-std::vector<std::unique_ptr<Plugin>> event_plugin() {
-    std::vector<std::unique_ptr<Plugin>> list;
-    list.push_back(std::make_unique<EventPlugin>());
-    return list;
-}
+using talvero::testing::event_plugin;
 
 Json listen(PluginApp& app, const std::string& event) {
     return app.call("plugin:event|listen", {{"event", event}});
