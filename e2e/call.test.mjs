@@ -89,7 +89,7 @@ const pageText = () => program.execute("return document.body.innerText").catch((
 // Under load a turn (transcription, context, answer) and a page load may take a while.
 const PATIENCE_MS = 20000;
 const database = (query) =>
-  run("sqlite3", ["-json", join(program.home, "config", "com.brennic.Talvero", "Talvero.db"), query]).then(
+  run("sqlite3", ["-cmd", ".timeout 10000", "-json", join(program.home, "config", "com.brennic.Talvero", "Talvero.db"), query]).then(
     ({ stdout }) => JSON.parse(stdout || "[]"),
   );
 

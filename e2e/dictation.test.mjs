@@ -224,6 +224,8 @@ test("a dictated question reaches the speech provider as speech, and its answer 
         const rows = execFileSync(
             "sqlite3",
             [
+                "-cmd",
+                ".timeout 10000",
                 database,
                 "SELECT role, content FROM messages WHERE conversation_id = 'ai_employee' ORDER BY timestamp",
             ],

@@ -52,9 +52,10 @@ function typeInto(element, text) {
   return program.command("POST", `/element/${element}/value`, { text });
 }
 
+// The program may be storing a turn: the tool waits for its lock rather than fail.
 function database(query) {
   const file = join(program.home, "config", "com.brennic.Talvero", "Talvero.db");
-  return run("sqlite3", ["-json", file, query]).then(({ stdout }) => JSON.parse(stdout || "[]"));
+  return run("sqlite3", ["-cmd", ".timeout 10000", "-json", file, query]).then(({ stdout }) => JSON.parse(stdout || "[]"));
 }
 
 /** Waits for the whole answer in the popover, then for the field to take the next question. */

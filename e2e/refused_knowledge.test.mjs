@@ -34,7 +34,7 @@ function database(query) {
         "com.brennic.Talvero",
         "Talvero.db",
     );
-    return run("sqlite3", [file, query]);
+    return run("sqlite3", ["-cmd", ".timeout 10000", file, query]);
 }
 
 before(async () => {

@@ -11,7 +11,7 @@ export const CHECK_FLOOR_MS = 5000;
  * The outcome of `promise`, or a failure naming `what` once `ms` have passed without one: a step that never
  * settles (a frozen web process, a peer that stopped answering) fails the test instead of holding it.
  */
-function withinTime(what, promise, ms) {
+export function withinTime(what, promise, ms) {
   const limit = Math.round(ms);
   let timer;
   const expiry = new Promise((_, reject) => {
