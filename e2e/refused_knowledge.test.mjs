@@ -47,15 +47,13 @@ before(async () => {
     });
     await new Promise((resolve) => site.listen(0, "127.0.0.1", resolve));
     // The routing request picks the source for every question; every other request is answered with the
-    // number of the question it was asked for.
+    // number of the newest question it holds, wherever among its messages that question stands.
     chat = await startChatProvider({
         answer: ({ messages }) => {
             if (messages[0].content.startsWith(ROUTING_PROMPT))
                 return [JSON.stringify([SOURCE_ID])];
-            const turn =
-                /question (\d+)/.exec(JSON.stringify(messages.at(-1)))?.[1] ??
-                "none";
-            return [`Answer `, `${turn}.`];
+            const asked = [...JSON.stringify(messages).matchAll(/question (\d+)/g)].map(([, turn]) => Number(turn));
+            return [`Answer `, `${asked.length > 0 ? Math.max(...asked) : "none"}.`];
         },
     });
     program = await Program.start();
