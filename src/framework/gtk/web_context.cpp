@@ -82,7 +82,9 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const fs::path& data_dir,
     // Composited rendering keeps GL surfaces and layer trees that a machine without a GPU renders in
     // software anyway: the shared web process idled at 137-141 MiB of anonymous memory with it ("on demand"
     // measured the same, 134-144) and at 51 MiB without it. The overlay keeps its 32-bit visual, its clear
-    // page and its animations (the GTK desktop tests check them).
+    // page and its animations (the GTK desktop tests check them), with one flaw: without compositing WebKit
+    // lays each update over the view's last picture, so where a see-through part of a page changes, the old
+    // pixels stay under the new ones until WebKit next paints the whole view.
     // It is also the cheaper one during a call: the overlay's page enters compositing there, and compositing
     // through Mesa's software rasteriser took a quiet call from about 250-570 to 1250-1900 ms of CPU a
     // second and slowed every leg of the call's road ("on demand", or "always" with Skia painting on the

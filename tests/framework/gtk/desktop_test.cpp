@@ -449,7 +449,9 @@ TEST_F(Desktop, AskingForTheSizeAWindowHasLaysNothingOut) {
 
 // The overlay's look rests on a 32-bit window under a page without a background, whatever the web views'
 // rendering settings: where the page draws nothing the window stays see-through, and an animation keeps
-// moving what it draws.
+// moving what it draws. The animation is followed by the box's leading edge: WebKit's painting without
+// compositing lays each update over the view's last picture, so in a see-through view the pixels the box
+// has left stay red until WebKit next paints the whole view.
 TEST_F(Desktop, ATransparentWindowIs32BitClearWhereThePageDrawsNothingAndAnimates) {
     auto config = page_window("main", 100);
     config.url = "transparent.html";
@@ -458,8 +460,8 @@ TEST_F(Desktop, ATransparentWindowIs32BitClearWhereThePageDrawsNothingAndAnimate
     ASSERT_TRUE(windows().create(config));
     ASSERT_TRUE(pump_until([&] { return host.reports("loaded").size() == 1; }));
     // The page's box: red, 40 pixels high at the top, sliding to the right and back.
-    const auto box_left = [](const XWindowImage& image) -> std::optional<int> {
-        for (int x = 0; x < image.width; ++x) {
+    const auto box_right = [](const XWindowImage& image) -> std::optional<int> {
+        for (int x = image.width - 1; x >= 0; --x) {
             if ((image.at(x, 20) & 0xffffff) == 0xff0000) return x;
         }
         return std::nullopt;
@@ -472,23 +474,23 @@ TEST_F(Desktop, ATransparentWindowIs32BitClearWhereThePageDrawsNothingAndAnimate
     std::optional<XWindowImage> first;
     ASSERT_TRUE(pump_until([&] {
         first = image_after_a_while();
-        return first && box_left(*first);
+        return first && box_right(*first);
     })) << "the box is never drawn";
     ASSERT_EQ(first->depth, 32);
-    EXPECT_EQ(first->at(*box_left(*first), 20) >> 24, 0xffu) << "the box is not opaque";
+    EXPECT_EQ(first->at(*box_right(*first), 20) >> 24, 0xffu) << "the box is not opaque";
     for (const int y : {50, 99}) {
         for (int x = 0; x < first->width; ++x)
             ASSERT_EQ(first->at(x, y) >> 24, 0u) << "an opaque pixel at " << x << ", " << y;
     }
-    const int started_at = *box_left(*first);
+    const int started_at = *box_right(*first);
     EXPECT_TRUE(pump_until(
         [&] {
             const auto later = image_after_a_while();
-            const auto left = later ? box_left(*later) : std::nullopt;
-            return left && *left != started_at;
+            const auto edge = later ? box_right(*later) : std::nullopt;
+            return edge && *edge != started_at;
         },
         5s))
-        << "the box stays at " << started_at;
+        << "the box's edge stays at " << started_at;
 }
 
 TEST_F(Desktop, DownloadsLandWholeInTheDownloadsFolderAndNeverReplaceAFile) {
