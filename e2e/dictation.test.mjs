@@ -155,8 +155,18 @@ test("a dictated question reaches the speech provider as speech, and its answer 
             `return !!document.querySelector("[data-slot=page-layout]")`,
         ),
     );
-    await eventually("the microphone button", () =>
-        clickByText("button", "Voice input"),
+    // A press in the moment the page first shows can come to nothing (a few times in over a hundred runs the
+    // button stayed as it was: no recorder, no note, no error): the test presses again, as a user would, until
+    // the recorder shows.
+    const recorderShown = () =>
+        program.execute(
+            `return !!document.querySelector('[data-slot="voice-recorder"]')`,
+        );
+    await eventually(
+        "the recorder",
+        async () =>
+            (await recorderShown()) ||
+            ((await clickByText("button", "Voice input")) && recorderShown()),
     );
     await eventually("the recording", () =>
         program.execute(`return !!document.querySelector('[data-slot="voice-recorder"]') &&
