@@ -32,6 +32,10 @@ struct RidArgs {
     static constexpr auto fields() { return std::tuple{field("rid", &RidArgs::rid)}; }
 };
 
+std::string unknown_request(std::uint32_t rid) {
+    return "resource id " + std::to_string(rid) + " is invalid";
+}
+
 Json head_json(const ResponseHead& head, std::uint32_t rid) {
     Json headers = Json::array();
     for (const auto& [name, value] : head.headers) headers.push_back(Json::array({name, value}));
@@ -143,7 +147,7 @@ std::optional<std::pair<HttpPlugin::RequestKey, std::shared_ptr<Transfer>>> Http
     std::lock_guard lock(mutex_);
     auto found = requests_.find(key);
     if (found == requests_.end()) {
-        call.call.reply.reject("resource id " + std::to_string(args->rid) + " is invalid");
+        call.call.reply.reject(unknown_request(args->rid));
         return std::nullopt;
     }
     ++found->second.waiting;
@@ -211,8 +215,7 @@ void HttpPlugin::fetch_cancel(framework::PluginCall& call) {
         {
             std::lock_guard lock(mutex_);
             auto found = requests_.find(key);
-            if (found == requests_.end())
-                return error("resource id " + std::to_string(args.rid) + " is invalid");
+            if (found == requests_.end()) return error(unknown_request(args.rid));
             found->second.cancelled = true;
             transfer = found->second.transfer;
             unread = found->second.waiting == 0;

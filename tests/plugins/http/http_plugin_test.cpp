@@ -65,6 +65,16 @@ std::string text_of(const Json& piece) {
 
 const Json kBodyDone = PluginApp::resolved({{"data", ""}, {"done", true}});
 
+// What a call naming a request the host does not know (any more) gets.
+Json unknown_request(std::uint32_t rid) {
+    return PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid");
+}
+
+// What a request past the window's bound gets.
+const Json kTooManyRequests =
+    PluginApp::rejected("Too many requests open in this window (at most " +
+                        std::to_string(HttpPlugin::kMaxRequestsPerWindow) + "); finish or cancel one first");
+
 class HttpPluginApp : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -170,6 +180,17 @@ protected:
     }
     Json read_body(std::uint32_t rid) { return app.call("plugin:http|fetch_read_body", {{"rid", rid}}); }
 
+    // Opens as many requests of a stream in the main window as it may hold; answers their ids.
+    std::vector<std::uint32_t> fill_the_window() {
+        std::vector<std::uint32_t> open;
+        for (std::size_t n = 0; n < HttpPlugin::kMaxRequestsPerWindow; ++n) {
+            Json args = config("GET", url("/stream"));
+            open.push_back(rid_of(args));
+            EXPECT_EQ(app.call("plugin:http|fetch", std::move(args)), PluginApp::resolved(nullptr)) << n;
+        }
+        return open;
+    }
+
     httplib::Server server;
     std::thread listener;
     int port = 0;
@@ -208,7 +229,7 @@ TEST_F(HttpPluginApp, StreamsTheBodyPieceByPieceAsTheServerSendsIt) {
     if (last["resolved"]["done"] == false) {
         EXPECT_EQ(read_body(rid), kBodyDone);
     }
-    EXPECT_EQ(read_body(rid), PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"));
+    EXPECT_EQ(read_body(rid), unknown_request(rid));
 }
 
 TEST_F(HttpPluginApp, SendsMethodHeadersAndBodyAndFollowsRedirects) {
@@ -336,8 +357,7 @@ TEST_F(HttpPluginApp, TheRequestLeavesWithFetchAndACancelBeforeTheSendFailsIt) {
     const auto cancelled = rid_of(cancelled_args);
     (void)app.call("plugin:http|fetch", std::move(cancelled_args));
     EXPECT_EQ(app.call("plugin:http|fetch_cancel", {{"rid", cancelled}}), PluginApp::resolved(nullptr));
-    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", cancelled}}),
-              PluginApp::rejected("resource id " + std::to_string(cancelled) + " is invalid"));
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", cancelled}}), unknown_request(cancelled));
 }
 
 // The page picks the ids; each window has its own, and an id still in use is refused.
@@ -400,8 +420,7 @@ TEST_F(HttpPluginApp, RefusesUnsafeHeadersOtherSchemesAndOtherWindows) {
     }
     EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted")), "capture-overlay-0"),
               PluginApp::rejected("Command plugin:http|fetch not allowed by ACL"));
-    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", 999}}),
-              PluginApp::rejected("resource id 999 is invalid"));
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", 999}}), unknown_request(999));
     EXPECT_EQ(requests, 0);
 }
 
@@ -589,16 +608,8 @@ TEST_F(HttpPluginApp, BehindAProxyEachRedirectIsClassedByItsOwnHostBeforeItIsReq
 }
 
 TEST_F(HttpPluginApp, AWindowHoldsABoundedNumberOfRequestsOpen) {
-    std::vector<std::uint32_t> open;
-    for (std::size_t n = 0; n < HttpPlugin::kMaxRequestsPerWindow; ++n) {
-        Json args = config("GET", url("/stream"));
-        open.push_back(rid_of(args));
-        ASSERT_EQ(app.call("plugin:http|fetch", std::move(args)), PluginApp::resolved(nullptr)) << n;
-    }
-    const Json too_many = PluginApp::rejected("Too many requests open in this window (at most " +
-                                              std::to_string(HttpPlugin::kMaxRequestsPerWindow) +
-                                              "); finish or cancel one first");
-    EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted"))), too_many);
+    const std::vector<std::uint32_t> open = fill_the_window();
+    EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted"))), kTooManyRequests);
     // Another window has its own bound, and a dropped request makes room again.
     EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted")), "dashboard"),
               PluginApp::resolved(nullptr));
@@ -643,9 +654,7 @@ TEST_F(HttpPluginApp, RequestsNothingCanReadAnyMoreGiveTheirSlotsBack) {
             Json first = read_body(rid);
             ASSERT_EQ(first["resolved"]["done"], false) << each.name << " " << round << first;
             each.leave(rid);
-            EXPECT_EQ(read_body(rid),
-                      PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"))
-                << each.name;
+            EXPECT_EQ(read_body(rid), unknown_request(rid)) << each.name;
         }
         auto [rid, head] = send(config("GET", url("/counted")));
         EXPECT_EQ(head["resolved"]["status"], 200) << each.name << head;
@@ -656,26 +665,18 @@ TEST_F(HttpPluginApp, RequestsNothingCanReadAnyMoreGiveTheirSlotsBack) {
 // A page that reloads (or whose window closes) leaves its requests to nobody: they all go with it, the ones
 // still waiting for a piece too, and the page after it starts with the whole bound.
 TEST_F(HttpPluginApp, AReplacedPagesRequestsGoWithIt) {
-    std::vector<std::uint32_t> open;
-    for (std::size_t n = 0; n < HttpPlugin::kMaxRequestsPerWindow; ++n) {
-        Json args = config("GET", url("/stream"));
-        open.push_back(rid_of(args));
-        ASSERT_EQ(app.call("plugin:http|fetch", std::move(args)), PluginApp::resolved(nullptr)) << n;
-    }
+    const std::vector<std::uint32_t> open = fill_the_window();
     EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", open[0]}})["resolved"]["status"], 200);
     EXPECT_EQ(text_of(read_body(open[0])["resolved"]), "data: piece 1\n\n");
     auto waiting = app.send("plugin:http|fetch_read_body", {{"rid", open[0]}});
-    EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted")))["rejected"],
-              "Too many requests open in this window (at most " +
-                  std::to_string(HttpPlugin::kMaxRequestsPerWindow) + "); finish or cancel one first");
+    EXPECT_EQ(app.call("plugin:http|fetch", config("GET", url("/counted"))), kTooManyRequests);
 
     app.replace_page("main");
     EXPECT_EQ(waiting.get(), PluginApp::rejected("Request cancelled"));
     // Frees the server's threads, which the streams held, for the request below.
     for (int step = 0; step < 3; ++step) gate.open();
     for (std::uint32_t rid : open) {
-        EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}),
-                  PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"));
+        EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}), unknown_request(rid));
     }
     // The page after it may use the same ids again.
     Json again = config("GET", url("/counted"));
@@ -689,8 +690,7 @@ TEST_F(HttpPluginApp, AServerThatIsNotThereFailsTheSend) {
     auto [rid, outcome] = send(config("GET", refusing.base_url() + "/"));
     ASSERT_TRUE(outcome.contains("rejected")) << outcome;
     EXPECT_NE(outcome["rejected"].get<std::string>().find("onnect"), std::string::npos) << outcome;
-    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}),
-              PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid"));
+    EXPECT_EQ(app.call("plugin:http|fetch_send", {{"rid", rid}}), unknown_request(rid));
 }
 
 }  // namespace
