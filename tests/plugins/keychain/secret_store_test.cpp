@@ -188,14 +188,20 @@ TEST(KeyringSecretStore, RewritingTheOldFileMakesNoneOfItsSecretsNewer) {
             KeyringSecretStore failing(
                 [&] { return std::make_unique<LookupFailing>(connect_secret_service(kIdentifier), key); },
                 file);
+            ::testing::internal::CaptureStderr();
             EXPECT_EQ(failing.get(other).value(), "X") << c.name;
+            const std::string log = ::testing::internal::GetCapturedStderr();
+            EXPECT_NE(log.find("The secret " + key + " stays in the old secrets file for now: "),
+                      std::string::npos)
+                << log;
+            EXPECT_EQ(log.find("OLD"), std::string::npos) << log;
             EXPECT_EQ(service->get(key).value(), "NEW") << c.name;
         }
         EXPECT_EQ(read_text(file), (Json{{key, "OLD"}}.dump())) << c.name;
 
         auto store = open_secret_store(kIdentifier, data_directory);
-        EXPECT_EQ(store->get(key).value(), c.kept) << c.name;
-        EXPECT_EQ(service->get(key).value(), c.kept) << c.name;
+        EXPECT_EQ(store->get(key).value(), std::string(c.kept)) << c.name;
+        EXPECT_EQ(service->get(key).value(), std::string(c.kept)) << c.name;
         EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
     }
 }
