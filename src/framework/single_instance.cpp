@@ -52,6 +52,23 @@ Result<SocketAddress> socket_address(const std::filesystem::path& folder) {
     return result;
 }
 
+// A new socket, which does not block, and the address of the one in `folder`: a connect() that blocks waits
+// for as long as the holder's backlog is full.
+struct FolderSocket {
+    SocketAddress address;
+    FileDescriptor socket;
+    std::string path;
+};
+
+Result<FolderSocket> open_folder_socket(const std::filesystem::path& folder) {
+    auto address = socket_address(folder);
+    if (!address) return error(address.error());
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (socket.get() < 0) return error(system_error("Failed to open a socket"));
+    return FolderSocket{std::move(*address), std::move(socket),
+                        (folder / SingleInstance::kSocketName).string()};
+}
+
 bool peer_is_this_user(int socket) {
     ucred peer{};
     socklen_t size = sizeof(peer);
@@ -76,31 +93,28 @@ enum class Asked { came_forward, no_answer, not_listening };
 
 // Connects to the holder's socket and waits until `deadline` for its answer. Not listening when nothing is
 // bound there (the holder is still starting, has just ended, or runs without a socket); no answer when the
-// holder closes without answering, or takes no more requests: a Unix socket's connect waits for as long as
-// the holder's backlog is full unless it does not block, and then it fails at once.
+// holder closes without answering, or its backlog is full (it takes no requests).
 Result<Asked> ask_holder(const std::filesystem::path& folder, Clock::time_point deadline) {
-    auto address = socket_address(folder);
-    if (!address) return error(address.error());
-    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (socket.get() < 0) return error(system_error("Failed to open a socket"));
-    const std::string path = (folder / SingleInstance::kSocketName).string();
-    if (::connect(socket.get(), address->get(), SocketAddress::size()) != 0) {
+    auto opened = open_folder_socket(folder);
+    if (!opened) return error(opened.error());
+    const int socket = opened->socket.get();
+    if (::connect(socket, opened->address.get(), SocketAddress::size()) != 0) {
         if (errno == ENOENT || errno == ECONNREFUSED) return Asked::not_listening;
         if (errno == EAGAIN) return Asked::no_answer;
-        return error(system_error("Failed to reach the running program through " + path));
+        return error(system_error("Failed to reach the running program through " + opened->path));
     }
-    if (!peer_is_this_user(socket.get())) {
-        return error("The program listening on " + path + " belongs to another user");
+    if (!peer_is_this_user(socket)) {
+        return error("The program listening on " + opened->path + " belongs to another user");
     }
     std::string answer;
     while (answer.size() < kAnswer.size()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd readable{socket.get(), POLLIN, 0};
+        pollfd readable{socket, POLLIN, 0};
         const int ready = ::poll(&readable, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return Asked::no_answer;
         char chunk[16];
-        const ssize_t got = ::read(socket.get(), chunk, sizeof(chunk));
+        const ssize_t got = ::read(socket, chunk, sizeof(chunk));
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) return Asked::no_answer;
         answer.append(chunk, static_cast<std::size_t>(got));
@@ -113,16 +127,15 @@ Result<FileDescriptor> listen_in(const std::filesystem::path& folder) {
     if (auto cleared = clear_socket_path(folder / SingleInstance::kSocketName); !cleared) {
         return error(cleared.error());
     }
-    auto address = socket_address(folder);
-    if (!address) return error(address.error());
-    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (socket.get() < 0) return error(system_error("Failed to open a socket"));
-    const std::string socket_path = (folder / SingleInstance::kSocketName).string();
-    if (::bind(socket.get(), address->get(), SocketAddress::size()) != 0) {
-        return error(system_error("Failed to create " + socket_path));
+    auto opened = open_folder_socket(folder);
+    if (!opened) return error(opened.error());
+    if (::bind(opened->socket.get(), opened->address.get(), SocketAddress::size()) != 0) {
+        return error(system_error("Failed to create " + opened->path));
     }
-    if (::listen(socket.get(), 16) != 0) return error(system_error("Failed to listen on " + socket_path));
-    return socket;
+    if (::listen(opened->socket.get(), 16) != 0) {
+        return error(system_error("Failed to listen on " + opened->path));
+    }
+    return std::move(opened->socket);
 }
 
 // The lock file holds why its holder has no socket, or nothing: a later start that finds no socket then

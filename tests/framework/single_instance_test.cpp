@@ -41,6 +41,16 @@ std::string no_answer(const std::filesystem::path& folder, const std::string& mi
            milliseconds + " ms; it may have stopped responding: end it, then start again";
 }
 
+// A later start that the holder answers: it hands over and does not run.
+void expect_handed_over(SingleInstance& holder, const std::filesystem::path& folder) {
+    auto later = std::async(std::launch::async, [&] { return claim_or_hand_over(folder, 10s); });
+    ASSERT_TRUE(request_waiting(holder));
+    EXPECT_TRUE(holder.take_request());
+    auto outcome = later.get();
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_FALSE(*outcome);
+}
+
 // A socket file as a holder that was killed leaves it: bound, then never closed by its owner's exit code.
 void leave_socket_file(const std::filesystem::path& path) {
     const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -71,12 +81,7 @@ TEST(SingleInstance, ALaterStartIsAnsweredByTheHolderAndDoesNotRun) {
     testing::TempDirectory home;
     auto holder = claimed(home.path());
     ASSERT_TRUE(holder);
-    auto later = std::async(std::launch::async, [&] { return claim_or_hand_over(home.path(), 10s); });
-    ASSERT_TRUE(request_waiting(*holder));
-    EXPECT_TRUE(holder->take_request());
-    auto outcome = later.get();
-    ASSERT_TRUE(outcome) << outcome.error();
-    EXPECT_FALSE(*outcome);
+    expect_handed_over(*holder, home.path());
     EXPECT_FALSE(holder->take_request());  // nothing else waits
 }
 
@@ -148,10 +153,7 @@ TEST(SingleInstance, AHolderKilledOutrightStopsNoLaterStart) {
     auto outcome = claim_or_hand_over(home.path(), 10s);
     ASSERT_TRUE(outcome) << outcome.error();
     ASSERT_TRUE(*outcome);
-    auto later = std::async(std::launch::async, [&] { return claim_or_hand_over(home.path(), 10s); });
-    ASSERT_TRUE(request_waiting(**outcome));
-    EXPECT_TRUE((*outcome)->take_request());
-    EXPECT_TRUE(later.get().ok());
+    expect_handed_over(**outcome, home.path());
 }
 
 TEST(SingleInstance, ReplacesAStaleSocketFile) {
@@ -188,12 +190,7 @@ TEST(SingleInstance, AFolderWithoutASocketStillRunsOneProgramAndALaterStartSaysW
     std::filesystem::remove(in_the_way);
     auto next = claimed(home.path());
     ASSERT_TRUE(next);
-    auto asking = std::async(std::launch::async, [&] { return claim_or_hand_over(home.path(), 10s); });
-    ASSERT_TRUE(request_waiting(*next));
-    EXPECT_TRUE(next->take_request());
-    auto outcome = asking.get();
-    ASSERT_TRUE(outcome) << outcome.error();
-    EXPECT_FALSE(*outcome);
+    expect_handed_over(*next, home.path());
     EXPECT_EQ(testing::read_text(home.path() / "instance.lock"), "");
 }
 
@@ -202,12 +199,7 @@ TEST(SingleInstance, WorksInAFolderWhosePathIsTooLongForASocketAddress) {
     const auto folder = home.path() / std::string(120, 'f');
     auto holder = claimed(folder);
     ASSERT_TRUE(holder);
-    auto later = std::async(std::launch::async, [&] { return claim_or_hand_over(folder, 10s); });
-    ASSERT_TRUE(request_waiting(*holder));
-    EXPECT_TRUE(holder->take_request());
-    auto outcome = later.get();
-    ASSERT_TRUE(outcome) << outcome.error();
-    EXPECT_FALSE(*outcome);
+    expect_handed_over(*holder, folder);
     EXPECT_TRUE(std::filesystem::is_socket(folder / "instance.socket"));
 }
 
