@@ -687,10 +687,10 @@ describe("a switch of mode during a call", () => {
   );
 });
 
-describe("the call's capture commands while the host's stop takes half a second", () => {
-  const AUTO = { ...DEFAULT_VAD_CONFIG, enabled: true };
-  const MANUAL = { ...DEFAULT_VAD_CONFIG, enabled: false };
+const AUTO = { ...DEFAULT_VAD_CONFIG, enabled: true };
+const MANUAL = { ...DEFAULT_VAD_CONFIG, enabled: false };
 
+describe("the call's capture commands while the host's stop takes half a second", () => {
   /**
    * The host's one capture slot as the host keeps it: a stop frees it at once, then reports "capture-stopped"
    * and answers half a second later; a start while a capture runs is refused.
@@ -808,8 +808,6 @@ describe("the call's capture commands while the host's stop takes half a second"
 });
 
 describe("the status line's Listening...", () => {
-  const AUTO = { ...DEFAULT_VAD_CONFIG, enabled: true };
-  const MANUAL = { ...DEFAULT_VAD_CONFIG, enabled: false };
   const startRecording = async (result: Rendered) => {
     await act(() => result.current.startContinuousRecording());
     act(() => host().emit("continuous-recording-start", 180));
