@@ -31,8 +31,10 @@ let chat;
 let overlay;
 
 const pageValue = (expression) => program.execute(`return ${expression}`);
+const typeIntoField = async (text) =>
+  program.command("POST", `/element/${await program.find(INPUT)}/value`, { text });
 
-/** The answer in a hundred pieces for the question asked piece by piece; in one piece for any other request. */
+/** The answer in a hundred pieces for the question asked piece by piece, else in one piece. */
 function pieces(body) {
   if (!JSON.stringify(body.messages.at(-1)).includes(PIECE_BY_PIECE)) return [ANSWER];
   const size = Math.ceil(ANSWER.length / PIECES);
@@ -53,14 +55,18 @@ async function pixelsOf(box) {
 
 /** Asks the question, waits for the whole answer painted in its panel, and gives the answer area's pixels. */
 async function answeredArea(question) {
-  await program.command("POST", `/element/${await program.find(INPUT)}/value`, { text: question + KEYS.enter });
+  await typeIntoField(question + KEYS.enter);
   await eventually("the whole answer shown", () =>
     pageValue(`document.getElementById("popover-content")?.textContent.includes(${JSON.stringify(ANSWER)})`),
   );
   // The field takes the next question once the stream has ended.
-  await eventually("the answer finished", () => pageValue(`!document.querySelector(${JSON.stringify(INPUT)}).disabled`));
+  await eventually("the answer finished", () =>
+    pageValue(`!document.querySelector(${JSON.stringify(INPUT)}).disabled`),
+  );
   await eventually("the panel laid out under the field, its opening over", async () => {
-    const rect = await pageValue(`document.getElementById("popover-content").getBoundingClientRect().toJSON()`);
+    const rect = await pageValue(
+      `document.getElementById("popover-content").getBoundingClientRect().toJSON()`,
+    );
     return rect.top >= 54 && rect.bottom <= 600 && rect.height > 300;
   });
   // The part of the panel the answer streams into, where its repaints fall.
@@ -81,7 +87,7 @@ async function answeredArea(question) {
     previous = now;
     return same && now;
   });
-  await program.command("POST", `/element/${await program.find(INPUT)}/value`, { text: KEYS.escape });
+  await typeIntoField(KEYS.escape);
   await eventually("the window collapsed", async () => (await windowInfo(overlay)).height === 54);
   return { box, rows: JSON.parse(settled) };
 }
@@ -106,7 +112,7 @@ after(async () => {
   await chat?.close();
 });
 
-test("the answer panel's pixels after an answer of a hundred pieces are those after one piece of the same text", async () => {
+test("the answer area's pixels after an answer in a hundred pieces are those after it in one", async () => {
   const once = await answeredArea(IN_ONE_PIECE);
   const pieceByPiece = await answeredArea(PIECE_BY_PIECE);
   assert.ok(chat.requests.some(({ body }) => pieces(body).length === PIECES), "no answer came in pieces");
@@ -124,7 +130,8 @@ test("the answer panel's pixels after an answer of a hundred pieces are those af
   assert.equal(
     differing.length,
     0,
-    `${differing.length} pixels differ, on ${rows.size} rows (${Math.min(...rows)} to ${Math.max(...rows)}); ` +
+    `${differing.length} pixels differ, on ${rows.size} rows ` +
+      `(${Math.min(...rows)} to ${Math.max(...rows)}); ` +
       `the first: ${JSON.stringify(differing.slice(0, 3))}`,
   );
 });

@@ -43,9 +43,9 @@ export async function windowProperties(id) {
 }
 
 /**
- * The window's own pixels as the X server holds them, `{ width, height, depth, pixel(x, y) }` with pixel giving
- * [r, g, b, a]. A 32-bit window's pixels keep their alpha, as its page drew them, before anything lays them
- * over what is behind; a window of the screen's depth reads as opaque.
+ * The window's own pixels as the X server holds them, `{ width, height, depth, pixel(x, y) }` with pixel
+ * giving [r, g, b, a]. A 32-bit window's pixels keep their alpha, as its page drew them, before anything
+ * lays them over what is behind; a window of the screen's depth reads as opaque.
  */
 export async function windowPixels(id) {
   const { stdout } = await run("xwd", ["-id", id, "-silent"], { encoding: "buffer", maxBuffer: 64 << 20 });
