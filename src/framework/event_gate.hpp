@@ -14,8 +14,8 @@ class EventGate {
 public:
     // Runs `emit` unless the gate is closed.
     void emit_if_open(const std::function<void()>& emit);
-    // Once this returns, nothing of the gate is emitted: an emission under way has finished, and what it
-    // sent that no page has taken yet is dropped on the main thread.
+    // Once this returns, nothing of the gate is emitted: an emission under way has finished, and what was
+    // sent that the main thread has not yet come to is dropped there.
     void close();
     bool is_open() const { return open_.load(std::memory_order_acquire); }
 
