@@ -62,7 +62,8 @@ describe("theme across windows", () => {
     await dashboard.page.waitForFunction(
       () => document.documentElement.style.getPropertyValue("--opacity") === "1",
     );
-    expect(await rootLook(overlay)).toEqual({ theme: "light", opacity: "0.9" });
+    // The overlay draws its panels opaque whatever the transparency it stores.
+    expect(await rootLook(overlay)).toEqual({ theme: "light", opacity: "1" });
     await Promise.all([overlay.page.close(), dashboard.page.close()]);
   });
 });
