@@ -297,14 +297,29 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
     expect(host().callsOf("set_window_height").length).toBeGreaterThan(heightsBefore);
   });
 
-  it("shows a failed save of the call beside a running call, which stays as it is", async () => {
-    host().fail("plugin:sql|batch", "database is locked");
+  it("shows a failed save of the call in its panel, then beside its button once paused, until it is stored", async () => {
+    const sql = host().sql;
+    const handle = sql.handle.bind(sql);
+    const locked = vi.spyOn(sql, "handle").mockImplementation((command, args) => {
+      if (command === "batch") throw new Error("database is locked");
+      return handle(command, args);
+    });
     renderOverlay();
     await startCall();
     act(() => host().emit("speech-detected", bytesToBase64(new TextEncoder().encode("What does it cost?"))));
-    const alert = await screen.findByText("The call could not be saved: database is locked");
-    expect(alert).toHaveAttribute("role", "alert");
+    const failure = "The call could not be saved: database is locked";
+    expect(await within(await screen.findByRole("dialog")).findByText(failure)).toHaveAttribute(
+      "role",
+      "alert",
+    );
     expect(screen.getByRole("button", { name: "Pause Call" })).toHaveAttribute("data-look", "capturing");
     expect(popover()).toHaveTextContent("Ask about their timeline.");
+
+    fireEvent.click(screen.getByRole("button", { name: "Pause Call" }));
+    await waitFor(() => expect(popover()).toBeNull());
+    expect(screen.getByRole("alert")).toHaveTextContent(failure);
+
+    locked.mockRestore();
+    await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
   });
 });

@@ -237,13 +237,20 @@ describe("saving a conversation stored before", () => {
   }
 
   it.each([
-    { still: "stored", meanwhile: () => {}, saved: true, kept: ["msg_1_user", "msg_2_assistant", "msg_3_user"] },
+    {
+      still: "stored",
+      meanwhile: () => {},
+      saved: true,
+      kept: ["msg_1_user", "msg_2_assistant", "msg_3_user"],
+    },
     { still: "deleted before the save", meanwhile: deleteElsewhere, saved: false, kept: [] },
     { still: "deleted as its write comes", meanwhile: deleteAsTheWriteComes, saved: false, kept: [] },
   ])("writes only while it is $still", async ({ meanwhile, saved, kept }) => {
     await saveConversation(conversation([message(1), message(2, "assistant")]));
     meanwhile();
-    await expect(saveStoredConversation(conversation([message(3)], { title: "Renamed" }))).resolves.toBe(saved);
+    await expect(saveStoredConversation(conversation([message(3)], { title: "Renamed" }))).resolves.toBe(
+      saved,
+    );
     expect(rows("SELECT title FROM conversations WHERE id = 'conv_1'")).toEqual(
       saved ? [{ title: "Renamed" }] : [],
     );

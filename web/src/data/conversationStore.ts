@@ -40,7 +40,7 @@ function isConversationId(id: unknown): id is string {
 function validMessageInserts(
   conversation: Conversation,
   operation: "creation" | "update" | "save",
-  insert = insertMessage,
+  insert: (conversationId: string, message: Message) => SqlStatement = insertMessage,
 ): SqlStatement[] {
   return conversation.messages
     .filter((message) => {
