@@ -655,6 +655,39 @@ describe("conversations", () => {
   });
 });
 
+describe("a turn of a conversation deleted in another window", () => {
+  const deleteElsewhere = () => host().sql.database.exec("DELETE FROM conversations WHERE id = 'conv_a'");
+
+  it.each([
+    ["before the question", deleteElsewhere],
+    [
+      "between its save's read and its write",
+      () => {
+        const sql = host().sql;
+        const handle = sql.handle.bind(sql);
+        vi.spyOn(sql, "handle").mockImplementation((command, args) => {
+          if (command === "batch") deleteElsewhere();
+          return handle(command, args);
+        });
+      },
+    ],
+  ])("deleted %s is not stored again, and the chat lets it go saying nothing", async (_case, meanwhile) => {
+    model.answer("Ask what they compare it with.");
+    const loaded = await createEmptyConversation("conv_a", "A", "first words");
+    const view = await renderOverlayChat();
+    act(() => view.result.current.chat.loadConversation(loaded));
+    meanwhile();
+    await ask(view, QUESTION);
+    expect(rows("SELECT id FROM conversations WHERE id = 'conv_a'")).toEqual([]);
+    expect(rows("SELECT content FROM messages")).toEqual([]);
+    expect(view.result.current.chat).toMatchObject({
+      error: null,
+      currentConversationId: null,
+      conversationHistory: [],
+    });
+  });
+});
+
 describe("the window's height and the pinned answer", () => {
   const press = (key: string, modifiers: KeyboardEventInit = {}) =>
     act(() => {
