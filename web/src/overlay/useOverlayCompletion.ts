@@ -177,6 +177,19 @@ export function useOverlayCompletion() {
     history: stateRef.current.conversationHistory,
   });
 
+  const startNewConversation = () => {
+    cancel();
+    letGo();
+    update({ input: "", response: "", error: null, isLoading: false, attachedFiles: [] });
+  };
+
+  /** The conversation shown is given up for a new one, whose id its first saved turn gives it. */
+  function letGo() {
+    generation.current += 1;
+    summaryCache.clear();
+    update({ currentConversationId: null, conversationHistory: [] });
+  }
+
   /**
    * Stores an answered turn in the conversation it was asked in, or starts one with it; the conversation's id
    * when saved. Nothing that came after the answer (a new question, Escape, another conversation) drops it.
@@ -217,7 +230,7 @@ export function useOverlayCompletion() {
     try {
       if (!storedIds.current.has(id)) await saveConversation(record);
       else if (!(await saveStoredConversation(record))) {
-        if (stateRef.current.currentConversationId === id) startNewConversation();
+        if (stateRef.current.currentConversationId === id) letGo();
         return null;
       }
       storedIds.current.add(id);
@@ -410,21 +423,6 @@ export function useOverlayCompletion() {
       response: "",
       error: null,
       isLoading: false,
-    });
-  };
-
-  const startNewConversation = () => {
-    cancel();
-    generation.current += 1;
-    summaryCache.clear();
-    update({
-      currentConversationId: null,
-      conversationHistory: [],
-      input: "",
-      response: "",
-      error: null,
-      isLoading: false,
-      attachedFiles: [],
     });
   };
 
