@@ -3,37 +3,18 @@
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
 import { once } from "node:events";
-import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 
-import {
-  chooseProviders,
-  salesAnswerPieces,
-  startChatProvider,
-  startSpeechProvider,
-} from "./support/loopback_providers.mjs";
+import { clickButton, databaseFile, showCallOverlay } from "./support/call_overlay.mjs";
 import { eventually, sleep } from "./support/eventually.mjs";
+import { salesAnswerPieces, startChatProvider, startSpeechProvider } from "./support/loopback_providers.mjs";
 import { Program } from "./support/program.mjs";
 import { keepSinkAwake, play, speechWav, waitForCapture } from "./support/speakers.mjs";
-import { findWindow } from "./support/x11.mjs";
 
 const run = promisify(execFile);
-const OVERLAY_TITLE = "Talvo AI - AI Assistant";
-const INPUT = 'input[placeholder^="I am your sales coach"]';
 const UTTERANCE = "Can you send me a quote by Friday?";
 const RESPONSE = "Agree on Friday and ask who else should see the quote.";
-const VAD_CONFIG = {
-  enabled: true,
-  hop_size: 1024,
-  sensitivity_rms: 0.012,
-  peak_threshold: 0.035,
-  silence_chunks: 20,
-  min_speech_chunks: 7,
-  pre_speech_chunks: 12,
-  noise_gate_threshold: 0.003,
-  max_recording_duration_secs: 180,
-};
 // Under load a turn (transcription, context, answer) and a page load may take a while; a save that meets the
 // lock fails only after the program's busy wait of 5 s.
 const PATIENCE_MS = 30000;
@@ -44,22 +25,11 @@ let chat;
 let stopSilence;
 let lock;
 
-const databaseFile = () => join(program.home, "config", "com.brennic.Talvero", "Talvero.db");
 const pageText = () => program.execute("return document.body.innerText").catch(() => "");
-
-async function clickButton(text) {
-  const clicked = await program.execute(
-    `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
-     button?.click();
-     return Boolean(button);`,
-    [text],
-  );
-  assert.ok(clicked, `no button "${text}"`);
-}
 
 /** Another process's write transaction on the program's database, held until `release`. */
 async function holdWriteLock() {
-  const shell = spawn("sqlite3", ["-cmd", ".timeout 10000", databaseFile()], {
+  const shell = spawn("sqlite3", ["-cmd", ".timeout 10000", databaseFile(program)], {
     stdio: ["pipe", "pipe", "inherit"],
   });
   let output = "";
@@ -86,11 +56,7 @@ before(async () => {
   program = await Program.start();
   const handles = await program.windowsByLabel();
   await program.command("POST", "/window", { handle: handles.main });
-  await chooseProviders(program, { speech: speech.template, chat: chat.template, vadConfig: VAD_CONFIG });
-  await program.reload(INPUT);
-  await eventually("the shortcuts registered", () => program.invoke("check_shortcuts_registered"));
-  await run("xdotool", ["key", "ctrl+backslash"]);
-  await eventually("the overlay window", () => findWindow(OVERLAY_TITLE));
+  await showCallOverlay(program, { speech, chat });
 });
 
 after(async () => {
@@ -101,7 +67,7 @@ after(async () => {
 });
 
 test("a call's answer saved while the database is locked is stored once the lock ends, the call pauses and the program quits", async () => {
-  await clickButton("Start Call");
+  await clickButton(program, "Start Call");
   await waitForCapture();
   // The first chunks of a newly connected monitor may come late; let the capture settle into its stream.
   await sleep(500);
@@ -115,7 +81,7 @@ test("a call's answer saved while the database is locked is stored once the lock
   );
   await lock.release();
 
-  await clickButton("Pause Call");
+  await clickButton(program, "Pause Call");
   await eventually("the call paused", async () => (await pageText()).includes("Start Call"));
   await program.execute(
     `window.webkit.messageHandlers.talvero.postMessage(
@@ -125,7 +91,7 @@ test("a call's answer saved while the database is locked is stored once the lock
 
   const { stdout } = await run("sqlite3", [
     "-json",
-    databaseFile(),
+    databaseFile(program),
     "SELECT m.role, m.content FROM messages m JOIN conversations c ON c.id = m.conversation_id " +
       "WHERE c.id LIKE 'sysaudio_conv_%' ORDER BY m.timestamp",
   ]);

@@ -12,6 +12,7 @@ import { bytesToBase64 } from "@/platform/base64";
 import { appContextValue } from "@test/appContextValue";
 import { recordConsole } from "@test/consoleLog";
 import type { CommandArgs } from "@test/fakeHost";
+import { lockWritesOf } from "@test/databaseWrites";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { scriptedModelPerTest } from "@test/scriptedModel";
 
@@ -298,12 +299,7 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
   });
 
   it("shows a failed save of the call in its panel, then beside its button once paused, until it is stored", async () => {
-    const sql = host().sql;
-    const handle = sql.handle.bind(sql);
-    const locked = vi.spyOn(sql, "handle").mockImplementation((command, args) => {
-      if (command === "batch") throw new Error("database is locked");
-      return handle(command, args);
-    });
+    const unlock = lockWritesOf(host());
     renderOverlay();
     await startCall();
     act(() => host().emit("speech-detected", bytesToBase64(new TextEncoder().encode("What does it cost?"))));
@@ -319,7 +315,7 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
     await waitFor(() => expect(popover()).toBeNull());
     expect(screen.getByRole("alert")).toHaveTextContent(failure);
 
-    locked.mockRestore();
+    unlock();
     await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
   });
 });

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AUTOSAVE_RETRY_MS, ConversationAutosave } from "@/call/conversationAutosave";
 import type { Conversation } from "@/data/conversation";
 import { createConversation, getConversation } from "@/data/conversationStore";
+import { lockWritesOf } from "@test/databaseWrites";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
 const host = fakeHostPerTest();
@@ -39,17 +40,6 @@ function watchedAutosave() {
     gone: (id) => told.gone.push(id),
   });
   return { autosave, told };
-}
-
-/** Every write of the conversation fails as on a locked database, until the returned function is called. */
-function lockWritesOf(id: string): () => void {
-  const sql = host().sql;
-  const handle = sql.handle.bind(sql);
-  const spy = vi.spyOn(sql, "handle").mockImplementation((command, args) => {
-    if (command === "batch" && JSON.stringify(args).includes(id)) throw new Error("database is locked");
-    return handle(command, args);
-  });
-  return () => spy.mockRestore();
 }
 
 describe("ConversationAutosave", () => {
@@ -108,7 +98,7 @@ describe("ConversationAutosave", () => {
   ])(
     "keeps a failed save, showing its failure past other conversations' saves, and stores it with %s",
     async (_case, tryAgain, stored) => {
-      const unlock = lockWritesOf(FIRST);
+      const unlock = lockWritesOf(host(), FIRST);
       const { autosave, told } = watchedAutosave();
       autosave.schedule(call(FIRST, "one"));
       await autosave.flush();

@@ -20,6 +20,7 @@ import { appContextValue } from "@test/appContextValue";
 import { storedMessages } from "@test/conversationFixture";
 import { recordConsole } from "@test/consoleLog";
 import type { CommandArgs } from "@test/fakeHost";
+import { beforeEachWrite, lockWritesOf } from "@test/databaseWrites";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { type ModelRequest, scriptedModelPerTest } from "@test/scriptedModel";
 
@@ -1064,17 +1065,6 @@ describe("the call's last exchange", () => {
     expect(quitReleases()).toHaveLength(1);
   });
 
-  /** Every write of the conversation fails as on a locked database, until the returned function is called. */
-  function lockWritesOf(id: string): () => void {
-    const sql = host().sql;
-    const handle = sql.handle.bind(sql);
-    const spy = vi.spyOn(sql, "handle").mockImplementation((command, args) => {
-      if (command === "batch" && JSON.stringify(args).includes(id)) throw new Error("database is locked");
-      return handle(command, args);
-    });
-    return () => spy.mockRestore();
-  }
-
   const contents = (conversation: Conversation | null | undefined) =>
     conversation?.messages.map(({ content }) => content);
   const failure = "The call could not be saved: database is locked";
@@ -1090,7 +1080,7 @@ describe("the call's last exchange", () => {
       const { result } = renderAssistant();
       await startCall(result);
       const { id } = result.current.conversation;
-      const unlock = lockWritesOf(id);
+      const unlock = lockWritesOf(host(), id);
       await say(result, "First question.");
       await waitFor(() => expect(result.current.saveError).toBe(failure));
       expect(result.current.error).toBe("");
@@ -1121,7 +1111,7 @@ describe("the call's last exchange", () => {
       await say(result, "First question.");
       const { id } = result.current.conversation;
       await stored(id);
-      const unlock = failing ? lockWritesOf(id) : () => {};
+      const unlock = failing ? lockWritesOf(host(), id) : () => {};
       await say(result, "Second question.");
       if (failing) await waitFor(() => expect(result.current.saveError).toBe(failure));
       act(() => {
@@ -1176,17 +1166,7 @@ describe("the call's last exchange", () => {
   });
   it.each([
     ["before its save, its deletion not heard yet", (remove: () => void) => remove()],
-    [
-      "as its save's write comes",
-      (remove: () => void) => {
-        const sql = host().sql;
-        const handle = sql.handle.bind(sql);
-        vi.spyOn(sql, "handle").mockImplementation((command, args) => {
-          if (command === "batch") remove();
-          return handle(command, args);
-        });
-      },
-    ],
+    ["as its save's write comes", (remove: () => void) => beforeEachWrite(host(), remove)],
   ])(
     "lets go a conversation deleted elsewhere %s, storing and saying nothing",
     async (_case, deleteElsewhere) => {

@@ -1,4 +1,4 @@
-import { describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 
 import { createMessageId } from "@/ai/chat/identifiers";
 import type { Conversation, Message } from "@/data/conversation";
@@ -15,6 +15,7 @@ import {
   updateConversation,
 } from "@/data/conversationStore";
 import { recordConsole } from "@test/consoleLog";
+import { beforeEachWrite } from "@test/databaseWrites";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
 const host = fakeHostPerTest();
@@ -226,15 +227,7 @@ describe("updating a conversation", () => {
 
 describe("saving a conversation stored before", () => {
   const deleteElsewhere = () => host().sql.database.exec("DELETE FROM conversations WHERE id = 'conv_1'");
-  /** Another window's delete, landing as the save's write reaches the database. */
-  function deleteAsTheWriteComes() {
-    const sql = host().sql;
-    const handle = sql.handle.bind(sql);
-    vi.spyOn(sql, "handle").mockImplementation((command, args) => {
-      if (command === "batch") deleteElsewhere();
-      return handle(command, args);
-    });
-  }
+  const deleteAsTheWriteComes = () => beforeEachWrite(host(), deleteElsewhere);
 
   it.each([
     {

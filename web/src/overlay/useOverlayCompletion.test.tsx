@@ -13,6 +13,7 @@ import { answerAppStart } from "@test/appHost";
 import { recordConsole } from "@test/consoleLog";
 import { storedMessages } from "@test/conversationFixture";
 import type { CommandArgs } from "@test/fakeHost";
+import { beforeEachWrite } from "@test/databaseWrites";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { scriptedModelPerTest } from "@test/scriptedModel";
 
@@ -660,17 +661,7 @@ describe("a turn of a conversation deleted in another window", () => {
 
   it.each([
     ["before the question", deleteElsewhere],
-    [
-      "between its save's read and its write",
-      () => {
-        const sql = host().sql;
-        const handle = sql.handle.bind(sql);
-        vi.spyOn(sql, "handle").mockImplementation((command, args) => {
-          if (command === "batch") deleteElsewhere();
-          return handle(command, args);
-        });
-      },
-    ],
+    ["between its save's read and its write", () => beforeEachWrite(host(), deleteElsewhere)],
   ])("deleted %s is not stored again, and the chat lets it go saying nothing", async (_case, meanwhile) => {
     model.answer("Ask what they compare it with.");
     const loaded = await createEmptyConversation("conv_a", "A", "first words");
