@@ -237,6 +237,32 @@ test("a manual call switched to auto-detect and paused at once records nothing a
   assert.deepEqual(await recordStreamsOf(program.app.pid), []);
 });
 
+test("a manual call paused with Space pressed at once records nothing afterwards", async () => {
+  await clickButton("Start Call");
+  await waitForCapture();
+  await chooseMode("Manual");
+  await modeChosen("Manual");
+  await eventually("the recording offered", async () => (await pageText()).includes("Start Recording"));
+  // Both within a few milliseconds, well inside the half second the host's stop takes.
+  await program.execute(
+    `[...document.querySelectorAll("button")].find((button) => button.textContent.trim() === "Pause Call").click();
+     window.dispatchEvent(new KeyboardEvent("keydown", { key: " ", bubbles: true, cancelable: true }));`,
+  );
+  await eventually("the call ended", async () => (await pageText()).includes("Start Call"));
+  await sleep(3000);
+  assert.deepEqual(await recordStreamsOf(program.app.pid), []);
+  assert.ok((await pageText()).includes("Start Call"), "the bar no longer offers to start a call");
+
+  // The tests after this one call in auto-detect mode.
+  await clickButton("Start Call");
+  await eventually("the call's modes", async () => (await pageText()).includes("Start Recording"));
+  await chooseMode("Auto-detect");
+  await modeChosen("Auto-detect");
+  await waitForCapture();
+  await clickButton("Pause Call");
+  await eventually("the call ended", async () => (await pageText()).includes("Start Call"));
+});
+
 test("a typed question goes out with a screenshot of the screen", async () => {
   // After a call the chat's controls slide back into the bar; a press lands on them once they stand still.
   await eventually("the chat controls in place", () =>

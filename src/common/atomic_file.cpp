@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -18,9 +20,19 @@ namespace {
 
 std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
 
+// What futimens takes to set the modification time and leave the access time.
+std::array<timespec, 2> modification_time(std::filesystem::file_time_type time) {
+    const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::file_clock::to_sys(time).time_since_epoch());
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(since_epoch);
+    return {timespec{0, UTIME_OMIT}, timespec{static_cast<time_t>(seconds.count()),
+                                              static_cast<long>((since_epoch - seconds).count())}};
+}
+
 }  // namespace
 
-Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view text, unsigned mode) {
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view text, unsigned mode,
+                                   std::optional<std::filesystem::file_time_type> modified) {
     std::string name_pattern = ".";
     name_pattern.append(path.filename().string()).append(".XXXXXX");
     std::string pattern = (path.parent_path() / name_pattern).string();
@@ -42,6 +54,9 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::strin
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail("cannot write " + temporary);
         written += static_cast<std::size_t>(n);
+    }
+    if (modified && ::futimens(file.get(), modification_time(*modified).data()) != 0) {
+        return fail("cannot set the time of " + temporary);
     }
     if (::fsync(file.get()) != 0) return fail("cannot sync " + temporary);
     if (::close(file.release()) != 0) return fail("cannot close " + temporary);

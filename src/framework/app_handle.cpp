@@ -58,11 +58,13 @@ Result<std::optional<Monitor>> AppHandle::primary_monitor() const {
     return std::optional<Monitor>();
 }
 
-Result<void> AppHandle::emit(std::string_view event, const Json& payload) const {
-    return emit_to_pages(event, payload, nullptr, false);
+Result<void> AppHandle::emit(std::string_view event, const Json& payload,
+                             std::shared_ptr<EventGate> gate) const {
+    return emit_to_pages(event, payload, nullptr, false, std::move(gate));
 }
 
-Result<void> AppHandle::emit_bytes(std::string_view event, std::string bytes, Json members) const {
+Result<void> AppHandle::emit_bytes(std::string_view event, std::string bytes, Json members,
+                                   std::shared_ptr<EventGate> gate) const {
     Json payload = base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     if (members.is_object()) {
         members["data"] = std::move(payload);
@@ -70,7 +72,7 @@ Result<void> AppHandle::emit_bytes(std::string_view event, std::string bytes, Js
     }
     HeldBytes::Bytes held;
     if (held_bytes().fits(bytes.size())) held = std::make_shared<const std::string>(std::move(bytes));
-    return emit_to_pages(event, payload, std::move(held), true);
+    return emit_to_pages(event, payload, std::move(held), true, std::move(gate));
 }
 
 HeldBytes& AppHandle::held_bytes() const { return app_->held_bytes(); }
@@ -78,22 +80,31 @@ HeldBytes& AppHandle::held_bytes() const { return app_->held_bytes(); }
 PageListeners& AppHandle::page_listeners() const { return app_->page_listeners(); }
 
 Result<void> AppHandle::emit_to_pages(std::string_view event, const Json& payload, HeldBytes::Bytes held,
-                                      bool listening_only) const {
+                                      bool listening_only, std::shared_ptr<EventGate> gate) const {
     const std::string reference = held ? random_token() : std::string();
     auto script = event_script(event, payload, reference);
     if (!script) return error(script.error());
-    // One job per event keeps the pages' order equal to the emission order of each thread.
-    const PageListeners* listeners = listening_only ? &app_->page_listeners() : nullptr;
-    app_->runtime().post_to_main([&system = app_->window_system(), &store = app_->held_bytes(), listeners,
-                                  name = std::string(event), script = std::move(*script), reference,
-                                  held = std::move(held)] {
-        const auto labels = listeners ? listeners->listening(system.labels(), name) : system.labels();
-        // Held before any page can name them.
-        if (held) store.hold(reference, held, labels);
-        // A page that is gone or not ready misses the event, as a closed window would.
-        for (const auto& label : labels) (void)system.evaluate_script(label, script);
-    });
-    app_->events().notify(event, payload);
+    const auto send = [&] {
+        // One job per event keeps the pages' order equal to the emission order of each thread.
+        const PageListeners* listeners = listening_only ? &app_->page_listeners() : nullptr;
+        app_->runtime().post_to_main([&system = app_->window_system(), &store = app_->held_bytes(), listeners,
+                                      name = std::string(event), script = std::move(*script), reference,
+                                      held = std::move(held), gate] {
+            // Closed since it was sent: the page it was for may have been replaced meanwhile.
+            if (gate && !gate->is_open()) return;
+            const auto labels = listeners ? listeners->listening(system.labels(), name) : system.labels();
+            // Held before any page can name them.
+            if (held) store.hold(reference, held, labels);
+            // A page that is gone or not ready misses the event, as a closed window would.
+            for (const auto& label : labels) (void)system.evaluate_script(label, script);
+        });
+        app_->events().notify(event, payload);
+    };
+    if (gate) {
+        gate->emit_if_open(send);
+    } else {
+        send();
+    }
     return {};
 }
 

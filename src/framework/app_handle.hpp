@@ -12,6 +12,7 @@
 #include "framework/command_call.hpp"
 #include "framework/context.hpp"
 #include "framework/event_bus.hpp"
+#include "framework/event_gate.hpp"
 #include "framework/held_bytes.hpp"
 #include "framework/page_ends.hpp"
 #include "framework/page_listeners.hpp"
@@ -56,13 +57,15 @@ public:
 
     // Sends the event to every window's page (on the main thread) and to the listeners (on this thread).
     // Events emitted from one thread arrive in emission order. Fails only when the payload cannot be
-    // written as JSON.
-    Result<void> emit(std::string_view event, const Json& payload = nullptr) const;
+    // written as JSON. With a `gate`, the event is sent only while the gate is open (see EventGate).
+    Result<void> emit(std::string_view event, const Json& payload = nullptr,
+                      std::shared_ptr<EventGate> gate = nullptr) const;
     // Emits `bytes` as Base64 text to the pages that listen for the event (see PageListeners), and keeps
     // them in held_bytes() for the windows they went to: the pages learn the reference beside the payload,
     // and can name it when they send the bytes on through the host. With `members` (an object), the payload
-    // is that object with the Base64 text added under "data".
-    Result<void> emit_bytes(std::string_view event, std::string bytes, Json members = nullptr) const;
+    // is that object with the Base64 text added under "data". `gate` as for emit.
+    Result<void> emit_bytes(std::string_view event, std::string bytes, Json members = nullptr,
+                            std::shared_ptr<EventGate> gate = nullptr) const;
     HeldBytes& held_bytes() const;
     PageListeners& page_listeners() const;
     // Runs `handler` on the main thread whenever a window's page ends (see PageEnds), after the page's
@@ -97,7 +100,7 @@ private:
     // `held` names bytes that the payload stands for, to be kept for the windows the event goes to; with
     // `listening_only` it goes only to the pages that listen for it.
     Result<void> emit_to_pages(std::string_view event, const Json& payload, HeldBytes::Bytes held,
-                               bool listening_only) const;
+                               bool listening_only, std::shared_ptr<EventGate> gate) const;
     [[noreturn]] static void missing_state(const std::type_info& type);
 
     App* app_;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "common/atomic_file.hpp"
+#include "common/log.hpp"
 
 namespace talvero::framework {
 namespace {
@@ -51,6 +52,23 @@ Result<SocketAddress> socket_address(const std::filesystem::path& folder) {
     return result;
 }
 
+// A new socket, which does not block, and the address of the one in `folder`: a connect() that blocks waits
+// for as long as the holder's backlog is full.
+struct FolderSocket {
+    SocketAddress address;
+    FileDescriptor socket;
+    std::string path;
+};
+
+Result<FolderSocket> open_folder_socket(const std::filesystem::path& folder) {
+    auto address = socket_address(folder);
+    if (!address) return error(address.error());
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (socket.get() < 0) return error(system_error("Failed to open a socket"));
+    return FolderSocket{std::move(*address), std::move(socket),
+                        (folder / SingleInstance::kSocketName).string()};
+}
+
 bool peer_is_this_user(int socket) {
     ucred peer{};
     socklen_t size = sizeof(peer);
@@ -71,37 +89,69 @@ Result<void> clear_socket_path(const std::filesystem::path& path) {
     return {};
 }
 
-enum class Asked { came_forward, no_answer };
+enum class Asked { came_forward, no_answer, not_listening };
 
-// Connects to the holder's socket and waits until `deadline` for its answer. No answer when nobody listens
-// (the holder is still starting, or has just ended) or the holder closes without answering.
+// Connects to the holder's socket and waits until `deadline` for its answer. Not listening when nothing is
+// bound there (the holder is still starting, has just ended, or runs without a socket); no answer when the
+// holder closes without answering, or its backlog is full (it takes no requests).
 Result<Asked> ask_holder(const std::filesystem::path& folder, Clock::time_point deadline) {
-    auto address = socket_address(folder);
-    if (!address) return error(address.error());
-    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0) return error(system_error("Failed to open a socket"));
-    const std::string path = (folder / SingleInstance::kSocketName).string();
-    if (::connect(socket.get(), address->get(), SocketAddress::size()) != 0) {
-        if (errno == ENOENT || errno == ECONNREFUSED) return Asked::no_answer;
-        return error(system_error("Failed to reach the running program through " + path));
+    auto opened = open_folder_socket(folder);
+    if (!opened) return error(opened.error());
+    const int socket = opened->socket.get();
+    if (::connect(socket, opened->address.get(), SocketAddress::size()) != 0) {
+        if (errno == ENOENT || errno == ECONNREFUSED) return Asked::not_listening;
+        if (errno == EAGAIN) return Asked::no_answer;
+        return error(system_error("Failed to reach the running program through " + opened->path));
     }
-    if (!peer_is_this_user(socket.get())) {
-        return error("The program listening on " + path + " belongs to another user");
+    if (!peer_is_this_user(socket)) {
+        return error("The program listening on " + opened->path + " belongs to another user");
     }
     std::string answer;
     while (answer.size() < kAnswer.size()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd readable{socket.get(), POLLIN, 0};
+        pollfd readable{socket, POLLIN, 0};
         const int ready = ::poll(&readable, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return Asked::no_answer;
         char chunk[16];
-        const ssize_t got = ::read(socket.get(), chunk, sizeof(chunk));
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = ::read(socket, chunk, sizeof(chunk));
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) return Asked::no_answer;
         answer.append(chunk, static_cast<std::size_t>(got));
     }
     return answer.starts_with(kAnswer) ? Asked::came_forward : Asked::no_answer;
+}
+
+// Listens on the socket in `folder`, whose name only the lock's holder touches.
+Result<FileDescriptor> listen_in(const std::filesystem::path& folder) {
+    if (auto cleared = clear_socket_path(folder / SingleInstance::kSocketName); !cleared) {
+        return error(cleared.error());
+    }
+    auto opened = open_folder_socket(folder);
+    if (!opened) return error(opened.error());
+    if (::bind(opened->socket.get(), opened->address.get(), SocketAddress::size()) != 0) {
+        return error(system_error("Failed to create " + opened->path));
+    }
+    if (::listen(opened->socket.get(), 16) != 0) {
+        return error(system_error("Failed to listen on " + opened->path));
+    }
+    return std::move(opened->socket);
+}
+
+// The lock file holds why its holder has no socket, or nothing: a later start that finds no socket then
+// knows at once that waiting brings no answer. A holder's note replaces the one an ended holder left.
+void leave_note(int lock, std::string_view why) {
+    if (::ftruncate(lock, 0) != 0 || why.empty()) return;
+    (void)::pwrite(lock, why.data(), why.size(), 0);
+}
+
+std::string read_note(const std::filesystem::path& folder) {
+    FileDescriptor lock(
+        ::open((folder / SingleInstance::kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (lock.get() < 0) return {};
+    char text[512];
+    const ssize_t got = ::read(lock.get(), text, sizeof(text));
+    return got > 0 ? std::string(text, static_cast<std::size_t>(got)) : std::string();
 }
 
 }  // namespace
@@ -115,18 +165,15 @@ Result<std::optional<SingleInstance>> SingleInstance::claim(const std::filesyste
         if (errno == EWOULDBLOCK) return std::optional<SingleInstance>();
         return error(system_error("Failed to lock " + lock_path.string()));
     }
-    // Holding the lock, this program is the only one that touches the socket's name.
-    if (auto cleared = clear_socket_path(folder / kSocketName); !cleared) return error(cleared.error());
-    auto address = socket_address(folder);
-    if (!address) return error(address.error());
-    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (socket.get() < 0) return error(system_error("Failed to open a socket"));
-    const std::string socket_path = (folder / kSocketName).string();
-    if (::bind(socket.get(), address->get(), SocketAddress::size()) != 0) {
-        return error(system_error("Failed to create " + socket_path));
+    // Some file systems (CIFS, vboxsf) hold no sockets; the lock alone still keeps one program per folder.
+    auto socket = listen_in(folder);
+    leave_note(lock.get(), socket ? std::string_view() : std::string_view(socket.error()));
+    if (!socket) {
+        log_line("Running without the socket that later starts ask to bring this program forward: " +
+                 socket.error() + ". A later start ends with a message instead.");
+        return std::optional<SingleInstance>(SingleInstance(std::move(lock), FileDescriptor()));
     }
-    if (::listen(socket.get(), 16) != 0) return error(system_error("Failed to listen on " + socket_path));
-    return std::optional<SingleInstance>(SingleInstance(std::move(lock), std::move(socket)));
+    return std::optional<SingleInstance>(SingleInstance(std::move(lock), std::move(*socket)));
 }
 
 bool SingleInstance::take_request() {
@@ -146,9 +193,17 @@ Result<std::optional<SingleInstance>> claim_or_hand_over(const std::filesystem::
         auto asked = ask_holder(folder, deadline);
         if (!asked) return error(asked.error());
         if (*asked == Asked::came_forward) return std::optional<SingleInstance>();
+        if (*asked == Asked::not_listening) {
+            if (const std::string why = read_note(folder); !why.empty()) {
+                return error("The program already running for " + folder.string() +
+                             " cannot be asked to come forward, as it has no socket (" + why +
+                             "); switch to its window instead");
+            }
+        }
         if (Clock::now() >= deadline) {
             return error("The program holding " + (folder / SingleInstance::kLockName).string() +
-                         " gave no answer within " + std::to_string(patience.count()) + " ms");
+                         " gave no answer within " + std::to_string(patience.count()) +
+                         " ms; it may have stopped responding: end it, then start again");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }

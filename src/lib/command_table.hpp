@@ -103,8 +103,8 @@ constexpr auto make_command_table() {
         in_place_for_window("set_window_height", {arg("height", U32)}),
         in_place("set_always_on_top", {arg("enabled", Boolean)}),
         // System audio
-        task("start_system_audio_capture",
-             {optional_arg("vadConfig", VadConfig), optional_arg("deviceId", Text)}),
+        task_for_window("start_system_audio_capture",
+                        {optional_arg("vadConfig", VadConfig), optional_arg("deviceId", Text)}),
         task("stop_system_audio_capture"),
         task("manual_stop_continuous"),
         task("get_capture_status"),

@@ -5,6 +5,7 @@
 #include "common/fatal.hpp"
 #include "common/log.hpp"
 #include "plugins/autostart/autostart_plugin.hpp"
+#include "speaker/commands.hpp"
 #include "speaker/microphone_commands.hpp"
 #include "window/dashboard_window.hpp"
 #include "window/overlay_panel.hpp"
@@ -29,6 +30,7 @@ Result<void> setup(const framework::AppHandle& app, const shortcuts::FacilityOpe
     }
 
     speaker::end_microphone_recordings_with_their_pages(app);
+    speaker::end_captures_with_their_pages(app);
 
     // Registering changes nothing on disk: the pages turn launch at login on or off.
     if (auto registered = app.register_plugin(std::make_unique<plugins::autostart::AutostartPlugin>());

@@ -31,4 +31,11 @@ bool AudioState::release_microphone_slot(std::uint64_t recording_id) const {
     return release_slot(*microphone, recording_id);
 }
 
+Result<void> AudioState::set_capturing(bool capturing) const {
+    auto flag = is_capturing->lock();
+    if (!flag) return error(flag.error());
+    *flag.guard() = capturing;
+    return {};
+}
+
 }  // namespace talvero::speaker

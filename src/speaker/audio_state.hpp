@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "common/guarded.hpp"
+#include "common/result.hpp"
+#include "framework/event_gate.hpp"
 #include "framework/task_handle.hpp"
 #include "speaker/audio_source.hpp"
 #include "speaker/microphone_recording.hpp"
@@ -18,8 +21,11 @@ namespace talvero::speaker {
 // empties its own entry.
 struct CaptureSlot {
     std::uint64_t id = 0;
+    // The window whose page started it: the capture ends with that page, and its events with it.
+    std::string window;
+    std::shared_ptr<framework::EventGate> events;
     std::optional<framework::TaskHandle> task;  // none while the start is still opening the device
-    // Set by a stop that met the start still opening: the start ends without capturing.
+    // Set by a stop or the page's end that met the start still opening: the start ends without capturing.
     bool stop_requested = false;
 };
 
@@ -38,6 +44,8 @@ public:
     bool release_capture_slot(std::uint64_t capture_id) const;
     // The same for the microphone recording's slot.
     bool release_microphone_slot(std::uint64_t recording_id) const;
+    // Fails with the lock's error.
+    Result<void> set_capturing(bool capturing) const;
 
     const std::shared_ptr<Guarded<std::optional<CaptureSlot>>> stream_task;
     const std::shared_ptr<Guarded<VadConfig>> vad_config;

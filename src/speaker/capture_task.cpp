@@ -27,10 +27,12 @@ constexpr std::uint64_t kStopPollMs = 10;
 
 enum class Ending { audio_stopped, finished };
 
-CaptureEvents emitter(const AppHandle& app) {
+CaptureEvents emitter(const AppHandle& app, const std::shared_ptr<framework::EventGate>& gate) {
     return {
-        [app](std::string_view event, const Json& payload) { (void)app.emit(event, payload); },
-        [app](std::string_view event, std::string bytes) { (void)app.emit_bytes(event, std::move(bytes)); }};
+        [app, gate](std::string_view event, const Json& payload) { (void)app.emit(event, payload, gate); },
+        [app, gate](std::string_view event, std::string bytes) {
+            (void)app.emit_bytes(event, std::move(bytes), nullptr, gate);
+        }};
 }
 
 // An application-level listener for as long as this lives, also when the task is aborted.
@@ -47,9 +49,9 @@ private:
     framework::ListenerId id_;
 };
 
-Ending run_vad_capture(const TaskScope& scope, const AppHandle& app, AudioStream& stream,
-                       const VadConfig& config, std::uint32_t sample_rate) {
-    VadCapture capture(config, sample_rate, emitter(app));
+Ending run_vad_capture(const TaskScope& scope, AudioStream& stream, const VadConfig& config,
+                       std::uint32_t sample_rate, CaptureEvents events) {
+    VadCapture capture(config, sample_rate, std::move(events));
     const Wakeup wakeup;
     const Waker waker = wakeup.waker();
     std::vector<float> block(kReadBlock);
@@ -72,8 +74,8 @@ Ending run_vad_capture(const TaskScope& scope, const AppHandle& app, AudioStream
 }
 
 Ending run_continuous_capture(const TaskScope& scope, const AppHandle& app, AudioStream& stream,
-                              const VadConfig& config, std::uint32_t sample_rate) {
-    ContinuousRecording recording(config, sample_rate, emitter(app));
+                              const VadConfig& config, std::uint32_t sample_rate, CaptureEvents events) {
+    ContinuousRecording recording(config, sample_rate, std::move(events));
     const Wakeup wakeup;
     const Waker waker = wakeup.waker();
     auto stop = std::make_shared<std::atomic<bool>>(false);
@@ -111,25 +113,25 @@ Ending run_continuous_capture(const TaskScope& scope, const AppHandle& app, Audi
 
 // The end of a task that was not aborted: its entry leaves the task slot, and a capture whose audio stopped
 // under it is reported as stopped.
-void finish_capture(const AppHandle& app, std::uint64_t capture_id, Ending ending) {
+void finish_capture(const AppHandle& app, std::uint64_t capture_id, Ending ending,
+                    const std::shared_ptr<framework::EventGate>& gate) {
     AudioState& state = app.state<AudioState>();
     const bool was_current = state.release_capture_slot(capture_id);
     if (!was_current || ending != Ending::audio_stopped) return;
-    {
-        auto capturing = state.is_capturing->lock();
-        if (capturing) *capturing.guard() = false;
-    }
-    (void)app.emit(events::kCaptureStopped, nullptr);
+    (void)state.set_capturing(false);
+    (void)app.emit(events::kCaptureStopped, nullptr, gate);
 }
 
 }  // namespace
 
 void capture_task(const TaskScope& scope, const AppHandle& app, std::unique_ptr<AudioStream> stream,
-                  const VadConfig& config, std::uint32_t sample_rate, std::uint64_t capture_id) {
-    const Ending ending = config.enabled ? run_vad_capture(scope, app, *stream, config, sample_rate)
-                                         : run_continuous_capture(scope, app, *stream, config, sample_rate);
+                  const VadConfig& config, std::uint32_t sample_rate, std::uint64_t capture_id,
+                  const std::shared_ptr<framework::EventGate>& gate) {
+    const Ending ending =
+        config.enabled ? run_vad_capture(scope, *stream, config, sample_rate, emitter(app, gate))
+                       : run_continuous_capture(scope, app, *stream, config, sample_rate, emitter(app, gate));
     stream.reset();
-    finish_capture(app, capture_id, ending);
+    finish_capture(app, capture_id, ending, gate);
 }
 
 }  // namespace talvero::speaker

@@ -6,7 +6,10 @@
 namespace talvero::speaker {
 
 void register_speaker_commands(lib::CommandRegistry& registry) {
-    registry.add<"start_system_audio_capture">(&start_system_audio_capture);
+    registry.add<"start_system_audio_capture">(
+        [](const framework::AppHandle& app, const lib::CallingWindow& caller, const StartCaptureArgs& args) {
+            return start_system_audio_capture(app, caller.label, args);
+        });
     registry.add<"stop_system_audio_capture">(&stop_system_audio_capture);
     registry.add<"manual_stop_continuous">(&manual_stop_continuous);
     registry.add<"get_capture_status">(&get_capture_status);

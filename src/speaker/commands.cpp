@@ -56,6 +56,18 @@ bool stop_requested(AudioState& state, std::uint64_t capture_id) {
     return current && current->id == capture_id && current->stop_requested;
 }
 
+// Aborts the slot's capture and empties the slot; a start still opening its device is asked instead to end
+// without capturing. True when the capture has ended.
+bool end_capture(std::optional<CaptureSlot>& current) {
+    if (!current->task) {
+        current->stop_requested = true;
+        return false;
+    }
+    current->task->abort();
+    current.reset();
+    return true;
+}
+
 // Ends the capture the task slot holds. A start still opening its device is asked to end and waited for
 // (the sound server's own timeouts bound the open), so that no capture outlives the stop.
 Result<void> end_current_capture(AudioState& state, const TaskScope& scope) {
@@ -66,16 +78,31 @@ Result<void> end_current_capture(AudioState& state, const TaskScope& scope) {
             if (!slot) return error("Failed to acquire task lock: " + slot.error());
             std::optional<CaptureSlot>& current = *slot.guard();
             if (!current || (waiting_for && current->id != *waiting_for)) return {};
-            if (current->task) {
-                current->task->abort();
-                current.reset();
-                return {};
-            }
-            current->stop_requested = true;
             waiting_for = current->id;
+            if (end_capture(current)) return {};
         }
         scope.sleep_ms(kPendingStartPollMs);
     }
+}
+
+// Ends the capture that the page of `window` started, without a word to any page: the page is gone, and the
+// one that replaces it starts with nothing running. Runs on the main thread, so a start still opening its
+// device is not waited for; it ends by itself.
+Result<void> end_capture_of_page(AudioState& state, const std::string& window) {
+    std::shared_ptr<framework::EventGate> gate;
+    bool ended = false;
+    {
+        auto slot = state.stream_task->lock();
+        if (!slot) return error("Failed to acquire task lock: " + slot.error());
+        std::optional<CaptureSlot>& current = *slot.guard();
+        if (!current || current->window != window) return {};
+        gate = current->events;
+        ended = end_capture(current);
+    }
+    // An utterance the task is sending now goes no further than the listeners in the host.
+    gate->close();
+    if (!ended) return {};
+    return state.set_capturing(false);
 }
 
 Result<std::vector<AudioDevice>> reported_list(Result<std::vector<AudioDevice>> devices,
@@ -87,9 +114,11 @@ Result<std::vector<AudioDevice>> reported_list(Result<std::vector<AudioDevice>> 
 
 }  // namespace
 
-Result<void> start_system_audio_capture(const AppHandle& app, const StartCaptureArgs& args) {
+Result<void> start_system_audio_capture(const AppHandle& app, std::string_view window,
+                                        const StartCaptureArgs& args) {
     AudioState& state = app.state<AudioState>();
     const std::uint64_t capture_id = state.next_capture_id();
+    auto gate = std::make_shared<framework::EventGate>();
     {
         auto slot = state.stream_task->lock();
         if (!slot) return error("Failed to acquire lock: " + slot.error());
@@ -97,7 +126,7 @@ Result<void> start_system_audio_capture(const AppHandle& app, const StartCapture
             log_line("Capture already running");
             return error("Capture already running");
         }
-        *slot.guard() = CaptureSlot{capture_id, std::nullopt};
+        *slot.guard() = CaptureSlot{capture_id, std::string(window), gate, std::nullopt};
     }
     SlotReservation reservation(state, capture_id);
 
@@ -124,46 +153,44 @@ Result<void> start_system_audio_capture(const AppHandle& app, const StartCapture
         if (!stored) return error("Failed to read VAD config: " + stored.error());
         config = *stored.guard();
     }
-    {
-        auto capturing = state.is_capturing->lock();
-        if (!capturing) return error("Failed to set capturing state: " + capturing.error());
-        *capturing.guard() = true;
-    }
-    (void)app.emit(events::kCaptureStarted, rate);
+    if (Result<void> set = state.set_capturing(true); !set)
+        return error("Failed to set capturing state: " + set.error());
+    (void)app.emit(events::kCaptureStarted, rate, gate);
 
     framework::TaskHandle task = app.runtime().spawn(
-        [app, stream = std::move(*stream), config, rate, capture_id](TaskScope& scope) mutable {
-            capture_task(scope, app, std::move(stream), config, rate, capture_id);
+        [app, stream = std::move(*stream), config, rate, capture_id, gate](TaskScope& scope) mutable {
+            capture_task(scope, app, std::move(stream), config, rate, capture_id, gate);
         });
     reservation.hand_to_task();
 
-    auto slot = state.stream_task->lock();
-    if (!slot) {
-        // Nothing could ever stop a capture the slot does not know of.
-        task.abort();
-        return error("Failed to store task: " + slot.error());
-    }
-    std::optional<CaptureSlot>& current = *slot.guard();
-    // Otherwise the capture has already ended by itself and given its entry back.
-    if (!current || current->id != capture_id) return {};
-    if (current->stop_requested) {
+    {
+        auto slot = state.stream_task->lock();
+        if (!slot) {
+            // Nothing could ever stop a capture the slot does not know of.
+            task.abort();
+            return error("Failed to store task: " + slot.error());
+        }
+        std::optional<CaptureSlot>& current = *slot.guard();
+        // Otherwise the capture has already ended by itself and given its entry back.
+        if (!current || current->id != capture_id) return {};
+        if (!current->stop_requested) {
+            current->task = std::move(task);
+            return {};
+        }
         task.abort();
         current.reset();
-        return error(kStoppedBeforeStart);
     }
-    current->task = std::move(task);
-    return {};
+    // What asked for the end may have cleared the flag before it was set.
+    (void)state.set_capturing(false);
+    return error(kStoppedBeforeStart);
 }
 
 Result<void> stop_system_audio_capture(const AppHandle& app, const TaskScope& scope) {
     AudioState& state = app.state<AudioState>();
     if (Result<void> ended = end_current_capture(state, scope); !ended) return ended;
     scope.sleep_ms(kStopSettleMs);
-    {
-        auto capturing = state.is_capturing->lock();
-        if (!capturing) return error("Failed to update capturing state: " + capturing.error());
-        *capturing.guard() = false;
-    }
+    if (Result<void> cleared = state.set_capturing(false); !cleared)
+        return error("Failed to update capturing state: " + cleared.error());
     scope.sleep_ms(kStopReportMs);
     (void)app.emit(events::kCaptureStopped, nullptr);
     return {};
@@ -215,6 +242,13 @@ Result<std::vector<AudioDevice>> get_input_devices(const AppHandle& app) {
 
 Result<std::vector<AudioDevice>> get_output_devices(const AppHandle& app) {
     return reported_list(app.state<AudioState>().source().output_devices(), "Failed to get output devices: ");
+}
+
+void end_captures_with_their_pages(const AppHandle& app) {
+    app.on_page_end([app](const std::string& window) {
+        if (Result<void> ended = end_capture_of_page(app.state<AudioState>(), window); !ended)
+            log_line("Failed to end the system audio capture of a closed page: " + ended.error());
+    });
 }
 
 }  // namespace talvero::speaker

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -34,9 +35,11 @@ struct UpdateVadConfigArgs {
 };
 
 // Opens the output device `deviceId` (absent, empty or "default": the default output), emits
-// "capture-started" with its sample rate and spawns the capture task. A given `vadConfig` is checked, then
-// stored for good, even if a later step fails.
-Result<void> start_system_audio_capture(const framework::AppHandle& app, const StartCaptureArgs& args);
+// "capture-started" with its sample rate and spawns the capture task, which runs until stopped or the end of
+// the page of `window`, which started it. A given `vadConfig` is checked, then stored for good, even if a
+// later step fails.
+Result<void> start_system_audio_capture(const framework::AppHandle& app, std::string_view window,
+                                        const StartCaptureArgs& args);
 
 // Aborts the running capture (if any), then after 300 ms clears the capturing flag and after 200 ms more
 // emits "capture-stopped".
@@ -57,5 +60,10 @@ Result<std::uint32_t> get_audio_sample_rate(const framework::AppHandle& app);
 
 Result<std::vector<AudioDevice>> get_input_devices(const framework::AppHandle& app);
 Result<std::vector<AudioDevice>> get_output_devices(const framework::AppHandle& app);
+
+// Ends a capture when the page that started it ends (reloaded, navigated away, its window closed), and
+// drops what it has not yet sent: the page that replaces it starts with nothing running, and hears nothing
+// of the capture before it.
+void end_captures_with_their_pages(const framework::AppHandle& app);
 
 }  // namespace talvero::speaker

@@ -40,7 +40,7 @@ Result<void> cancel_recording_if(const AppHandle& app,
         current.reset();
     }
     // A task past its last wait may be sending the recording's end: that is waited for, or kept from going.
-    control->drop();
+    control->events()->close();
     control->mark_finished();
     return {};
 }

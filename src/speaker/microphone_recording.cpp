@@ -72,16 +72,6 @@ void MicrophoneControl::mark_finished() {
     finished_condition_.notify_all();
 }
 
-void MicrophoneControl::emit_unless_dropped(const std::function<void()>& emit) {
-    std::lock_guard lock(emission_);
-    if (!dropped_) emit();
-}
-
-void MicrophoneControl::drop() {
-    std::lock_guard lock(emission_);
-    dropped_ = true;
-}
-
 bool MicrophoneControl::wait_finished(const framework::TaskScope& scope, std::uint64_t timeout_ms) {
     std::unique_lock lock(mutex_);
     return scope.wait_for(finished_condition_, lock, timeout_ms, [this] { return finished_; });
@@ -99,15 +89,15 @@ void microphone_task(const framework::TaskScope& scope, const framework::AppHand
     }
     const std::uint64_t duration_ms = recorded.size() * 1000 / rate;
     std::string wav = encode_wav(rate, recorded);
-    // A cancel past the last wait still takes the recording back: it waits for the ending events or keeps
-    // them from being sent. The slot is given back after them, so the next recording's events come later.
-    control->emit_unless_dropped([&] {
-        (void)app.emit(
-            events::kMicrophoneRecordingEnded,
-            Json{{"recordingId", recording_id}, {"reason", reason_of(ending)}, {"durationMs", duration_ms}});
-        (void)app.emit_bytes(events::kMicrophoneRecording, std::move(wav),
-                             Json{{"recordingId", recording_id}});
-    });
+    // A cancel past the last wait still takes the recording back: it waits for an ending event under way and
+    // keeps the rest from being sent. The slot is given back after them, so the next recording's events come
+    // later.
+    (void)app.emit(
+        events::kMicrophoneRecordingEnded,
+        Json{{"recordingId", recording_id}, {"reason", reason_of(ending)}, {"durationMs", duration_ms}},
+        control->events());
+    (void)app.emit_bytes(events::kMicrophoneRecording, std::move(wav), Json{{"recordingId", recording_id}},
+                         control->events());
     app.state<AudioState>().release_microphone_slot(recording_id);
     control->mark_finished();
 }

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "framework/app_handle.hpp"
+#include "framework/event_gate.hpp"
 #include "framework/task_handle.hpp"
 #include "framework/task_scope.hpp"
 #include "speaker/audio_source.hpp"
@@ -46,10 +46,8 @@ public:
     // Waits, abortably, up to `timeout_ms` for mark_finished(); answers whether it came.
     bool wait_finished(const framework::TaskScope& scope, std::uint64_t timeout_ms);
 
-    // Runs `emit` (the recording's ending events) unless the recording was dropped.
-    void emit_unless_dropped(const std::function<void()>& emit);
-    // Once this returns, no ending event of the recording is emitted: one under way has been.
-    void drop();
+    // The recording's ending events; closed when it is dropped (a cancel).
+    const std::shared_ptr<framework::EventGate>& events() const { return events_; }
 
 private:
     std::atomic<bool> stop_{false};
@@ -57,8 +55,7 @@ private:
     std::mutex mutex_;
     std::condition_variable_any finished_condition_;
     bool finished_ = false;
-    std::mutex emission_;
-    bool dropped_ = false;
+    const std::shared_ptr<framework::EventGate> events_ = std::make_shared<framework::EventGate>();
 };
 
 // The slot of the one microphone recording. A start claims it before it opens the device; the task empties

@@ -11,6 +11,7 @@
 
 #include <future>
 #include <string>
+#include <vector>
 
 #include "support/file_contents.hpp"
 #include "support/temp_directory.hpp"
@@ -33,6 +34,21 @@ std::optional<SingleInstance> claimed(const std::filesystem::path& folder) {
 bool request_waiting(const SingleInstance& holder) {
     pollfd readable{holder.socket_fd(), POLLIN, 0};
     return ::poll(&readable, 1, 10000) == 1;
+}
+
+std::string no_answer(const std::filesystem::path& folder, const std::string& milliseconds) {
+    return "The program holding " + (folder / "instance.lock").string() + " gave no answer within " +
+           milliseconds + " ms; it may have stopped responding: end it, then start again";
+}
+
+// A later start that the holder answers: it hands over and does not run.
+void expect_handed_over(SingleInstance& holder, const std::filesystem::path& folder) {
+    auto later = std::async(std::launch::async, [&] { return claim_or_hand_over(folder, 10s); });
+    ASSERT_TRUE(request_waiting(holder));
+    EXPECT_TRUE(holder.take_request());
+    auto outcome = later.get();
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_FALSE(*outcome);
 }
 
 // A socket file as a holder that was killed leaves it: bound, then never closed by its owner's exit code.
@@ -65,12 +81,7 @@ TEST(SingleInstance, ALaterStartIsAnsweredByTheHolderAndDoesNotRun) {
     testing::TempDirectory home;
     auto holder = claimed(home.path());
     ASSERT_TRUE(holder);
-    auto later = std::async(std::launch::async, [&] { return claim_or_hand_over(home.path(), 10s); });
-    ASSERT_TRUE(request_waiting(*holder));
-    EXPECT_TRUE(holder->take_request());
-    auto outcome = later.get();
-    ASSERT_TRUE(outcome) << outcome.error();
-    EXPECT_FALSE(*outcome);
+    expect_handed_over(*holder, home.path());
     EXPECT_FALSE(holder->take_request());  // nothing else waits
 }
 
@@ -80,8 +91,30 @@ TEST(SingleInstance, AHolderThatNeverAnswersFailsTheLaterStartAfterItsPatience) 
     ASSERT_TRUE(holder);
     auto outcome = claim_or_hand_over(home.path(), 200ms);
     ASSERT_FALSE(outcome);
-    EXPECT_EQ(outcome.error(), "The program holding " + (home.path() / "instance.lock").string() +
-                                   " gave no answer within 200 ms");
+    EXPECT_EQ(outcome.error(), no_answer(home.path(), "200"));
+}
+
+TEST(SingleInstance, StartsBeyondAHungHoldersBacklogEachEndWithinTheirPatience) {
+    testing::TempDirectory home;
+    auto holder = claimed(home.path());
+    ASSERT_TRUE(holder);
+    // Every start leaves its connection in the backlog, which the holder never takes from.
+    auto starts = std::async(std::launch::async, [&] {
+        std::vector<std::string> outcomes;
+        for (int start = 0; start < 20; ++start) {
+            auto outcome = claim_or_hand_over(home.path(), 100ms);
+            outcomes.push_back(outcome ? "ran or handed over" : outcome.error());
+        }
+        return outcomes;
+    });
+    const bool ended = starts.wait_for(60s) == std::future_status::ready;
+    // Closing the socket frees a start stuck connecting, so that a failure here ends too.
+    holder.reset();
+    ASSERT_TRUE(ended) << "a start still waits to connect";
+    const auto outcomes = starts.get();
+    for (std::size_t start = 0; start < outcomes.size(); ++start) {
+        EXPECT_EQ(outcomes[start], no_answer(home.path(), "100")) << "start " << start + 1;
+    }
 }
 
 TEST(SingleInstance, AHolderThatEndsWhileAskedLeavesTheFolderToTheLaterStart) {
@@ -120,24 +153,45 @@ TEST(SingleInstance, AHolderKilledOutrightStopsNoLaterStart) {
     auto outcome = claim_or_hand_over(home.path(), 10s);
     ASSERT_TRUE(outcome) << outcome.error();
     ASSERT_TRUE(*outcome);
-    auto later = std::async(std::launch::async, [&] { return claim_or_hand_over(home.path(), 10s); });
-    ASSERT_TRUE(request_waiting(**outcome));
-    EXPECT_TRUE((*outcome)->take_request());
-    EXPECT_TRUE(later.get().ok());
+    expect_handed_over(**outcome, home.path());
 }
 
-TEST(SingleInstance, ReplacesAStaleSocketFileButNoOtherFile) {
+TEST(SingleInstance, ReplacesAStaleSocketFile) {
     testing::TempDirectory home;
     leave_socket_file(home.path() / "instance.socket");
     EXPECT_TRUE(claimed(home.path()));
+    EXPECT_TRUE(std::filesystem::is_socket(home.path() / "instance.socket"));
+}
 
-    testing::TempDirectory other;
-    const auto in_the_way = other.path() / "instance.socket";
+// Where no socket can be made (a file system that binds none, such as CIFS, or a file in the way as here),
+// the lock alone decides, and a later start ends at once with why rather than waiting for an answer.
+TEST(SingleInstance, AFolderWithoutASocketStillRunsOneProgramAndALaterStartSaysWhy) {
+    testing::TempDirectory home;
+    const auto in_the_way = home.path() / "instance.socket";
     testing::write_text(in_the_way, "notes");
-    auto claim = SingleInstance::claim(other.path());
-    ASSERT_FALSE(claim);
-    EXPECT_EQ(claim.error(), in_the_way.string() + " is in the way: it is not a socket");
+    ::testing::internal::CaptureStderr();
+    auto holder = claimed(home.path());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->socket_fd(), -1);
+    EXPECT_FALSE(holder->take_request());
+    const std::string why = in_the_way.string() + " is in the way: it is not a socket";
+    EXPECT_NE(log.find(why), std::string::npos) << log;
     EXPECT_EQ(testing::read_text(in_the_way), "notes");
+
+    auto later = claim_or_hand_over(home.path(), 60s);
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error(), "The program already running for " + home.path().string() +
+                                 " cannot be asked to come forward, as it has no socket (" + why +
+                                 "); switch to its window instead");
+
+    // Once the folder can hold the socket again, the next holder answers as usual.
+    holder.reset();
+    std::filesystem::remove(in_the_way);
+    auto next = claimed(home.path());
+    ASSERT_TRUE(next);
+    expect_handed_over(*next, home.path());
+    EXPECT_EQ(testing::read_text(home.path() / "instance.lock"), "");
 }
 
 TEST(SingleInstance, WorksInAFolderWhosePathIsTooLongForASocketAddress) {
@@ -145,12 +199,7 @@ TEST(SingleInstance, WorksInAFolderWhosePathIsTooLongForASocketAddress) {
     const auto folder = home.path() / std::string(120, 'f');
     auto holder = claimed(folder);
     ASSERT_TRUE(holder);
-    auto later = std::async(std::launch::async, [&] { return claim_or_hand_over(folder, 10s); });
-    ASSERT_TRUE(request_waiting(*holder));
-    EXPECT_TRUE(holder->take_request());
-    auto outcome = later.get();
-    ASSERT_TRUE(outcome) << outcome.error();
-    EXPECT_FALSE(*outcome);
+    expect_handed_over(*holder, folder);
     EXPECT_TRUE(std::filesystem::is_socket(folder / "instance.socket"));
 }
 

@@ -62,9 +62,10 @@ void register_stand_ins(CommandRegistry& registry, CallLog& log) {
         log.record("chat_stream_response", write_value(args));
         return Result<std::string>("whole answer");
     });
-    registry.add<"start_system_audio_capture">([&log](const speaker::StartCaptureArgs& args) {
-        log.record("start_system_audio_capture", write_value(args));
-    });
+    registry.add<"start_system_audio_capture">(
+        [&log](const CallingWindow&, const speaker::StartCaptureArgs& args) {
+            log.record("start_system_audio_capture", write_value(args));
+        });
     registry.add<"update_vad_config">(
         [&log](const speaker::VadConfig& config) { log.record("update_vad_config", write_value(config)); });
     registry.add<"capture_selected_area">(

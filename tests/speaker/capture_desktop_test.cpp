@@ -62,7 +62,7 @@ TEST(SystemAudioCapture, TwoSpokenSentencesArriveAsTwoWavFiles) {
     EventLog log;
     testing::run_audio_app(
         std::make_shared<FirstChunkSource>(), log, [&](const AppHandle& app, const TaskScope& scope) {
-            ASSERT_TRUE(start_system_audio_capture(app, {}).ok());
+            ASSERT_TRUE(start_system_audio_capture(app, "main", {}).ok());
             EXPECT_EQ(log.payloads("capture-started"), std::vector<Json>{48000});
             shell("paplay " + first + " && sleep 1.5 && paplay " + second);
             ASSERT_TRUE(log.wait_for("speech-detected", 2, 10s));
@@ -100,7 +100,7 @@ TEST(SystemAudioCapture, AccessFollowsTheSoundServer) {
             setenv("PULSE_SERVER", ("unix:" + scratch_path("no-server/native")).c_str(), 1);
             ::testing::internal::CaptureStderr();
             const bool without_server = check_system_audio_access(app);
-            const auto start = start_system_audio_capture(app, {});
+            const auto start = start_system_audio_capture(app, "main", {});
             ::testing::internal::GetCapturedStderr();
             setenv("PULSE_SERVER", server.c_str(), 1);
             EXPECT_FALSE(without_server);

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <future>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
+#include "framework/app_harness.hpp"
 #include "framework/runtime.hpp"
 #include "speaker/audio_app.hpp"
 #include "speaker/audio_state.hpp"
@@ -56,6 +58,31 @@ void poison(Guarded<T>& cell) {
 
 std::string outcome(const Result<void>& result) { return result ? "ok" : result.error(); }
 
+// Polls `condition` for up to 5 s; answers whether it came true.
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + 5s;
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// The names of the events that the page of `window` has been sent, from its `from`-th script on.
+std::vector<std::string> events_sent(const framework::MemoryWindowSystem& windows, std::string_view window,
+                                     std::size_t from = 0) {
+    static constexpr std::string_view kEmit = "window.__TALVERO__.emit(\"";
+    std::vector<std::string> names;
+    const auto state = windows.window(window);
+    if (!state) return names;
+    for (std::size_t i = from; i < state->scripts.size(); ++i) {
+        const std::string& script = state->scripts[i];
+        if (!script.starts_with(kEmit)) continue;
+        names.push_back(script.substr(kEmit.size(), script.find('"', kEmit.size()) - kEmit.size()));
+    }
+    return names;
+}
+
 class AudioCommandsTest : public ::testing::Test {
 protected:
     void run(const std::function<void(const AppHandle&, const TaskScope&)>& body) {
@@ -68,7 +95,7 @@ protected:
 
 TEST_F(AudioCommandsTest, StartSegmentsSpeechUntilStopped) {
     run([&](const AppHandle& app, const TaskScope& scope) {
-        ASSERT_EQ(outcome(start_system_audio_capture(app, {})), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
         const auto capture = source->capture(0);
         ASSERT_TRUE(capture);
         EXPECT_EQ(capture->device_id, std::nullopt);
@@ -124,7 +151,8 @@ TEST_F(AudioCommandsTest, FailedStartsLeaveNothingBehind) {
             source->open_error = c.open_error;
             source->rate = c.rate;
             ::testing::internal::CaptureStderr();
-            EXPECT_EQ(outcome(start_system_audio_capture(app, {c.given, std::nullopt})), c.error) << c.name;
+            EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {c.given, std::nullopt})), c.error)
+                << c.name;
             ::testing::internal::GetCapturedStderr();
             // A given configuration that passed its check stays stored even though the start failed.
             EXPECT_EQ(*get_vad_config(app), c.stored_after) << c.name;
@@ -141,12 +169,14 @@ TEST_F(AudioCommandsTest, FailedStartsLeaveNothingBehind) {
 
 TEST_F(AudioCommandsTest, SecondStartIsRefusedAndStoresNothing) {
     run([&](const AppHandle& app, const TaskScope& scope) {
-        ASSERT_EQ(outcome(start_system_audio_capture(app, {std::nullopt, std::string("headset")})), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {std::nullopt, std::string("headset")})),
+                  "ok");
         EXPECT_EQ(source->capture(0)->device_id, "headset");
         VadConfig other;
         other.hop_size = 256;
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(outcome(start_system_audio_capture(app, {other, std::nullopt})), "Capture already running");
+        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {other, std::nullopt})),
+                  "Capture already running");
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Capture already running\n");
         EXPECT_EQ(*get_vad_config(app), VadConfig{});
         EXPECT_EQ(source->open_count(), 1u);
@@ -169,11 +199,12 @@ TEST_F(AudioCommandsTest, OverlappingStartsLeaveOneStoppableCapture) {
     };
     run([&](const AppHandle& app, const TaskScope& scope) {
         std::promise<std::string> first_outcome;
-        app.runtime().spawn(
-            [&, app](TaskScope&) { first_outcome.set_value(outcome(start_system_audio_capture(app, {}))); });
+        app.runtime().spawn([&, app](TaskScope&) {
+            first_outcome.set_value(outcome(start_system_audio_capture(app, "main", {})));
+        });
         first_opening.get_future().wait();
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(outcome(start_system_audio_capture(app, {})), "Capture already running");
+        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {})), "Capture already running");
         ::testing::internal::GetCapturedStderr();
         let_first_finish.set_value();
         EXPECT_EQ(first_outcome.get_future().get(), "ok");
@@ -198,8 +229,9 @@ TEST_F(AudioCommandsTest, StopDuringASlowOpenEndsTheStart) {
     };
     run([&](const AppHandle& app, const TaskScope& scope) {
         std::promise<std::string> start_outcome;
-        app.runtime().spawn(
-            [&, app](TaskScope&) { start_outcome.set_value(outcome(start_system_audio_capture(app, {}))); });
+        app.runtime().spawn([&, app](TaskScope&) {
+            start_outcome.set_value(outcome(start_system_audio_capture(app, "main", {})));
+        });
         opening.get_future().wait();
 
         std::promise<std::string> stop_outcome;
@@ -218,14 +250,14 @@ TEST_F(AudioCommandsTest, StopDuringASlowOpenEndsTheStart) {
         EXPECT_EQ(log.names(), std::vector<std::string>{"capture-stopped"});
 
         // Nothing is left to refuse the next start.
-        ASSERT_EQ(outcome(start_system_audio_capture(app, {})), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
         ASSERT_EQ(outcome(stop_system_audio_capture(app, scope)), "ok");
     });
 }
 
 TEST_F(AudioCommandsTest, CaptureThatLosesItsAudioIsReportedStopped) {
     run([&](const AppHandle& app, const TaskScope&) {
-        ASSERT_EQ(outcome(start_system_audio_capture(app, {})), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
         const auto capture = source->capture(0);
         // Half an utterance, then the device goes away: the pending utterance is dropped.
         play(*capture->channel, Signal().tone(10 * kHop).samples());
@@ -245,13 +277,15 @@ TEST_F(AudioCommandsTest, AnOldCaptureEndingLateLeavesTheNewOneAlone) {
     run([&](const AppHandle& app, const TaskScope& scope) {
         AudioState& state = app.state<AudioState>();
         const std::uint64_t newer = state.next_capture_id();
-        *state.stream_task->lock().guard() = CaptureSlot{newer, std::nullopt};
+        *state.stream_task->lock().guard() =
+            CaptureSlot{newer, "main", std::make_shared<framework::EventGate>(), std::nullopt};
         *state.is_capturing->lock().guard() = true;
 
         auto older = source->open(std::nullopt);
         ASSERT_TRUE(older.ok());
         (*older)->channel().end();
-        capture_task(scope, app, std::move(*older), VadConfig{}, 48000, newer - 1);
+        capture_task(scope, app, std::move(*older), VadConfig{}, 48000, newer - 1,
+                     std::make_shared<framework::EventGate>());
 
         const std::optional<CaptureSlot> slot = *state.stream_task->lock().guard();
         EXPECT_EQ(slot ? slot->id : 0, newer);
@@ -266,7 +300,7 @@ TEST_F(AudioCommandsTest, ContinuousRecordingEndsOnManualStopAndLeavesTheFlagSet
         VadConfig continuous;
         continuous.enabled = false;
         continuous.max_recording_duration_secs = 60;
-        ASSERT_EQ(outcome(start_system_audio_capture(app, {continuous, std::nullopt})), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {continuous, std::nullopt})), "ok");
         ASSERT_TRUE(log.wait_for("continuous-recording-start", 1, 5s));
         EXPECT_EQ(log.payloads("continuous-recording-start"), std::vector<Json>{60});
         play(*source->capture(0)->channel, Signal().tone(2 * 48000).samples());
@@ -283,7 +317,7 @@ TEST_F(AudioCommandsTest, ContinuousRecordingEndsOnManualStopAndLeavesTheFlagSet
         // The recording was the whole capture: the slot is free, the flag stays until a stop.
         EXPECT_TRUE(slot_is_empty(app));
         EXPECT_EQ(*get_capture_status(app), true);
-        ASSERT_EQ(outcome(start_system_audio_capture(app, {})), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
         ASSERT_EQ(outcome(stop_system_audio_capture(app, scope)), "ok");
         EXPECT_EQ(*get_capture_status(app), false);
     });
@@ -353,21 +387,23 @@ TEST_F(AudioCommandsTest, PoisonedCellsAnswerWithTheirContext) {
     run([&](const AppHandle& app, const TaskScope& scope) {
         AudioState& state = app.state<AudioState>();
         poison(*state.stream_task);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, {})), "Failed to acquire lock" + poisoned);
+        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {})), "Failed to acquire lock" + poisoned);
         EXPECT_EQ(outcome(stop_system_audio_capture(app, scope)), "Failed to acquire task lock" + poisoned);
         state.stream_task->clear_poison();
 
         poison(*state.vad_config);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, {VadConfig{}, std::nullopt})),
+        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {VadConfig{}, std::nullopt})),
                   "Failed to acquire VAD config lock" + poisoned);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, {})), "Failed to read VAD config" + poisoned);
+        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {})),
+                  "Failed to read VAD config" + poisoned);
         EXPECT_TRUE(source->capture(0)->closed->load());
         EXPECT_EQ(get_vad_config(app).error(), "Failed to get VAD config" + poisoned);
         EXPECT_EQ(outcome(update_vad_config(app, {VadConfig{}})), "Failed to update VAD config" + poisoned);
         state.vad_config->clear_poison();
 
         poison(*state.is_capturing);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, {})), "Failed to set capturing state" + poisoned);
+        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {})),
+                  "Failed to set capturing state" + poisoned);
         EXPECT_EQ(get_capture_status(app).error(), "Failed to get capture status" + poisoned);
         EXPECT_EQ(outcome(stop_system_audio_capture(app, scope)),
                   "Failed to update capturing state" + poisoned);
@@ -383,13 +419,104 @@ TEST_F(AudioCommandsTest, PoisonedCellsAnswerWithTheirContext) {
 TEST_F(AudioCommandsTest, StartThatCannotStoreItsTaskStopsIt) {
     run([&](const AppHandle& app, const TaskScope&) {
         source->before_open = [&] { poison(*app.state<AudioState>().stream_task); };
-        EXPECT_EQ(outcome(start_system_audio_capture(app, {})),
+        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {})),
                   "Failed to store task: poisoned lock: another task failed inside");
         const auto deadline = Clock::now() + 2s;
         while (!source->capture(0)->closed->load() && Clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
         EXPECT_TRUE(source->capture(0)->closed->load());
     });
+}
+
+// A capture belongs to the page that started it. When that page ends (a reload, its window closed) the
+// capture stops, the utterance it was collecting is dropped, and nothing of it reaches the page that comes
+// next under the same window, not even the events already on their way to the pages when the end came.
+// Another window's page ending leaves it running.
+TEST(CaptureOfAPage, EndsWithThePageThatStartedIt) {
+    struct Case {
+        const char* name;
+        const char* ended;  // the window whose page ends
+        bool window_closed;
+        bool capture_ends;
+    };
+    const Case cases[] = {
+        {"its page reloaded", "main", false, true},
+        {"its window closed and opened again", "main", true, true},
+        {"another window's page reloaded", "dashboard", false, false},
+        {"another window closed", "dashboard", true, false},
+    };
+    const std::vector<std::string> before_the_end = {"capture-started", "speech-start", "speech-detected",
+                                                     "speech-start"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = std::make_shared<testing::FakeAudioSource>();
+        EventLog log;
+        const framework::AppHarness harness;
+        const framework::MemoryWindowSystem& windows = *harness.windows;
+        testing::run_audio_app(
+            source, log,
+            [&](const AppHandle& app, const TaskScope& scope) {
+                end_captures_with_their_pages(app);
+                for (const char* label : {"main", "dashboard"}) {
+                    ASSERT_TRUE(app.create_window(framework::AppHarness::window(label)).ok());
+                }
+                ASSERT_TRUE(app.page_listeners().listen("main", "speech-detected").ok());
+                ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
+                const auto capture = source->capture(0);
+                ASSERT_TRUE(capture);
+                ASSERT_TRUE(eventually([&] { return !events_sent(windows, "main").empty(); }));
+
+                std::size_t next_page_from = 0;
+                (void)app.runtime().run_on_main([&]() -> Result<void> {
+                    // Taken by the capture while the main thread is held here: the events of a whole
+                    // utterance and of the next one's start wait in its queue when the page ends.
+                    play(*capture->channel, utterance().samples());
+                    play(*capture->channel, Signal().tone(10 * kHop).samples());
+                    EXPECT_TRUE(log.wait_for("speech-start", 2, 5s));
+                    if (c.window_closed) {
+                        (void)harness.windows->destroy(c.ended);
+                        (void)harness.windows->create(framework::AppHarness::window(c.ended));
+                    } else {
+                        harness.windows->replace_page(c.ended);
+                    }
+                    // The next page listens as the one before did.
+                    (void)app.page_listeners().listen(c.ended, "speech-detected");
+                    next_page_from = windows.window("main")->scripts.size();
+                    return {};
+                });
+                // The silence that would end the utterance under way.
+                play(*capture->channel, Signal().silence(46 * kHop).samples());
+
+                if (c.capture_ends) {
+                    EXPECT_TRUE(eventually([&] { return capture->closed->load(); }));
+                    EXPECT_TRUE(slot_is_empty(app));
+                    EXPECT_EQ(*get_capture_status(app), false);
+                    EXPECT_EQ(log.names(), before_the_end);
+                } else {
+                    ASSERT_TRUE(log.wait_for("speech-detected", 2, 5s));
+                    EXPECT_FALSE(capture->closed->load());
+                }
+                // A job queued now runs after every event sent before it.
+                (void)app.runtime().run_on_main([] { return Result<void>(); });
+                const std::vector<std::string> next_page_hears =
+                    c.capture_ends ? std::vector<std::string>{}
+                                   : std::vector<std::string>{"speech-start", "speech-detected",
+                                                              "speech-start", "speech-detected"};
+                EXPECT_EQ(events_sent(windows, "main", next_page_from), next_page_hears);
+
+                // The page after starts a capture of its own and hears that one.
+                if (!c.capture_ends) {
+                    ASSERT_EQ(outcome(stop_system_audio_capture(app, scope)), "ok");
+                }
+                ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
+                EXPECT_TRUE(eventually([&] {
+                    const auto sent = events_sent(windows, "main");
+                    return !sent.empty() && sent.back() == "capture-started";
+                }));
+                ASSERT_EQ(outcome(stop_system_audio_capture(app, scope)), "ok");
+            },
+            harness);
+    }
 }
 
 }  // namespace

@@ -16,14 +16,15 @@
 namespace talvero::speaker::testing {
 
 // Runs `body` as a task of a running headless application that manages AudioState over `source`, with every
-// system audio event recorded in `log`. Returns when the body is done, with what the application's run
-// answered. An exception out of the body goes to `body_failed`: the task would otherwise end with a
-// diagnostic line and the caller would never learn it. Free of GoogleTest, so programs outside the test
-// suites (the capture soak) can run it.
+// system audio event recorded in `log`, on the memory windows of `harness`. Returns when the body is done,
+// with what the application's run answered. An exception out of the body goes to `body_failed`: the task
+// would otherwise end with a diagnostic line and the caller would never learn it. Free of GoogleTest, so
+// programs outside the test suites (the capture soak) can run it.
 inline Result<int> run_headless_audio_app(
     std::shared_ptr<AudioSource> source, EventLog& log,
     const std::function<void(const framework::AppHandle&, const framework::TaskScope&)>& body,
-    const std::function<void(std::string_view)>& body_failed) {
+    const std::function<void(std::string_view)>& body_failed,
+    const framework::AppHarness& harness = framework::AppHarness()) {
     static constexpr std::string_view kEvents[] = {
         events::kCaptureStarted,
         events::kCaptureStopped,
@@ -58,7 +59,6 @@ inline Result<int> run_headless_audio_app(
         });
         return {};
     });
-    const framework::AppHarness harness;
     return builder.run(framework::AppHarness::context(), harness.platform());
 }
 

@@ -15,6 +15,7 @@ SingleInstancePlugin::~SingleInstancePlugin() {
 
 Result<void> SingleInstancePlugin::init(const AppHandle& app) {
     app_ = app;
+    if (instance_.socket_fd() < 0) return {};
     // On the default main context: the one the application's event loop turns.
     watch_ = g_unix_fd_add(instance_.socket_fd(), G_IO_IN, &SingleInstancePlugin::on_readable, this);
     return {};

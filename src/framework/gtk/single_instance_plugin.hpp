@@ -15,7 +15,7 @@ namespace talvero::framework::gtk {
 
 // Answers later starts of the program on the main loop (plugin "single-instance", no commands): each one of
 // this user that the claim takes makes `come_forward` run, on the main thread. Requests that arrive while the
-// application is still starting wait until the loop runs.
+// application is still starting wait until the loop runs. A claim without a socket takes none.
 class SingleInstancePlugin final : public Plugin {
 public:
     using ComeForward = std::function<void(const AppHandle& app)>;

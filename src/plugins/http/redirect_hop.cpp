@@ -7,7 +7,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <memory>
 
@@ -33,17 +32,21 @@ std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned int flags 
     return std::string(owned.get());
 }
 
-Result<HopTarget> target_of(CURLU* url) {
+// `subject` names the URL in a failure's text ("The URL", "Redirect refused: its Location").
+Result<HopTarget> target_of(CURLU* url, const std::string& subject) {
     auto text = part(url, CURLUPART_URL);
     auto scheme = part(url, CURLUPART_SCHEME);
-    auto host = part(url, CURLUPART_HOST);
+    auto written_host = part(url, CURLUPART_HOST);
     auto port = part(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    if (!text || !scheme || !host || !port) return error("The URL names no host");
+    if (!text || !scheme || !written_host || !port) return error(subject + " names no host");
+    // curl turns an international name into its xn-- form before it resolves it or compares it with a
+    // proxy exception, through libidn2 and reading the name in the locale's encoding; this is the same
+    // conversion, so a name it cannot make curl could not make either.
+    auto host = part(url, CURLUPART_HOST, CURLU_PUNYCODE);
+    if (!host) return error(subject + " names a host that has no ASCII form");
     if (host->size() >= 2 && host->front() == '[' && host->back() == ']')
         *host = host->substr(1, host->size() - 2);
-    std::transform(scheme->begin(), scheme->end(), scheme->begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return HopTarget{std::move(*text), std::move(*scheme), std::move(*host),
+    return HopTarget{std::move(*text), lower_ascii(*scheme), std::move(*host),
                      std::strtol(port->c_str(), nullptr, 10)};
 }
 
@@ -71,7 +74,7 @@ Result<HopTarget> read_hop_target(std::string_view url) {
         code != CURLUE_OK) {
         return error(std::string("URL rejected: ") + curl_url_strerror(code));
     }
-    return target_of(parsed.get());
+    return target_of(parsed.get(), "The URL");
 }
 
 Result<HopTarget> redirect_target(const HopTarget& from, std::string_view location) {
@@ -89,8 +92,8 @@ Result<HopTarget> redirect_target(const HopTarget& from, std::string_view locati
         return error(std::string("Redirect refused: its Location is no URL (") + curl_url_strerror(code) +
                      ")");
     }
-    auto target = target_of(parsed.get());
-    if (!target) return error("Redirect refused: its Location names no host");
+    auto target = target_of(parsed.get(), "Redirect refused: its Location");
+    if (!target) return error(target.error());
     if (target->scheme != "http" && target->scheme != "https") {
         return error("Redirect refused: it leads to a " + target->scheme +
                      " URL; only http and https are followed");
@@ -129,13 +132,15 @@ AddressClass start_class(const std::vector<std::string>& addresses) {
     return agree ? first : AddressClass::internet;
 }
 
+std::optional<std::string> refused_class(AddressClass hop, AddressClass start) {
+    if (hop == AddressClass::internet || hop == start) return std::nullopt;
+    return "Redirect refused: it leads to a " + std::string(describe(hop)) +
+           " address, and the request began at a " + std::string(describe(start)) + " one";
+}
+
 std::optional<std::string> refused_hop(const std::vector<std::string>& addresses, AddressClass start) {
     for (const auto& address : addresses) {
-        const AddressClass hop = classify_address(address);
-        if (hop != AddressClass::internet && hop != start) {
-            return "Redirect refused: it leads to a " + std::string(describe(hop)) +
-                   " address, and the request began at a " + std::string(describe(start)) + " one";
-        }
+        if (auto refused = refused_class(classify_address(address), start)) return refused;
     }
     return std::nullopt;
 }

@@ -14,7 +14,8 @@ namespace talvero::plugins::http {
 struct HopTarget {
     std::string url;
     std::string scheme;
-    // As the URL writes it, an IPv6 address without its brackets.
+    // In the ASCII form curl resolves and connects to (an international name as its xn-- form), an IPv6
+    // address without its brackets.
     std::string host;
     long port = 0;
 
@@ -34,8 +35,10 @@ std::vector<std::string> resolve_host(const std::string& host);
 // The class a walk starts in: that of the first request's addresses when they all agree, else the
 // internet, the strictest start (so too when its host did not resolve here).
 AddressClass start_class(const std::vector<std::string>& addresses);
-// Why a later hop may not be requested: one of its addresses is in the user's own networks and in another
+// Why a later hop may not lead to an address of class `hop`: it is in the user's own networks and in another
 // class than the start. None when it may.
+std::optional<std::string> refused_class(AddressClass hop, AddressClass start);
+// The same for the addresses a hop's host resolved to: why one of them may not be requested.
 std::optional<std::string> refused_hop(const std::vector<std::string>& addresses, AddressClass start);
 
 }  // namespace talvero::plugins::http

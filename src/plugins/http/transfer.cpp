@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "plugins/http/ascii_case.hpp"
+#include "plugins/http/connection_check.hpp"
+#include "plugins/http/credential_header.hpp"
 #include "plugins/http/curl_easy.hpp"
 #include "plugins/http/environment_proxy.hpp"
 #include "plugins/http/redirect_hop.hpp"
@@ -103,7 +105,7 @@ struct Transfer::Hop {
     std::string method;
     // Whether the request carries a body (as a POST does in curl's terms).
     bool with_body = false;
-    // The page's Authorization and Cookie headers go only to the origin of its own URL.
+    // The page's headers that carry credentials go only to the origin of its own URL.
     bool with_credentials = true;
 };
 
@@ -139,7 +141,9 @@ Result<void> Transfer::walk() {
             return error(*refused);
         }
         if (addresses.empty() && proxy.empty()) return error("Could not resolve host: " + hop.target.host);
-        auto answered = send(hop, proxy, addresses);
+        ConnectionCheck connections =
+            followed == 0 ? ConnectionCheck::first_request(addresses) : ConnectionCheck::redirect(start);
+        auto answered = send(hop, proxy, addresses, connections);
         if (!answered) return error(answered.error());
         if (!*answered) return {};
         if (followed == request_.max_redirections) {
@@ -158,16 +162,14 @@ Result<void> Transfer::walk() {
 }
 
 Result<std::optional<Transfer::Redirect>> Transfer::send(const Hop& hop, const std::string& proxy,
-                                                         const std::vector<std::string>& addresses) {
+                                                         const std::vector<std::string>& addresses,
+                                                         ConnectionCheck& connections) {
     CurlEasy curl(curl_easy_init());
     if (!curl) return error(curl_easy_strerror(CURLE_FAILED_INIT));
     CURL* handle = curl.get();
     CurlHeaderList headers;
     for (const auto& [name, value] : request_.headers) {
-        if (!hop.with_credentials &&
-            (ignoring_case_equal(name, "Authorization") || ignoring_case_equal(name, "Cookie"))) {
-            continue;
-        }
+        if (!hop.with_credentials && carries_credential(name)) continue;
         // "Name;" is curl's way to send a header with an empty value; "Name:" would remove it.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         headers.append(line.c_str());
@@ -175,11 +177,14 @@ Result<std::optional<Transfer::Redirect>> Transfer::send(const Hop& hop, const s
     // curl would otherwise add headers of its own that no web view sends.
     if (!has_header(request_.headers, "Expect")) headers.append("Expect:");
     if (!has_header(request_.headers, "Content-Type")) headers.append("Content-Type:");
-    // A name resolved and checked here leads curl only to those addresses; it does not resolve it again. (A
-    // proxy that takes names resolves them itself, and then this has no effect; an address needs none.)
+    // The proxy's own address is the user's choice and may well be on loopback: only a direct connection is
+    // classed where curl makes it.
+    if (proxy.empty()) connections.watch(handle);
+    // A proxy that takes addresses rather than names (socks4, socks5) is handed those checked here, as curl
+    // does not resolve a pinned name again; one that takes names resolves them itself, and an address needs
+    // no pin.
     CurlHeaderList pinned;
-    const bool named = !addresses.empty() && addresses.front() != hop.target.host;
-    if (named) {
+    if (!proxy.empty() && !addresses.empty() && addresses.front() != hop.target.host) {
         std::string entry = hop.target.host + ":" + std::to_string(hop.target.port) + ":";
         for (std::size_t at = 0; at < addresses.size(); ++at) {
             const std::string& address = addresses[at];
@@ -233,6 +238,7 @@ Result<std::optional<Transfer::Redirect>> Transfer::send(const Hop& hop, const s
     }
     if (code != CURLE_OK) {
         handle_ = nullptr;
+        if (connections.refusal()) return error(*connections.refusal());
         return error(failure_text[0] != '\0' ? std::string(failure_text)
                                              : std::string(curl_easy_strerror(code)));
     }

@@ -14,6 +14,7 @@
 
 #include "common/result.hpp"
 #include "framework/task_scope.hpp"
+#include "plugins/http/connection_check.hpp"
 #include "plugins/http/fetch_request.hpp"
 
 namespace talvero::plugins::http {
@@ -37,12 +38,13 @@ struct ResponseHead {
 // Redirects are followed here one at a time rather than by curl, so that each hop is checked before it is
 // requested. A redirect may lead to a loopback, private or link-local address only when the request's own
 // host was of that same class: a page on the internet cannot send the request into the user's own network,
-// while an address the user gave in that network keeps working. Each hop's host is resolved and classed
-// first, and a direct request connects only to the addresses checked, so a name that resolves inward is
-// caught, a name cannot change its answer in between, and a crossing hop is refused before any connection.
-// Classes are those of the hosts in the URLs, also when a proxy from the environment carries the request.
-// Behind a proxy a hop whose name does not resolve on this machine is left to the proxy (a required proxy
-// often stands in for the name service); an address written in the URL is always classed.
+// while an address the user gave in that network keeps working. Each hop's host (an international name in
+// the xn-- form curl uses) is resolved and classed first, so a crossing hop is refused before any
+// connection; then each direct connection is classed again as curl makes it, so a name that changes its
+// answer in between gets no further. Classes are those of the hosts in the URLs, also when a proxy from the
+// environment carries the request. Behind a proxy a hop whose name does not resolve on this machine is left
+// to the proxy (a required proxy often stands in for the name service); an address written in the URL is
+// always classed. Headers that carry credentials go only to the first request's origin.
 class Transfer {
 public:
     explicit Transfer(FetchRequest request);
@@ -73,7 +75,8 @@ private:
     Result<void> walk();
     // One request of the walk: the redirect it answered, or none once the final response is in.
     Result<std::optional<Redirect>> send(const Hop& hop, const std::string& proxy,
-                                         const std::vector<std::string>& addresses);
+                                         const std::vector<std::string>& addresses,
+                                         ConnectionCheck& connections);
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
     static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);

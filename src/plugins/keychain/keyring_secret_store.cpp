@@ -9,14 +9,14 @@
 
 namespace talvero::plugins::keychain {
 
-KeyringSecretStore::KeyringSecretStore(std::string app_identifier, std::filesystem::path legacy_file)
-    : app_identifier_(std::move(app_identifier)), legacy_(std::move(legacy_file)) {}
+KeyringSecretStore::KeyringSecretStore(ConnectKeyring connect, std::filesystem::path legacy_file)
+    : connect_(std::move(connect)), legacy_(std::move(legacy_file)) {}
 
 SecretStore* KeyringSecretStore::service(bool probe) {
     if (service_ || (probed_ && !probe)) return service_.get();
     const bool first = !probed_;
     probed_ = true;
-    service_ = connect_secret_service(app_identifier_);
+    service_ = connect_();
     if (!service_) {
         if (first)
             log_line("No Secret Service answers on the session bus; secrets cannot be saved until one does");
@@ -29,7 +29,7 @@ SecretStore* KeyringSecretStore::service(bool probe) {
 // An earlier version wrote to the file in sessions without a keyring, so either copy can be the newer one.
 // Times are compared in whole seconds, the keyring's own precision; at a tie the keyring's copy, which every
 // save since has gone to, stays. An entry stays in the file whenever the keyring could not be asked or
-// written.
+// written, and keeps its age there (see LegacySecretFile::remove).
 void KeyringSecretStore::move_legacy_secrets() {
     auto entries = legacy_.entries();
     if (!entries || entries->empty()) return;
@@ -37,7 +37,10 @@ void KeyringSecretStore::move_legacy_secrets() {
     std::vector<std::string> moved;
     for (const auto& [name, secret] : *entries) {
         auto present = service_->item(name);
-        if (!present) continue;
+        if (!present) {
+            log_line("The secret " + name + " stays in the old secrets file for now: " + present.error());
+            continue;
+        }
         if (!*present || (*present)->secret == secret) {
             if (*present || service_->set(name, secret)) moved.push_back(name);
             continue;

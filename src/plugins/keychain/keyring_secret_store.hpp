@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,10 +22,13 @@ inline constexpr std::string_view kNoSecretService =
 // left in the clear-text file stay readable until they move: into the keyring as soon as one answers (the
 // file then goes), or out of the file when they are replaced or removed. Where the keyring already holds
 // another value under the same name, the one stored later stays (the file's time against the item's), and
-// the log says which.
+// the log says which; an entry whose keyring item cannot be read stays in the file.
 class KeyringSecretStore final : public SecretStore {
 public:
-    KeyringSecretStore(std::string app_identifier, std::filesystem::path legacy_file);
+    // Reaches the keyring, or null when no Secret Service answers.
+    using ConnectKeyring = std::function<std::unique_ptr<KeyringStore>()>;
+
+    KeyringSecretStore(ConnectKeyring connect, std::filesystem::path legacy_file);
 
     Result<std::optional<std::string>> get(const std::string& name) override;
     Result<void> set(const std::string& name, const std::string& secret) override;
@@ -35,7 +39,7 @@ private:
     SecretStore* service(bool probe);
     void move_legacy_secrets();
 
-    std::string app_identifier_;
+    ConnectKeyring connect_;
     LegacySecretFile legacy_;
     std::mutex mutex_;
     bool probed_ = false;

@@ -25,6 +25,13 @@ Result<Json> load(const std::filesystem::path& file) {
     return secrets;
 }
 
+Result<std::filesystem::file_time_type> write_time(const std::filesystem::path& file) {
+    std::error_code failure;
+    const auto written = std::filesystem::last_write_time(file, failure);
+    if (failure) return error("cannot read the time of " + file.string() + ": " + failure.message());
+    return written;
+}
+
 }  // namespace
 
 LegacySecretFile::LegacySecretFile(std::filesystem::path file) : file_(std::move(file)) {}
@@ -48,11 +55,10 @@ Result<std::map<std::string, std::string>> LegacySecretFile::entries() const {
 }
 
 Result<std::chrono::system_clock::time_point> LegacySecretFile::modified() const {
-    std::error_code failure;
-    const auto written = std::filesystem::last_write_time(file_, failure);
-    if (failure) return error("cannot read the time of " + file_.string() + ": " + failure.message());
+    auto written = write_time(file_);
+    if (!written) return Error{written.error()};
     return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        std::chrono::file_clock::to_sys(written));
+        std::chrono::file_clock::to_sys(*written));
 }
 
 Result<void> LegacySecretFile::remove(const std::vector<std::string>& names) const {
@@ -67,8 +73,10 @@ Result<void> LegacySecretFile::remove(const std::vector<std::string>& names) con
         if (failure) return error("cannot remove " + file_.string() + ": " + failure.message());
         return {};
     }
+    auto written = write_time(file_);
+    if (!written) return Error{written.error()};
     // Only what the file held already, less the dropped entries.
-    return write_file_atomically(file_, secrets->dump());
+    return write_file_atomically(file_, secrets->dump(), 0600, *written);
 }
 
 }  // namespace talvero::plugins::keychain

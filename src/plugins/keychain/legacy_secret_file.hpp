@@ -21,9 +21,10 @@ public:
     // None when the file or the entry is missing.
     Result<std::optional<std::string>> get(const std::string& name) const;
     Result<std::map<std::string, std::string>> entries() const;
-    // When the file was last written: every entry in it is at most that old.
+    // When an earlier version last wrote the file: every entry in it is at most that old.
     Result<std::chrono::system_clock::time_point> modified() const;
-    // Drops the entries; nothing when none of them is there.
+    // Drops the entries; nothing when none of them is there. The rest keep the file's time, as dropping
+    // entries makes none of the others newer.
     Result<void> remove(const std::vector<std::string>& names) const;
 
 private:

@@ -6,7 +6,8 @@ namespace talvero::plugins::keychain {
 
 std::unique_ptr<SecretStore> open_secret_store(const std::string& app_identifier,
                                                const std::filesystem::path& data_directory) {
-    return std::make_unique<KeyringSecretStore>(app_identifier, data_directory / "secrets.json");
+    return std::make_unique<KeyringSecretStore>(
+        [app_identifier] { return connect_secret_service(app_identifier); }, data_directory / "secrets.json");
 }
 
 }  // namespace talvero::plugins::keychain

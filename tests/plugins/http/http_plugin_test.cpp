@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -18,8 +19,10 @@
 #include "api/fake_http_server.hpp"
 #include "common/base64.hpp"
 #include "plugins/http/address_class.hpp"
+#include "plugins/http/ascii_case.hpp"
 #include "plugins/http/environment_proxy.hpp"
 #include "plugins/plugin_app.hpp"
+#include "stand_in_resolver.hpp"
 #include "support/scoped_environment.hpp"
 
 namespace talvero::plugins::http {
@@ -70,6 +73,71 @@ Json unknown_request(std::uint32_t rid) {
     return PluginApp::rejected("resource id " + std::to_string(rid) + " is invalid");
 }
 
+// Serves on a loopback port of its own; answers the port.
+int listen_on_loopback(httplib::Server& server, std::thread& listener) {
+    const int port = server.bind_to_any_port("127.0.0.1");
+    listener = std::thread([&server] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port;
+}
+
+// The program runs in the user's locale (GTK sets it at start), in which curl reads an international host
+// name; a test binary starts in "C", in which it can read none.
+class Utf8Locale {
+public:
+    Utf8Locale() : saved_(std::setlocale(LC_CTYPE, nullptr)) { std::setlocale(LC_CTYPE, "C.UTF-8"); }
+    ~Utf8Locale() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+    Utf8Locale(const Utf8Locale&) = delete;
+    Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+private:
+    std::string saved_;
+};
+
+// A proxy on loopback, as a local one (a VPN client's, an authenticating relay) is, set through the
+// environment as a user sets it, with `no_proxy` naming the hosts that go direct. It answers the
+// absolute-form requests sent to it itself, so nothing leaves the machine: with a redirect to the URL in
+// its `to` parameter, or else with a page of its own.
+class LoopbackProxy {
+public:
+    explicit LoopbackProxy(std::optional<std::string> no_proxy = std::nullopt) {
+        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(mutex_);
+                requested_.push_back(request.path);
+            }
+            if (request.has_param("to")) {
+                response.set_redirect(request.get_param_value("to"), 302);
+            } else {
+                response.set_content("through the proxy", "text/plain");
+            }
+        });
+        environment_.set("http_proxy",
+                         "http://127.0.0.1:" + std::to_string(listen_on_loopback(server_, listener_)));
+        environment_.set("no_proxy", std::move(no_proxy));
+        for (const char* unset : {"NO_PROXY", "all_proxy", "ALL_PROXY"}) environment_.set(unset, {});
+    }
+    ~LoopbackProxy() {
+        server_.stop();
+        listener_.join();
+    }
+    LoopbackProxy(const LoopbackProxy&) = delete;
+    LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+
+    // The URLs asked of the proxy since the last call.
+    std::vector<std::string> take_requested() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(requested_, {});
+    }
+
+private:
+    testing::ScopedEnvironment environment_;
+    httplib::Server server_;
+    std::thread listener_;
+    std::mutex mutex_;
+    std::vector<std::string> requested_;
+};
+
 // What a request past the window's bound gets.
 const Json kTooManyRequests =
     PluginApp::rejected("Too many requests open in this window (at most " +
@@ -111,6 +179,12 @@ protected:
         };
         on_every_method("/echo", echo);
         on_every_method("/redirect", redirect);
+        // The names of the headers that arrived, one a line and in lower case.
+        server.Get("/headers", [](const httplib::Request& request, httplib::Response& response) {
+            std::string names = "\n";
+            for (const auto& header : request.headers) names += lower_ascii(header.first) + "\n";
+            response.set_content(names, "text/plain");
+        });
         server.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/landing?x=1", 302);
         });
@@ -139,9 +213,7 @@ protected:
             };
             response.set_chunked_content_provider("text/event-stream", hold);
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        listener = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port = listen_on_loopback(server, listener);
     }
     void TearDown() override {
         for (int step = 0; step < 3; ++step) gate.open();
@@ -191,6 +263,7 @@ protected:
         return open;
     }
 
+    Utf8Locale locale;
     httplib::Server server;
     std::thread listener;
     int port = 0;
@@ -279,6 +352,39 @@ TEST_F(HttpPluginApp, ARedirectKeepsOrDropsTheMethodAndBodyAndCredentialsGoOnlyT
             headers({{"Authorization", "Bearer k"}, {"Content-Type", "text/plain"}}), base64_of("body")));
         ASSERT_EQ(head["resolved"]["status"], 201) << c.method << " " << c.status << head;
         EXPECT_EQ(text_of(read_body(rid)["resolved"]), c.echoed) << c.method << " " << c.status;
+    }
+}
+
+// Headers that carry credentials go with a redirect only to the first request's own origin; the others go
+// wherever the request does.
+TEST_F(HttpPluginApp, HeadersThatCarryCredentialsGoOnlyToTheFirstOrigin) {
+    const struct {
+        const char* name;
+        bool credential;
+    } cases[] = {
+        {"Authorization", true}, {"Proxy-Authorization", true},
+        {"Cookie", true},        {"x-api-key", true},
+        {"api-key", true},       {"X-Goog-Api-Key", true},
+        {"apikey", true},        {"Ocp-Apim-Subscription-Key", true},
+        {"X-Auth-Token", true},  {"X-Client-Secret", true},
+        {"Accept", false},       {"anthropic-version", false},
+        {"X-Request-Id", false}, {"X-Title", false},
+    };
+    Json sent = Json::array();
+    for (const auto& c : cases) sent.push_back(Json::array({c.name, "v"}));
+    const std::pair<std::string, bool> hops[] = {
+        {url("/headers"), false},
+        {"http://localhost:" + std::to_string(port) + "/headers", true},
+    };
+    for (const auto& [to, other_origin] : hops) {
+        auto [rid, head] = send(config("GET", url("/redirect?to=" + to), sent));
+        ASSERT_EQ(head["resolved"]["status"], 200) << to << head;
+        const std::string arrived = text_of(read_body(rid)["resolved"]);
+        for (const auto& c : cases) {
+            EXPECT_EQ(arrived.find("\n" + lower_ascii(c.name) + "\n") != std::string::npos,
+                      !(other_origin && c.credential))
+                << c.name << " to " << to;
+        }
     }
 }
 
@@ -515,14 +621,17 @@ TEST_F(HttpPluginApp, ARedirectMayNotLeaveForAnotherOfTheUsersNetworks) {
     other.Get("/landing", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("other loopback", "text/plain");
     });
-    const int other_port = other.bind_to_any_port("127.0.0.1");
-    std::thread other_listener([&] { other.listen_after_bind(); });
-    while (!other.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
-    auto [followed, landed] =
-        send(config("GET", url("/redirect?to=http://127.0.0.1:" + std::to_string(other_port) + "/landing")));
-    EXPECT_EQ(landed["resolved"]["status"], 200) << landed;
-    EXPECT_EQ(text_of(read_body(followed)["resolved"]), "other loopback");
+    std::thread other_listener;
+    const std::string other_port = std::to_string(listen_on_loopback(other, other_listener));
+    // Also by an international name, which curl resolves in its xn-- form, as the check does.
+    testing::StandInResolver resolver;
+    resolver.answer({"xn--caf-dma.test"}, {"127.0.0.1"});
+    for (const std::string host : {"127.0.0.1", "café.test"}) {
+        auto [followed, landed] =
+            send(config("GET", url("/redirect?to=http://" + host + ":" + other_port + "/landing")));
+        EXPECT_EQ(landed["resolved"]["status"], 200) << host << landed;
+        EXPECT_EQ(text_of(read_body(followed)["resolved"]), "other loopback") << host;
+    }
 
     // Nothing listens at these addresses; had curl tried to connect, it would have failed otherwise or not
     // at all within the test's time.
@@ -541,30 +650,13 @@ TEST_F(HttpPluginApp, ARedirectMayNotLeaveForAnotherOfTheUsersNetworks) {
     other_listener.join();
 }
 
-// A proxy on loopback, as a local one (a VPN client's, an authenticating relay) is, set through the
-// environment as a user sets it. It answers the absolute-form requests sent to it itself, so nothing leaves
-// the machine; the public addresses in the URLs are documentation ranges.
+// The public addresses in the URLs are documentation ranges, which only the proxy on loopback is asked for.
 TEST_F(HttpPluginApp, BehindAProxyEachRedirectIsClassedByItsOwnHostBeforeItIsRequested) {
-    httplib::Server proxy;
-    std::mutex mutex;
-    std::vector<std::string> requested;
-    proxy.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
-        {
-            std::lock_guard lock(mutex);
-            requested.push_back(request.path);
-        }
-        if (request.has_param("to")) {
-            response.set_redirect(request.get_param_value("to"), 302);
-        } else {
-            response.set_content("through the proxy", "text/plain");
-        }
-    });
-    const int proxy_port = proxy.bind_to_any_port("127.0.0.1");
-    std::thread proxy_listener([&] { proxy.listen_after_bind(); });
-    while (!proxy.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    testing::ScopedEnvironment environment;
-    environment.set("http_proxy", "http://127.0.0.1:" + std::to_string(proxy_port));
-    for (const char* unset : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) environment.set(unset, {});
+    LoopbackProxy proxy;
+    // A real resolver is asked for an international name in its xn-- form; as written, it names nothing.
+    testing::StandInResolver resolver;
+    resolver.answer({"xn--bcher-kva.test"}, {"127.0.0.1"});
+    resolver.answer({"bücher.test"}, {});
 
     const std::string start = "http://203.0.113.5/start";
     const auto refused = [](const char* kind) {
@@ -580,31 +672,68 @@ TEST_F(HttpPluginApp, BehindAProxyEachRedirectIsClassedByItsOwnHostBeforeItIsReq
         {"http://100.100.100.200/latest/meta-data/", refused("private")},
         // A name is resolved and classed here, though the proxy would be the one to resolve it.
         {"http://localhost:9/", refused("loopback")},
+        {"http://bücher.test/", refused("loopback")},
         {"http://198.51.100.7/landing", nullptr},
         // A name that does not resolve here is left to the proxy, which may well know it (a label longer
         // than names may have makes the resolver give up without sending a query).
         {"http://" + std::string(64, 'a') + ".example/landing", nullptr},
     };
     for (const auto& c : cases) {
-        {
-            std::lock_guard lock(mutex);
-            requested.clear();
-        }
         auto [rid, outcome] = send(config("GET", start + "?to=" + c.to));
-        std::lock_guard lock(mutex);
         if (!c.outcome.is_null()) {
             EXPECT_EQ(outcome, c.outcome) << c.to;
-            EXPECT_EQ(requested, std::vector<std::string>{start}) << c.to;
+            EXPECT_EQ(proxy.take_requested(), std::vector<std::string>{start}) << c.to;
             continue;
         }
         ASSERT_TRUE(outcome.contains("resolved")) << c.to << outcome;
         EXPECT_EQ(outcome["resolved"]["status"], 200);
         EXPECT_EQ(outcome["resolved"]["url"], c.to);
         EXPECT_EQ(text_of(read_body(rid)["resolved"]), "through the proxy");
-        EXPECT_EQ(requested, (std::vector<std::string>{start, c.to})) << c.to;
+        EXPECT_EQ(proxy.take_requested(), (std::vector<std::string>{start, c.to})) << c.to;
     }
-    proxy.stop();
-    proxy_listener.join();
+}
+
+// A name that answers the check with one address and curl, which asks again, with another: the address curl
+// is about to connect to is classed too, whatever form the name is written in. The first answer is a
+// multicast address, which counts as the internet but takes no TCP connection, so that a fault which
+// connected there would send nothing out.
+TEST_F(HttpPluginApp, ANameThatAnswersCurlWithAnotherAddressIsClassedWhereCurlConnects) {
+    const std::string secret = ":" + std::to_string(port) + "/counted";
+    // Through the proxy, so that the walk begins at a public address; the names below go direct.
+    LoopbackProxy proxy("rebind.test,xn--bcher-kva.test");
+    const std::string from_the_internet = "http://203.0.113.5/start?to=";
+    const std::string redirect_refused =
+        "Redirect refused: it leads to a loopback address, and the request began at a public one";
+    const struct {
+        const char* form;
+        std::vector<std::string> names;
+        std::string url;
+        std::string refusal;
+    } cases[] = {
+        {"a first request",
+         {"rebind.test"},
+         "http://rebind.test" + secret,
+         "Request refused: its host now leads to a loopback address, which it did not when it was checked"},
+        {"an ASCII name",
+         {"rebind.test"},
+         from_the_internet + "http://rebind.test" + secret,
+         redirect_refused},
+        {"an international name",
+         {"bücher.test", "xn--bcher-kva.test"},
+         from_the_internet + "http://bücher.test" + secret,
+         redirect_refused},
+        {"its xn-- form",
+         {"bücher.test", "xn--bcher-kva.test"},
+         from_the_internet + "http://xn--bcher-kva.test" + secret,
+         redirect_refused},
+    };
+    for (const auto& c : cases) {
+        testing::StandInResolver resolver;
+        resolver.answer(c.names, {"224.0.0.1", "127.0.0.1"});
+        auto [rid, outcome] = send(config("GET", c.url));
+        EXPECT_EQ(outcome, PluginApp::rejected(c.refusal)) << c.form;
+    }
+    EXPECT_EQ(requests, 0);
 }
 
 TEST_F(HttpPluginApp, AWindowHoldsABoundedNumberOfRequestsOpen) {

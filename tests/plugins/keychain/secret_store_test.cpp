@@ -6,8 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "common/json.hpp"
+#include "plugins/keychain/keyring_secret_store.hpp"
 #include "plugins/keychain/legacy_secret_file.hpp"
 #include "plugins/keychain/secret_service_store.hpp"
 #include "plugins/keychain/secret_store.hpp"
@@ -27,11 +29,15 @@ TEST(LegacySecretFile, ReadsTheOldSecretsAndOnlyEverDropsThem) {
     testing::TempDirectory dir;
     const auto file = dir.path() / "secrets.json";
     testing::write_text(file, R"({"license_key":"LK-old","instance_id":"inst-old"})");
+    const auto two_days_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    std::filesystem::last_write_time(file, two_days_ago);
     LegacySecretFile legacy(file);
     EXPECT_EQ(legacy.get("license_key").value(), "LK-old");
     EXPECT_EQ(legacy.get("other").value(), std::nullopt);
     ASSERT_TRUE(legacy.remove({"license_key", "never there"}));
     EXPECT_EQ(read_text(file), R"({"instance_id":"inst-old"})");
+    // What is left is as old as it was.
+    EXPECT_EQ(std::filesystem::last_write_time(file), two_days_ago);
     ASSERT_TRUE(legacy.remove({"instance_id"}));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(legacy.get("instance_id").value(), std::nullopt);
@@ -112,6 +118,91 @@ TEST(KeyringSecretStore, WhereKeyringAndFileDisagreeTheNewerStaysAndTheLogSaysWh
             << log;
         EXPECT_EQ(log.find(in_keyring), std::string::npos) << log;
         EXPECT_EQ(log.find(in_file), std::string::npos) << log;
+    }
+}
+
+// The keyring, except that every lookup of one name fails, as with a locked keyring or a broken bus.
+class LookupFailing final : public KeyringStore {
+public:
+    LookupFailing(std::unique_ptr<KeyringStore> keyring, std::string failing)
+        : keyring_(std::move(keyring)), failing_(std::move(failing)) {}
+    Result<std::optional<KeyringItem>> item(const std::string& name) override {
+        if (name == failing_)
+            return error("Secret Service lookup failed: Cannot get secret of a locked object");
+        return keyring_->item(name);
+    }
+    Result<std::optional<std::string>> get(const std::string& name) override { return keyring_->get(name); }
+    Result<void> set(const std::string& name, const std::string& secret) override {
+        return keyring_->set(name, secret);
+    }
+    Result<void> remove(const std::string& name) override { return keyring_->remove(name); }
+
+private:
+    std::unique_ptr<KeyringStore> keyring_;
+    std::string failing_;
+};
+
+// A session in which the program rewrites the old file and leaves the key in it, then one with a working
+// keyring: the copy saved later stays, however recently the program itself rewrote the file.
+TEST(KeyringSecretStore, RewritingTheOldFileMakesNoneOfItsSecretsNewer) {
+    SKIP_WITHOUT_SESSION_BUS_TOOLS();
+    SessionKeyring& keyring = testing::shared_session(SessionKeyring::Keyring::running);
+    ASSERT_TRUE(keyring.started()) << "gnome-keyring-daemon did not start on the private bus";
+    using std::chrono::hours;
+    enum class First { without_keyring_removes_another, keyring_lookup_fails };
+    const struct {
+        const char* name;
+        First first;
+        // The file's time against the keyring item's.
+        hours file_later_by;
+        const char* kept;
+    } cases[] = {
+        {"removed_without_keyring", First::without_keyring_removes_another, hours(-24), "NEW"},
+        {"lookup_failed", First::keyring_lookup_fails, hours(-24), "NEW"},
+        // A file that an earlier version wrote after the keyring's save still wins after the rewrite.
+        {"newer_file_removed_without_keyring", First::without_keyring_removes_another, hours(24), "OLD"},
+        {"newer_file_lookup_failed", First::keyring_lookup_fails, hours(24), "OLD"},
+    };
+    for (const auto& c : cases) {
+        const std::string key = std::string("api_key.") + c.name;
+        const std::string other = std::string("other.") + c.name;
+        auto service = connect_secret_service(kIdentifier);
+        ASSERT_TRUE(service->set(key, "NEW"));
+        auto item = service->item(key);
+        ASSERT_TRUE(item && *item) << c.name;
+        const auto data_directory = keyring.data_home() / "rewritten" / c.name;
+        std::filesystem::create_directories(data_directory);
+        const auto file = data_directory / "secrets.json";
+        testing::write_text(file, Json{{key, "OLD"}, {other, "X"}}.dump());
+        std::filesystem::last_write_time(
+            file, std::chrono::file_clock::from_sys((*item)->modified + c.file_later_by));
+        // A rewrite in the keyring item's own second would tie with it, which the keyring's copy wins.
+        while (std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) <=
+               (*item)->modified)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+        if (c.first == First::without_keyring_removes_another) {
+            KeyringSecretStore without_keyring([] { return std::unique_ptr<KeyringStore>(); }, file);
+            ASSERT_TRUE(without_keyring.remove(other)) << c.name;
+        } else {
+            KeyringSecretStore failing(
+                [&] { return std::make_unique<LookupFailing>(connect_secret_service(kIdentifier), key); },
+                file);
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(failing.get(other).value(), "X") << c.name;
+            const std::string log = ::testing::internal::GetCapturedStderr();
+            EXPECT_NE(log.find("The secret " + key + " stays in the old secrets file for now: "),
+                      std::string::npos)
+                << log;
+            EXPECT_EQ(log.find("OLD"), std::string::npos) << log;
+            EXPECT_EQ(service->get(key).value(), "NEW") << c.name;
+        }
+        EXPECT_EQ(read_text(file), (Json{{key, "OLD"}}.dump())) << c.name;
+
+        auto store = open_secret_store(kIdentifier, data_directory);
+        EXPECT_EQ(store->get(key).value(), std::string(c.kept)) << c.name;
+        EXPECT_EQ(service->get(key).value(), std::string(c.kept)) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
     }
 }
 

@@ -285,13 +285,15 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
     expect(host().callsOf("start_system_audio_capture")).toHaveLength(1);
   });
 
-  it("shows an error above the controls, and closes by its button when no call runs", async () => {
+  it("shows an error without recording controls, and closes by its button when no call runs", async () => {
+    storeManualMode();
     host().fail("check_system_audio_access", "Connection to PulseAudio failed");
     renderOverlay();
     fireEvent.click(screen.getByRole("button", { name: "Start Call" }));
     const alert = await screen.findByRole("alert");
     expect(alert).toHaveTextContent("ErrorConnection to PulseAudio failed");
     expect(screen.getByRole("button", { name: "Start Call" })).toHaveAttribute("data-look", "error");
+    expect(screen.queryByRole("button", { name: "Start Recording" })).not.toBeInTheDocument();
     const heightsBefore = host().callsOf("set_window_height").length;
     fireEvent.click(screen.getByRole("button", { name: "Close" }));
     await waitFor(() => expect(popover()).toBeNull());

@@ -259,17 +259,19 @@ export const CallOverlayPopover = memo(function CallOverlayPopover(props: CallOv
                 />
               ) : (
                 <>
-                  <RecordingControls
-                    isVadMode={autoDetect}
-                    isRecording={isRecordingInContinuousMode}
-                    isProcessing={isProcessing}
-                    isAIProcessing={isAIProcessing}
-                    recordingProgress={props.recordingProgress}
-                    maxDuration={vadConfig.max_recording_duration_secs}
-                    onStartRecording={onStartRecording}
-                    onStopAndSend={onStopAndSend}
-                    onIgnore={onIgnore}
-                  />
+                  {capturing && (
+                    <RecordingControls
+                      isVadMode={autoDetect}
+                      isRecording={isRecordingInContinuousMode}
+                      isProcessing={isProcessing}
+                      isAIProcessing={isAIProcessing}
+                      recordingProgress={props.recordingProgress}
+                      maxDuration={vadConfig.max_recording_duration_secs}
+                      onStartRecording={onStartRecording}
+                      onStopAndSend={onStopAndSend}
+                      onIgnore={onIgnore}
+                    />
+                  )}
                   <LiveAnswerPanel
                     lastTranscription={props.lastTranscription}
                     liveAnswer={props.liveAnswer}

@@ -3,7 +3,7 @@ import { AlertCircle, Loader2 } from "lucide-react";
 import { type CallStatusFlags, statusEntry } from "@/call/callStatus";
 
 /** The one-line state of a running call beside the overlay's audio visualizer. */
-export function CallStatusIndicator(flags: CallStatusFlags) {
+export function CallStatusIndicator(flags: Omit<CallStatusFlags, "capturing">) {
   const entry = statusEntry(flags);
   if (!entry) return null;
   return (

@@ -8,6 +8,7 @@ const CALM: CallStatusFlags = {
   isProcessing: false,
   isAIProcessing: false,
   capturing: false,
+  listening: false,
 };
 
 describe("the call button's tooltip and look", () => {
@@ -42,13 +43,14 @@ describe("the status strip", () => {
   it.each<[string, Partial<CallStatusFlags>, string | null]>([
     ["nothing", {}, null],
     ["set-up alone", { setupRequired: true }, null],
-    ["a running call", { capturing: true }, "Listening..."],
+    ["a call the host captures for", { capturing: true, listening: true }, "Listening..."],
+    ["a call the host does not capture for", { capturing: true }, null],
     ["transcription", { capturing: true, isProcessing: true }, "Transcribing..."],
     ["both flags", { capturing: true, isProcessing: true, isAIProcessing: true }, "Generating response..."],
     ["an error over both", { isProcessing: true, isAIProcessing: true, error: "Timed out" }, "Timed out"],
     [
       "an error during set-up, with a call",
-      { setupRequired: true, error: "x", capturing: true },
+      { setupRequired: true, error: "x", capturing: true, listening: true },
       "Listening...",
     ],
     ["an error during set-up alone", { setupRequired: true, error: "x" }, null],

@@ -5,6 +5,8 @@ export interface CallStatusFlags {
   isProcessing: boolean;
   isAIProcessing: boolean;
   capturing: boolean;
+  /** The host captures for the call: a manual call only while it records. */
+  listening: boolean;
 }
 
 export type CallButtonLook = "setup" | "error" | "processing" | "capturing" | "idle";
@@ -20,7 +22,7 @@ export function callButtonStatus({
   error,
   isProcessing,
   capturing,
-}: Omit<CallStatusFlags, "isAIProcessing">): CallButtonStatus {
+}: Omit<CallStatusFlags, "isAIProcessing" | "listening">): CallButtonStatus {
   if (setupRequired) return { look: "setup", tooltip: "Setup required - Click for instructions" };
   if (error) return { look: "error", tooltip: `Error: ${error}` };
   if (isProcessing) return { look: "processing", tooltip: "Transcribing audio..." };
@@ -36,18 +38,19 @@ export type StatusEntry =
 
 /**
  * The one entry of the status strip, or null for none. An error is left to the set-up view while set-up is
- * required, so the strip then shows the next entry that applies.
+ * required, so the strip then shows the next entry that applies. A call the host does not capture for (a refused
+ * start, a manual call between its recordings) shows no "Listening...".
  */
 export function statusEntry({
   setupRequired,
   error,
   isProcessing,
   isAIProcessing,
-  capturing,
-}: CallStatusFlags): StatusEntry | null {
+  listening,
+}: Omit<CallStatusFlags, "capturing">): StatusEntry | null {
   if (error && !setupRequired) return { kind: "error", text: error };
   if (isAIProcessing) return { kind: "generating", text: "Generating response..." };
   if (isProcessing) return { kind: "transcribing", text: "Transcribing..." };
-  if (capturing) return { kind: "listening", text: "Listening..." };
+  if (listening) return { kind: "listening", text: "Listening..." };
   return null;
 }

@@ -6,6 +6,7 @@ import { SummarizerPrompt } from "@/ai/context/conversationSummarizer";
 import { MemoryExtractionSystemPrompt } from "@/ai/memory/memoryExtractor";
 import type { ProviderTemplate } from "@/ai/providers/providerTemplate";
 import { DEFAULT_VAD_CONFIG, type VadConfig } from "@/call/callSettings";
+import { statusEntry } from "@/call/callStatus";
 import {
   CAPTURE_LOST_ERROR,
   type SystemAudioAssistant,
@@ -378,16 +379,6 @@ describe("a call in auto-detect mode", () => {
     expect(result.current.conversation.messages).toEqual([]);
     expect(result.current.isPopoverOpen).toBe(true);
   });
-
-  it("shows an error and stays stoppable when the capture ends by itself", async () => {
-    const { result } = renderAssistant();
-    await startCall(result);
-    expect(result.current.error).toBe("");
-    act(() => host().emit("capture-stopped"));
-    expect(result.current).toMatchObject({ error: CAPTURE_LOST_ERROR, capturing: true, isPopoverOpen: true });
-    await act(() => result.current.stopCapture());
-    expect(result.current).toMatchObject({ error: "", capturing: false });
-  });
 });
 
 describe("the 30 s transcription limit", () => {
@@ -523,7 +514,7 @@ describe("the texts shown to the user", () => {
     );
   });
 
-  it("passes on a start the host refuses, keeping the call stoppable", async () => {
+  it("passes on a start the host refuses, which ends the call", async () => {
     const incomplete: Partial<VadConfig> = { ...DEFAULT_VAD_CONFIG };
     delete incomplete.hop_size;
     localStorage.setItem("vad_config", JSON.stringify(incomplete));
@@ -536,7 +527,7 @@ describe("the texts shown to the user", () => {
     expect(host().callsOf("start_system_audio_capture")[0]?.args.vadConfig).toEqual(incomplete);
     expect(result.current).toMatchObject({
       error: "invalid args `vadConfig` for command: missing field `hop_size`",
-      capturing: true,
+      capturing: false,
       isPopoverOpen: true,
     });
   });
@@ -697,10 +688,10 @@ describe("a switch of mode during a call", () => {
   );
 });
 
-describe("the call's capture commands while the host's stop takes half a second", () => {
-  const AUTO = { ...DEFAULT_VAD_CONFIG, enabled: true };
-  const MANUAL = { ...DEFAULT_VAD_CONFIG, enabled: false };
+const AUTO = { ...DEFAULT_VAD_CONFIG, enabled: true };
+const MANUAL = { ...DEFAULT_VAD_CONFIG, enabled: false };
 
+describe("the call's capture commands while the host's stop takes half a second", () => {
   /**
    * The host's one capture slot as the host keeps it: a stop frees it at once, then reports "capture-stopped"
    * and answers half a second later; a start while a capture runs is refused.
@@ -721,6 +712,22 @@ describe("the call's capture commands while the host's stop takes half a second"
       });
     return slot;
   }
+
+  /** A key pressed in the window in the same moment as the commands beside it. */
+  const keyDown = (key: string) =>
+    Promise.resolve(
+      window.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true })),
+    );
+
+  /** Pause Call in a waiting manual call, and a press for a recording in the same moment. */
+  const pauseThen = (press: string, pressed: (call: SystemAudioAssistant) => Promise<unknown>) => ({
+    name: `Pause Call in manual mode, then ${press} at once, records nothing`,
+    mode: MANUAL,
+    act: (call: SystemAudioAssistant) => [call.stopCapture(), pressed(call)],
+    commands: ["stop"],
+    running: false,
+    state: { capturing: false, isContinuousMode: false, isRecordingInContinuousMode: false, error: "" },
+  });
 
   it.each<{
     name: string;
@@ -767,6 +774,17 @@ describe("the call's capture commands while the host's stop takes half a second"
       running: true,
       state: { capturing: true, error: "" },
     },
+    pauseThen("Space", () => keyDown(" ")),
+    pauseThen("Enter", () => keyDown("Enter")),
+    pauseThen("Start Recording", (call) => call.startContinuousRecording()),
+    {
+      name: "Pause Call, then a new manual call's recording at once, records once the stop is through",
+      mode: MANUAL,
+      act: (call) => [call.stopCapture(), call.startCapture().then(() => call.startContinuousRecording())],
+      commands: ["stop", "start manual"],
+      running: true,
+      state: { capturing: true, isContinuousMode: true, error: "" },
+    },
   ])("$name", async ({ mode, arrange, act: press, commands, running, state }) => {
     localStorage.setItem("vad_config", JSON.stringify(mode));
     const slot = slowlyStoppingHost();
@@ -787,6 +805,122 @@ describe("the call's capture commands while the host's stop takes half a second"
       act(() => host().emit("capture-stopped"));
       expect(result.current.error).toBe(CAPTURE_LOST_ERROR);
     }
+  });
+});
+
+describe("the status line's Listening...", () => {
+  const startRecording = async (result: Rendered) => {
+    await act(() => result.current.startContinuousRecording());
+    act(() => host().emit("continuous-recording-start", 180));
+  };
+  const startNew = (result: Rendered) => act(() => result.current.startNewConversation());
+
+  it.each<{
+    name: string;
+    mode: VadConfig;
+    steps: (result: Rendered) => Promise<void>;
+    status: string | null;
+    capturing: boolean;
+  }>([
+    {
+      name: "an auto-detect call, then New",
+      mode: AUTO,
+      steps: async (result) => {
+        await startCall(result);
+        startNew(result);
+      },
+      status: "Listening...",
+      capturing: true,
+    },
+    {
+      name: "an auto-detect start the host refuses, then New",
+      mode: AUTO,
+      steps: async (result) => {
+        host().fail("start_system_audio_capture", "No such device");
+        await startCall(result);
+        startNew(result);
+      },
+      status: null,
+      capturing: false,
+    },
+    {
+      name: "a switch to auto-detect whose start the host refuses, then New",
+      mode: MANUAL,
+      steps: async (result) => {
+        await startCall(result);
+        host().fail("start_system_audio_capture", "No such device");
+        await act(() => result.current.updateVadConfiguration(AUTO));
+        expect(result.current.error).toBe("No such device");
+        startNew(result);
+      },
+      status: null,
+      capturing: false,
+    },
+    {
+      name: "a capture that ended, then New",
+      mode: AUTO,
+      steps: async (result) => {
+        await startCall(result);
+        act(() => host().emit("capture-stopped"));
+        expect(result.current).toMatchObject({ error: CAPTURE_LOST_ERROR, isPopoverOpen: true });
+        startNew(result);
+      },
+      status: null,
+      capturing: false,
+    },
+    {
+      name: "a capture that ended, then a quick action",
+      mode: AUTO,
+      steps: async (result) => {
+        await startCall(result);
+        act(() => host().emit("capture-stopped"));
+        await act(() => result.current.handleQuickActionClick("Ask for the budget"));
+        expect(result.current.liveAnswer.get()).toContain("On Ask for the budget");
+      },
+      status: null,
+      capturing: false,
+    },
+    {
+      name: "a manual recording",
+      mode: MANUAL,
+      steps: async (result) => {
+        await startCall(result);
+        await startRecording(result);
+      },
+      status: "Listening...",
+      capturing: true,
+    },
+    {
+      name: "a manual recording sent, then New",
+      mode: MANUAL,
+      steps: async (result) => {
+        await startCall(result);
+        await startRecording(result);
+        act(() => host().emit("continuous-recording-stopped"));
+        startNew(result);
+      },
+      status: null,
+      capturing: true,
+    },
+    {
+      name: "a manual recording the host refuses, then New",
+      mode: MANUAL,
+      steps: async (result) => {
+        await startCall(result);
+        host().fail("start_system_audio_capture", "No such device");
+        await act(() => result.current.startContinuousRecording());
+        expect(result.current.error).toBe("Failed to start recording: No such device");
+        startNew(result);
+      },
+      status: null,
+      capturing: true,
+    },
+  ])("after $name: $status", async ({ mode, steps, status, capturing }) => {
+    localStorage.setItem("vad_config", JSON.stringify(mode));
+    const { result } = renderAssistant();
+    await steps(result);
+    expect(statusEntry(result.current)?.text ?? null).toBe(status);
+    expect(result.current.capturing).toBe(capturing);
   });
 });
 

@@ -29,6 +29,8 @@ import { recordingKeyAction, scrollKeyStep } from "@/call/callKeys";
 import { LiveText } from "@/call/liveText";
 import { storedAnswerText } from "@/call/storedAnswerText";
 import { useCallAutosave } from "@/call/useCallAutosave";
+import { useCurrentState } from "@/call/useCurrentState";
+import { type CaptureStart, useHostCapture } from "@/call/useHostCapture";
 import { getPlatform, isMacOS } from "@/core/getPlatform";
 import { useApp } from "@/core/useApp";
 import { useShortcutBridge } from "@/core/useShortcutBridge";
@@ -45,9 +47,11 @@ export const TRANSCRIPTION_TIMEOUT_MS = 30_000;
 /** How long the system settings get to record the user's grant before access is checked again. */
 export const ACCESS_GRANT_WAIT_MS = 3_000;
 
-/** Shown when the host's capture ends under a running call: the device or the sound server went away. */
-export const CAPTURE_LOST_ERROR =
-  "System audio capture stopped unexpectedly. Stop the call and start it again.";
+/**
+ * Shown when the host's capture ends under a running call, which ends with it: the device or the sound server
+ * went away.
+ */
+export const CAPTURE_LOST_ERROR = "System audio capture stopped unexpectedly. Start the call again.";
 
 const EMPTY_CONVERSATION: Conversation = { id: "", title: "", messages: [], createdAt: 0, updatedAt: 0 };
 
@@ -95,20 +99,6 @@ function withTimeout<T>(work: Promise<T>, milliseconds: number, message: string)
 
 function sleep(milliseconds: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, milliseconds));
-}
-
-/**
- * State whose current value the host's events and the running turns read between renders: the setter
- * updates the reference at once, so two changes in one tick never build on a stale value.
- */
-function useCurrentState<T>(initial: T | (() => T)) {
-  const [value, setValue] = useState(initial);
-  const current = useRef(value);
-  const set = useCallback((next: T) => {
-    current.current = next;
-    setValue(next);
-  }, []);
-  return [value, set, current] as const;
 }
 
 /**
@@ -173,42 +163,59 @@ export function useSystemAudioAssistant() {
   const { saveError, saveNow, handedOver } = useCallAutosave({ conversation, conversationRef, letGo });
   const currentRequest = useRef<string | null>(null);
   const answerInFlight = useRef<AbortController | null>(null);
-  // Whether a host capture we started should still be running; the host's "capture-stopped" for our own
-  // stops arrives while this is false, so only a capture that ended under us is reported.
-  const hostCaptureRunning = useRef(false);
-  // The host's capture commands run one after another in the order they were asked for. A stop takes half a
-  // second and reports "capture-stopped" at its end: a start sent meanwhile would be ended or reported lost
-  // by it.
-  const captureCommands = useRef<Promise<unknown>>(Promise.resolve());
-  // Counts the call's starts, stops and switches of mode, so that a restart can tell whether it is still the
-  // newest wish for the capture when its stop is through.
-  const captureWish = useRef(0);
 
   const cancelAnswer = useCallback(() => {
     answerInFlight.current?.abort();
     answerInFlight.current = null;
   }, []);
 
-  const deviceId = useCallback((): string | null => {
+  const captureStart = useCallback((): CaptureStart => {
     const { id } = appRef.current.selectedAudioDevices.output;
-    return id === "default" ? null : id;
-  }, []);
+    return { vadConfig: vadConfigRef.current, deviceId: id === "default" ? null : id };
+  }, [vadConfigRef]);
+  const {
+    listening,
+    newWish,
+    isNewestWish,
+    inCaptureOrder,
+    startHostCapture,
+    stopHostCapture,
+    hostCaptureEnded,
+  } = useHostCapture(captureStart);
 
-  const startHostCapture = useCallback(async () => {
-    await invoke("start_system_audio_capture", { vadConfig: vadConfigRef.current, deviceId: deviceId() });
-    hostCaptureRunning.current = true;
-  }, [deviceId, vadConfigRef]);
+  /**
+   * The call ends at once, before the host's stop answers: its controls and keys do nothing from here on, and
+   * no start asked for before it runs. Answers the end's wish.
+   */
+  const endCall = useCallback(() => {
+    const wish = newWish();
+    setCapturing(false);
+    setIsContinuousMode(false);
+    setIsRecordingInContinuousMode(false);
+    setRecordingProgress(0);
+    return wish;
+  }, [newWish, setCapturing, setIsContinuousMode, setIsRecordingInContinuousMode]);
 
-  const stopHostCapture = useCallback(async () => {
-    hostCaptureRunning.current = false;
-    await invoke("stop_system_audio_capture");
-  }, []);
-
-  const inCaptureOrder = useCallback(<T>(commands: () => Promise<T>): Promise<T> => {
-    const run = captureCommands.current.then(commands);
-    captureCommands.current = run.catch(() => undefined);
-    return run;
-  }, []);
+  /**
+   * Stops the host's capture once the commands asked for before are through and, when `listen`, starts it again
+   * if the call still runs then and nothing newer was asked for. A refusal of the newest wish ends the call, so
+   * that nothing claims to listen whatever is cleared afterwards.
+   */
+  const restartHostCapture = useCallback(
+    async (wish: number, listen: boolean) => {
+      try {
+        await inCaptureOrder(async () => {
+          await stopHostCapture();
+          if (listen && capturingRef.current && isNewestWish(wish)) await startHostCapture();
+        });
+      } catch (failure) {
+        if (!isNewestWish(wish)) return;
+        endCall();
+        setError(errorText(failure) || String(failure));
+      }
+    },
+    [capturingRef, endCall, inCaptureOrder, isNewestWish, startHostCapture, stopHostCapture],
+  );
 
   /** The held screenshot, given up to the turn that sends it; nothing when the chat model takes no images. */
   const takeHeldScreenshot = useCallback((): string[] => {
@@ -390,7 +397,7 @@ export function useSystemAudioAssistant() {
       setSetupRequired(false);
       const manual = !vadConfigRef.current.enabled;
       if (!conversationRef.current.id) setConversation(newConversation());
-      captureWish.current++;
+      const wish = newWish();
       setCapturing(true);
       setIsPopoverOpen(true);
       setIsContinuousMode(manual);
@@ -399,54 +406,52 @@ export function useSystemAudioAssistant() {
         setIsRecordingInContinuousMode(false);
         return;
       }
-      await inCaptureOrder(async () => {
-        await stopHostCapture();
-        await startHostCapture();
-      });
+      await restartHostCapture(wish, true);
     } catch (failure) {
       setError(errorText(failure) || String(failure));
       setIsPopoverOpen(true);
     }
   }, [
     conversationRef,
-    inCaptureOrder,
+    newWish,
+    restartHostCapture,
     setCapturing,
     setConversation,
     setIsContinuousMode,
     setIsRecordingInContinuousMode,
-    startHostCapture,
-    stopHostCapture,
     vadConfigRef,
   ]);
 
   const stopCapture = useCallback(async () => {
     cancelAnswer();
     void saveNow();
-    captureWish.current++;
-    try {
-      await inCaptureOrder(stopHostCapture);
-    } catch (failure) {
-      setError(`Failed to stop capture: ${errorText(failure)}`);
-      return;
-    }
-    setCapturing(false);
+    const manual = isContinuousModeRef.current;
+    const wish = endCall();
     setIsProcessing(false);
     setIsAIProcessing(false);
-    setIsContinuousMode(false);
-    setIsRecordingInContinuousMode(false);
-    setRecordingProgress(0);
     setLastTranscription("");
     showAnswer("");
     setError("");
     setIsPopoverOpen(false);
+    try {
+      await inCaptureOrder(stopHostCapture);
+    } catch (failure) {
+      if (!isNewestWish(wish)) return;
+      // The host may still be capturing: the call goes on, so that it can be paused again.
+      setCapturing(true);
+      setIsContinuousMode(manual);
+      setError(`Failed to stop capture: ${errorText(failure)}`);
+    }
   }, [
     cancelAnswer,
+    endCall,
     inCaptureOrder,
+    isContinuousModeRef,
+    isNewestWish,
     saveNow,
     showAnswer,
     setCapturing,
     setIsContinuousMode,
-    setIsRecordingInContinuousMode,
     setLastTranscription,
     stopHostCapture,
   ]);
@@ -470,15 +475,26 @@ export function useSystemAudioAssistant() {
     }
   }, [startCapture]);
 
+  // Read at the press and again when the host is free: a press in the moment of Pause Call comes from a view
+  // or key handler drawn before it, and a start waiting behind the pause's stop would record with no call.
+  const manualCallRuns = useCallback(
+    () => capturingRef.current && isContinuousModeRef.current,
+    [capturingRef, isContinuousModeRef],
+  );
+
   const startContinuousRecording = useCallback(async () => {
+    if (!manualCallRuns()) return;
+    const wish = newWish();
     setRecordingProgress(0);
     setError("");
     try {
-      await inCaptureOrder(startHostCapture);
+      await inCaptureOrder(async () => {
+        if (manualCallRuns() && isNewestWish(wish)) await startHostCapture();
+      });
     } catch (failure) {
       setError(`Failed to start recording: ${errorText(failure)}`);
     }
-  }, [inCaptureOrder, startHostCapture]);
+  }, [inCaptureOrder, isNewestWish, manualCallRuns, newWish, startHostCapture]);
 
   const manualStopAndSend = useCallback(async () => {
     if (!isContinuousModeRef.current) {
@@ -588,27 +604,13 @@ export function useSystemAudioAssistant() {
    */
   const restartCaptureInMode = useCallback(
     async (manual: boolean) => {
-      const wish = ++captureWish.current;
+      const wish = newWish();
       setIsContinuousMode(manual);
       setIsRecordingInContinuousMode(false);
       setRecordingProgress(0);
-      try {
-        await inCaptureOrder(async () => {
-          await stopHostCapture();
-          if (!manual && capturingRef.current && captureWish.current === wish) await startHostCapture();
-        });
-      } catch (failure) {
-        setError(errorText(failure) || String(failure));
-      }
+      await restartHostCapture(wish, !manual);
     },
-    [
-      capturingRef,
-      inCaptureOrder,
-      setIsContinuousMode,
-      setIsRecordingInContinuousMode,
-      startHostCapture,
-      stopHostCapture,
-    ],
+    [newWish, restartHostCapture, setIsContinuousMode, setIsRecordingInContinuousMode],
   );
 
   /** Resolves with the host's refusal of the record, for the settings to show, or "" when it took it. */
@@ -677,6 +679,8 @@ export function useSystemAudioAssistant() {
       [
         "continuous-recording-stopped",
         () => {
+          // The host's manual capture ends with its recording.
+          hostCaptureEnded();
           setRecordingProgress(0);
           setIsRecordingInContinuousMode(false);
         },
@@ -694,12 +698,10 @@ export function useSystemAudioAssistant() {
       [
         "capture-stopped",
         () => {
-          if (!capturingRef.current || !hostCaptureRunning.current) return;
-          hostCaptureRunning.current = false;
-          // The call stays on, so its button offers to stop it, and the user sees why nothing is heard.
+          if (!hostCaptureEnded() || !capturingRef.current) return;
+          // The call ends with its capture, so that nothing claims to listen, and the user sees why.
+          endCall();
           setError(CAPTURE_LOST_ERROR);
-          setRecordingProgress(0);
-          setIsRecordingInContinuousMode(false);
         },
       ],
     ];
@@ -711,7 +713,7 @@ export function useSystemAudioAssistant() {
       ended = true;
       unlisteners.forEach((unlisten) => unlisten());
     };
-  }, [capturingRef, setIsRecordingInContinuousMode]);
+  }, [capturingRef, endCall, hostCaptureEnded, setIsRecordingInContinuousMode]);
 
   // The popover and the overlay's height follow the call. While a call captures, its popover cannot be closed
   // and holds the window high, so the height is asked for once: every request makes the host lay the window
@@ -789,19 +791,12 @@ export function useSystemAudioAssistant() {
     return () => registerSystemAudioCallback(null);
   }, [registerSystemAudioCallback, capturingRef, startCapture, stopCapture]);
 
-  // The overlay goes away: nothing may go on answering or capturing behind it. The stop follows the capture
-  // commands already asked for, so that none of them starts a capture after it.
-  useEffect(
-    () => () => {
-      cancelAnswer();
-      captureWish.current++;
-      inCaptureOrder(() => invoke("stop_system_audio_capture")).catch(() => {});
-    },
-    [cancelAnswer, inCaptureOrder],
-  );
+  // The overlay goes away: nothing may go on answering behind it (the host's capture ends with it too).
+  useEffect(() => () => cancelAnswer(), [cancelAnswer]);
 
   return {
     capturing,
+    listening,
     isProcessing,
     isAIProcessing,
     lastTranscription,

@@ -44,10 +44,12 @@ function appearance() {
   };
 }
 
-function renderTheme(stored: { theme?: string; transparency?: string } = {}) {
+function renderTheme(stored: { theme?: string; transparency?: string } = {}, opaquePanels = false) {
   if (stored.theme !== undefined) localStorage.setItem("theme", stored.theme);
   if (stored.transparency !== undefined) localStorage.setItem("transparency", stored.transparency);
-  const wrapper = ({ children }: { children: ReactNode }) => <ThemeProvider>{children}</ThemeProvider>;
+  const wrapper = ({ children }: { children: ReactNode }) => (
+    <ThemeProvider opaquePanels={opaquePanels}>{children}</ThemeProvider>
+  );
   return renderHook(() => useTheme(), { wrapper });
 }
 
@@ -100,6 +102,19 @@ describe("ThemeProvider at start", () => {
 });
 
 describe("ThemeProvider changes", () => {
+  it("with opaque panels keeps them opaque and unblurred through every change, and still stores the value", () => {
+    const { result } = renderTheme({ transparency: "35" }, true);
+    expect(appearance()).toMatchObject({ opacity: "1", blur: "none" });
+    expect(result.current.transparency).toBe(35);
+
+    otherWindowStores("transparency", "60");
+    expect(result.current.transparency).toBe(60);
+    act(() => result.current.onSetTransparency(80));
+
+    expect(appearance()).toMatchObject({ opacity: "1", blur: "none" });
+    expect(localStorage.getItem("transparency")).toBe("80");
+  });
+
   it("setTheme and onSetTransparency store the value and apply it", () => {
     const { result } = renderTheme();
     act(() => result.current.setTheme("light"));

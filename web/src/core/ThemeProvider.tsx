@@ -19,6 +19,8 @@ interface ThemeProviderProps {
   children: ReactNode;
   defaultTheme?: Theme;
   storageKey?: string;
+  /** Cards and popovers drawn opaque and unblurred whatever the transparency; the stored value is kept. */
+  opaquePanels?: boolean;
 }
 
 /**
@@ -30,6 +32,7 @@ export function ThemeProvider({
   children,
   defaultTheme = DEFAULT_THEME,
   storageKey = StorageKeys.THEME,
+  opaquePanels = false,
 }: ThemeProviderProps) {
   const [theme, setThemeState] = useState(() =>
     themeFromText(localStorage.getItem(storageKey), defaultTheme),
@@ -59,11 +62,11 @@ export function ThemeProvider({
   }, [theme]);
 
   useLayoutEffect(() => {
-    const value = normalizeTransparency(transparency);
+    const value = opaquePanels ? 0 : normalizeTransparency(transparency);
     const style = document.documentElement.style;
     style.setProperty("--opacity", opacityFor(value));
     style.setProperty("--backdrop-blur", backdropBlurFor(value));
-  }, [transparency]);
+  }, [transparency, opaquePanels]);
 
   // The storage event reaches only the other windows; the writer has applied its change already.
   useEffect(() => {

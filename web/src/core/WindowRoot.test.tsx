@@ -36,6 +36,7 @@ afterEach(() => {
   vi.restoreAllMocks();
   localStorage.clear();
   document.documentElement.className = "";
+  document.documentElement.removeAttribute("style");
 });
 
 describe("WindowRoot", () => {
@@ -63,6 +64,19 @@ describe("WindowRoot", () => {
     expect(pages()).toEqual(["OverlayBar"]);
     expect(document.querySelector("[data-layout]")).toBeNull();
     expect(document.documentElement.className).toBe("dark");
+  });
+
+  // The overlay is a see-through window whose partial repaints pile up; the dashboard is not.
+  it.each([
+    ["main", "/", "1", "none"],
+    ["dashboard", "/chats", "0.9", "blur(12px)"],
+  ])("gives %s at %s panels of opacity %s and backdrop %s", (label, path, opacity, blur) => {
+    openWindow(label, path);
+    const style = document.documentElement.style;
+    expect([style.getPropertyValue("--opacity"), style.getPropertyValue("--backdrop-blur")]).toEqual([
+      opacity,
+      blur,
+    ]);
   });
 
   it("gives the dashboard at /chats the call sessions inside the dashboard layout", async () => {

@@ -24,7 +24,10 @@ export function WindowRoot({ label }: { label: string }) {
   }
   return (
     <ErrorBoundary fallback={<ErrorFallback form={label === OVERLAY_LABEL ? "compact" : "full"} />}>
-      <ThemeProvider>
+      {/* The overlay is a see-through window, and the host's web views paint without compositing (far the
+          cheaper way), which lays each partial repaint over the view's last picture: a translucent panel grows
+          opaque in bands wherever an answer streams in. Its panels keep their colours, drawn opaque. */}
+      <ThemeProvider opaquePanels={label === OVERLAY_LABEL}>
         <AppProvider>
           <AppRouter />
         </AppProvider>

@@ -47,6 +47,8 @@ async function renderRecorder() {
 }
 
 const microphoneReleased = () => !microphone.isRecording();
+// Vitest's own wait, which moves the faked clock along, with Testing Library's bound.
+const hostWait = { timeout: 5_000 };
 
 // The first render loads the app context and the visualizer, which takes a while on a busy machine.
 describe("VoiceRecorder", { timeout: 15_000 }, () => {
@@ -94,16 +96,35 @@ describe("VoiceRecorder", { timeout: 15_000 }, () => {
   });
 
   it.each([
-    ["its time limit", "limit"],
-    ["its microphone going away", "device-lost"],
-  ] as const)("sends what the host recorded up to %s", async (_, reason) => {
+    ["its time limit", "limit", { early: false }],
+    ["its microphone going away", "device-lost", { early: false }],
+    ["its time limit, reached before its start answered", "limit", { early: true }],
+    ["its microphone going away before its start answered", "device-lost", { early: true }],
+  ] as const)("sends what the host recorded up to %s, and stops its clock", async (_, reason, { early }) => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
+    vi.stubGlobal("requestAnimationFrame", () => 0);
     host().answer("transcribe_audio", { success: true, transcription: "Half a thought", error: null });
-    const { onTranscriptionComplete } = await renderRecorder();
+    if (early) microphone.holdStarts();
+    const { onTranscriptionComplete } = early ? openRecorder() : await renderRecorder();
+    if (early) await vi.waitFor(() => expect(microphone.starts).toHaveLength(1), hostWait);
+    else
+      act(() => {
+        vi.advanceTimersByTime(2_000);
+      });
     microphone.hear("half");
     act(() => microphone.endByItself(reason));
+    microphone.answerStarts();
 
-    await waitFor(() => expect(onTranscriptionComplete).toHaveBeenCalledWith("Half a thought"));
+    await vi.waitFor(() => expect(host().callsOf("transcribe_audio")).toHaveLength(1), hostWait);
     expect(atob(String(host().callsOf("transcribe_audio")[0]?.args.audioBase64))).toBe("half");
+    const clock = screen.getByText("/ 3:00").parentElement;
+    const stoppedAt = early ? "0:00 / 3:00" : "0:02 / 3:00";
+    expect(clock).toHaveTextContent(stoppedAt);
+    act(() => {
+      vi.advanceTimersByTime(5_000);
+    });
+    expect(clock).toHaveTextContent(stoppedAt);
+    await vi.waitFor(() => expect(onTranscriptionComplete).toHaveBeenCalledWith("Half a thought"), hostWait);
     if (reason === "device-lost")
       expect(logged("warn")).toContain("The microphone went away; sending what was recorded");
   });

@@ -72,18 +72,23 @@ export function VoiceRecorder({ onTranscriptionComplete, onCancel }: VoiceRecord
 
   useEffect(() => {
     let shown = true;
+    let endedByItself = false;
     // What the host recorded up to its limit, or until the microphone went away, is sent all the same.
-    const endedByItself = (end: RecordingEnd) => {
+    const onEndedByItself = (end: RecordingEnd) => {
       if (end === "device-lost") console.warn("The microphone went away; sending what was recorded");
+      endedByItself = true;
       void send();
     };
     void (async () => {
       try {
-        const recording = await startAudioRecording(selectedAudioDevices.input, endedByItself);
+        const recording = await startAudioRecording(selectedAudioDevices.input, onEndedByItself);
         taken.current = recording;
         if (!shown) return releaseAll();
         startedAt.current = Date.now();
         setRecordingId(recording.id);
+        // The host may end a recording before its start answers (a device gone at once): that end came
+        // while there was no recording here to send.
+        if (endedByItself) void send();
       } catch (failure) {
         console.error("Failed to start recording:", failure);
         releaseAll();

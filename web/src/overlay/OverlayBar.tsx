@@ -40,7 +40,7 @@ function OverlayBarContent() {
               error={systemAudio.error}
               isProcessing={systemAudio.isProcessing}
               isAIProcessing={systemAudio.isAIProcessing}
-              capturing={capturing}
+              listening={systemAudio.listening}
             />
           </>
         )}
