@@ -5,16 +5,16 @@
 // out with a screenshot, and the dashboard lists the call and shows its transcript.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 
 import {
-  chooseProviders,
-  salesAnswerPieces,
-  startChatProvider,
-  startSpeechProvider,
-} from "./support/loopback_providers.mjs";
+  clickButton as clickIn,
+  databaseFile,
+  OVERLAY_INPUT as INPUT,
+  showCallOverlay,
+} from "./support/call_overlay.mjs";
+import { salesAnswerPieces, startChatProvider, startSpeechProvider } from "./support/loopback_providers.mjs";
 import { eventually, sleep } from "./support/eventually.mjs";
 import { Program } from "./support/program.mjs";
 import {
@@ -25,11 +25,8 @@ import {
   waitForCapture,
   wavFormat,
 } from "./support/speakers.mjs";
-import { findWindow } from "./support/x11.mjs";
 
 const run = promisify(execFile);
-const OVERLAY_TITLE = "Talvo AI - AI Assistant";
-const INPUT = 'input[placeholder^="I am your sales coach"]';
 const ENTER = "\uE007";
 // What the prospect says and what the model answers to each, with the signals it finds.
 const EXCHANGES = [
@@ -65,18 +62,6 @@ const AT_QUIT = {
   signals: { objection: { detected: true, type: "stall" } },
 };
 const ALL_EXCHANGES = [...EXCHANGES, ...AFTER_SWITCH, AT_QUIT];
-// The defaults with a shorter silence window, so that each utterance ends sooner.
-const VAD_CONFIG = {
-  enabled: true,
-  hop_size: 1024,
-  sensitivity_rms: 0.012,
-  peak_threshold: 0.035,
-  silence_chunks: 20,
-  min_speech_chunks: 7,
-  pre_speech_chunks: 12,
-  noise_gate_threshold: 0.003,
-  max_recording_duration_secs: 180,
-};
 
 let program;
 let speech;
@@ -89,19 +74,11 @@ const pageText = () => program.execute("return document.body.innerText").catch((
 // Under load a turn (transcription, context, answer) and a page load may take a while.
 const PATIENCE_MS = 20000;
 const database = (query) =>
-  run("sqlite3", ["-cmd", ".timeout 10000", "-json", join(program.home, "config", "com.brennic.Talvero", "Talvero.db"), query]).then(
+  run("sqlite3", ["-cmd", ".timeout 10000", "-json", databaseFile(program), query]).then(
     ({ stdout }) => JSON.parse(stdout || "[]"),
   );
 
-async function clickButton(text) {
-  const clicked = await program.execute(
-    `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
-     button?.click();
-     return Boolean(button);`,
-    [text],
-  );
-  assert.ok(clicked, `no button "${text}"`);
-}
+const clickButton = (text) => clickIn(program, text);
 
 // The call's mode, chosen in its popover by the segment whose text starts with `title`.
 const chooseMode = (title) =>
@@ -145,11 +122,7 @@ before(async () => {
   Object.assign(handles, await program.windowsByLabel());
   assert.ok(handles.main && handles.dashboard, `windows: ${Object.keys(handles)}`);
   await toWindow("main");
-  await chooseProviders(program, { speech: speech.template, chat: chat.template, vadConfig: VAD_CONFIG });
-  await program.reload(INPUT);
-  await eventually("the shortcuts registered", () => program.invoke("check_shortcuts_registered"));
-  await run("xdotool", ["key", "ctrl+backslash"]);
-  await eventually("the overlay window", () => findWindow(OVERLAY_TITLE));
+  await showCallOverlay(program, { speech, chat });
 });
 
 after(async () => {

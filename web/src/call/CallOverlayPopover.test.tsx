@@ -12,6 +12,7 @@ import { bytesToBase64 } from "@/platform/base64";
 import { appContextValue } from "@test/appContextValue";
 import { recordConsole } from "@test/consoleLog";
 import type { CommandArgs } from "@test/fakeHost";
+import { lockWritesOf } from "@test/databaseWrites";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { scriptedModelPerTest } from "@test/scriptedModel";
 
@@ -299,14 +300,24 @@ describe("CallOverlayPopover", { timeout: 30_000 }, () => {
     expect(host().callsOf("set_window_height").length).toBeGreaterThan(heightsBefore);
   });
 
-  it("shows a failed save of the call beside a running call, which stays as it is", async () => {
-    host().fail("plugin:sql|batch", "database is locked");
+  it("shows a failed save of the call in its panel, then beside its button once paused, until it is stored", async () => {
+    const unlock = lockWritesOf(host());
     renderOverlay();
     await startCall();
     act(() => host().emit("speech-detected", bytesToBase64(new TextEncoder().encode("What does it cost?"))));
-    const alert = await screen.findByText("The call could not be saved: database is locked");
-    expect(alert).toHaveAttribute("role", "alert");
+    const failure = "The call could not be saved: database is locked";
+    expect(await within(await screen.findByRole("dialog")).findByText(failure)).toHaveAttribute(
+      "role",
+      "alert",
+    );
     expect(screen.getByRole("button", { name: "Pause Call" })).toHaveAttribute("data-look", "capturing");
     expect(popover()).toHaveTextContent("Ask about their timeline.");
+
+    fireEvent.click(screen.getByRole("button", { name: "Pause Call" }));
+    await waitFor(() => expect(popover()).toBeNull());
+    expect(screen.getByRole("alert")).toHaveTextContent(failure);
+
+    unlock();
+    await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
   });
 });

@@ -2,6 +2,7 @@ import { AlertCircle, AudioLines, Camera, Headphones, Loader2, Plus, X } from "l
 import { memo, type ReactNode, useCallback, useEffect, useState } from "react";
 
 import { CallHelpPanel } from "@/call/CallHelpPanel";
+import { CallSaveFailure } from "@/call/CallSaveFailure";
 import { CallSettingsPanel } from "@/call/CallSettingsPanel";
 import { type CallButtonLook, callButtonStatus } from "@/call/callStatus";
 import { type LiveText, useLiveText } from "@/call/liveText";
@@ -69,7 +70,8 @@ const LiveAnswerPanel = memo(function LiveAnswerPanel({
 });
 
 /**
- * The overlay bar's call button and, while a call runs or needs attention, the call's controls under it.
+ * The overlay bar's call button and, while a call runs or needs attention, the call's controls under it; a
+ * failed save of the call shows beside the button while they are closed.
  * Memoised: the bar renders again for changes that leave the call's controls as they are.
  */
 export const CallOverlayPopover = memo(function CallOverlayPopover(props: CallOverlayPopoverProps) {
@@ -154,6 +156,7 @@ export const CallOverlayPopover = memo(function CallOverlayPopover(props: CallOv
           </Button>
         </PopoverTrigger>
       </WithTooltip>
+      {props.saveError && !(isPopoverOpen && hasContent) && <CallSaveFailure text={props.saveError} />}
       {hasContent && (
         <PopoverContent
           align="end"

@@ -1,11 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { ConversationAutosave } from "@/call/conversationAutosave";
+import { AUTOSAVE_RETRY_MS, ConversationAutosave } from "@/call/conversationAutosave";
 import type { Conversation } from "@/data/conversation";
-import { getConversation } from "@/data/conversationStore";
+import { createConversation, getConversation } from "@/data/conversationStore";
+import { lockWritesOf } from "@test/databaseWrites";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
-fakeHostPerTest();
+const host = fakeHostPerTest();
 
 beforeEach(() => void vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] }));
 afterEach(() => void vi.useRealTimers());
@@ -31,9 +32,19 @@ const SECOND = "sysaudio_conv_2_def";
 const savedContents = async (id = FIRST) =>
   (await getConversation(id))?.messages.map(({ content }) => content);
 
+/** An autosave with what it told: each failure it showed, each conversation it let go. */
+function watchedAutosave() {
+  const told = { failures: [] as string[], gone: [] as string[] };
+  const autosave = new ConversationAutosave(500, {
+    failure: (failure) => told.failures.push(failure),
+    gone: (id) => told.gone.push(id),
+  });
+  return { autosave, told };
+}
+
 describe("ConversationAutosave", () => {
   it("saves the state last scheduled, once, when the delay after it has passed", async () => {
-    const autosave = new ConversationAutosave(500);
+    const autosave = watchedAutosave().autosave;
     autosave.schedule(call(FIRST, "one"));
     await vi.advanceTimersByTimeAsync(300);
     autosave.schedule(call(FIRST, "one", "two"));
@@ -48,14 +59,14 @@ describe("ConversationAutosave", () => {
     ["another conversation comes", (autosave: ConversationAutosave) => autosave.schedule(call(SECOND))],
     ["the page goes away", (autosave: ConversationAutosave) => void autosave.flush()],
   ])("writes the pending save at once when %s", async (_case, moveOn) => {
-    const autosave = new ConversationAutosave(500);
+    const autosave = watchedAutosave().autosave;
     autosave.schedule(call(FIRST, "one"));
     moveOn(autosave);
     await vi.waitFor(async () => expect(await savedContents()).toEqual(["one"]));
   });
 
   it("writes the newest state of each conversation that came due while a save ran", async () => {
-    const autosave = new ConversationAutosave(500);
+    const autosave = watchedAutosave().autosave;
     autosave.schedule(call(FIRST, "one"));
     autosave.schedule(call(SECOND, "a"));
     autosave.schedule(call(FIRST, "one", "two"));
@@ -66,7 +77,7 @@ describe("ConversationAutosave", () => {
   });
 
   it("saves nothing of a conversation deleted elsewhere, nor of one still empty", async () => {
-    const autosave = new ConversationAutosave(500);
+    const autosave = watchedAutosave().autosave;
     autosave.schedule(call(FIRST, "one"));
     autosave.forget(FIRST);
     autosave.schedule(call(SECOND));
@@ -75,4 +86,59 @@ describe("ConversationAutosave", () => {
     expect(await savedContents(FIRST)).toBeUndefined();
     expect(await savedContents(SECOND)).toBeUndefined();
   });
+
+  it.each([
+    [
+      "its next change",
+      (autosave: ConversationAutosave) => Promise.resolve(autosave.schedule(call(FIRST, "one", "two"))),
+      ["one", "two"],
+    ],
+    ["a short while", () => vi.advanceTimersByTimeAsync(AUTOSAVE_RETRY_MS), ["one"]],
+    ["a flush", (autosave: ConversationAutosave) => autosave.flush(), ["one"]],
+  ])(
+    "keeps a failed save, showing its failure past other conversations' saves, and stores it with %s",
+    async (_case, tryAgain, stored) => {
+      const unlock = lockWritesOf(host(), FIRST);
+      const { autosave, told } = watchedAutosave();
+      autosave.schedule(call(FIRST, "one"));
+      await autosave.flush();
+      expect(told.failures).toEqual(["database is locked"]);
+
+      autosave.schedule(call(SECOND, "a"));
+      await autosave.flush();
+      expect(await savedContents(SECOND)).toEqual(["a"]);
+      expect(await savedContents()).toBeUndefined();
+      expect(told.failures).toEqual(["database is locked"]);
+
+      unlock();
+      await tryAgain(autosave);
+      await vi.advanceTimersByTimeAsync(500);
+      await vi.waitFor(async () => expect(await savedContents()).toEqual(stored));
+      expect(told.failures).toEqual(["database is locked", ""]);
+    },
+  );
+
+  it.each([
+    ["it stored", (autosave: ConversationAutosave) => autosave.flush()],
+    [
+      "read from the store",
+      async (autosave: ConversationAutosave) => {
+        await createConversation(call(FIRST, "one"));
+        autosave.markStored(FIRST);
+      },
+    ],
+  ])(
+    "lets a conversation %s go once it is deleted elsewhere, writing nothing of it",
+    async (_case, store) => {
+      const { autosave, told } = watchedAutosave();
+      autosave.schedule(call(FIRST, "one"));
+      await store(autosave);
+      host().sql.database.exec(`DELETE FROM conversations WHERE id = '${FIRST}'`);
+      autosave.schedule(call(FIRST, "one", "two"));
+      await autosave.flush();
+      await autosave.flush();
+      expect(await savedContents()).toBeUndefined();
+      expect(told).toEqual({ failures: [], gone: [FIRST] });
+    },
+  );
 });

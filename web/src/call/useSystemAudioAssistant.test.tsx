@@ -21,6 +21,7 @@ import { appContextValue } from "@test/appContextValue";
 import { storedMessages } from "@test/conversationFixture";
 import { recordConsole } from "@test/consoleLog";
 import type { CommandArgs } from "@test/fakeHost";
+import { beforeEachWrite, lockWritesOf } from "@test/databaseWrites";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { type ModelRequest, scriptedModelPerTest } from "@test/scriptedModel";
 
@@ -1198,27 +1199,81 @@ describe("the call's last exchange", () => {
     expect(quitReleases()).toHaveLength(1);
   });
 
-  it("shows a failed save in the call's panel until a later one succeeds", async () => {
-    const handle = host().sql.handle.bind(host().sql);
-    let failing = true;
-    host().sql.handle = (command, args) => {
-      if (command === "batch" && failing) throw new Error("database is locked");
-      return handle(command, args);
-    };
-    const { result } = renderAssistant();
-    await startCall(result);
-    await say(result, "First question.");
-    await waitFor(() =>
-      expect(result.current.saveError).toBe("The call could not be saved: database is locked"),
-    );
-    expect(result.current.error).toBe("");
+  const contents = (conversation: Conversation | null | undefined) =>
+    conversation?.messages.map(({ content }) => content);
+  const failure = "The call could not be saved: database is locked";
 
-    failing = false;
-    await say(result, "Second question.");
-    const { id } = result.current.conversation;
-    await waitFor(async () => expect((await getConversation(id))?.messages).toHaveLength(4));
-    await waitFor(() => expect(result.current.saveError).toBe(""));
-  });
+  it.each<[string, (call: SystemAudioAssistant, otherId: string) => void]>([
+    ["Pause", (call) => void call.stopCapture()],
+    ["New", (call) => call.startNewConversation()],
+    ["a hand-off", (_call, otherId) => handOver(otherId)],
+    ["the program quitting", () => host().emit("exit-requested")],
+  ])(
+    "keeps a failed save, shown past another conversation's save, and stores it on %s once the database is back",
+    async (_case, tryAgain) => {
+      const { result } = renderAssistant();
+      await startCall(result);
+      const { id } = result.current.conversation;
+      const unlock = lockWritesOf(host(), id);
+      await say(result, "First question.");
+      await waitFor(() => expect(result.current.saveError).toBe(failure));
+      expect(result.current.error).toBe("");
+
+      act(() => result.current.startNewConversation());
+      await say(result, "Second question.");
+      const other = result.current.conversation.id;
+      expect(contents(await stored(other))).toEqual(["Second question.", "On Second question."]);
+      expect(result.current.saveError).toBe(failure);
+
+      unlock();
+      act(() => tryAgain(result.current, other));
+      await waitFor(async () =>
+        expect(contents(await getConversation(id))).toEqual(["First question.", "On First question."]),
+      );
+      await waitFor(() => expect(result.current.saveError).toBe(""));
+    },
+  );
+
+  it.each([
+    { handedOver: "within the half second before its save", failing: false },
+    { handedOver: "after its save failed", failing: true },
+  ])(
+    "keeps the newest exchange when the call's own conversation is handed over $handedOver",
+    async ({ failing }) => {
+      const { result } = renderAssistant();
+      await startCall(result);
+      await say(result, "First question.");
+      const { id } = result.current.conversation;
+      await stored(id);
+      const unlock = failing ? lockWritesOf(host(), id) : () => {};
+      await say(result, "Second question.");
+      if (failing) await waitFor(() => expect(result.current.saveError).toBe(failure));
+      act(() => {
+        handOver(id);
+      });
+      await waitFor(() => expect(result.current.lastTranscription).toBe(""));
+      expect(result.current.conversation.id).toBe(id);
+      // In the store's order once stored, else newest first as the call keeps it.
+      expect(contents(result.current.conversation)?.toSorted()).toEqual([
+        "First question.",
+        "On First question.",
+        "On Second question.",
+        "Second question.",
+      ]);
+
+      unlock();
+      await act(() => result.current.stopCapture());
+      await waitFor(async () =>
+        expect(contents(await getConversation(id))).toEqual([
+          "First question.",
+          "On First question.",
+          "Second question.",
+          "On Second question.",
+        ]),
+      );
+      expect(result.current.saveError).toBe("");
+    },
+  );
 
   it("lets a conversation deleted elsewhere go: the next exchange starts a new one", async () => {
     const { result } = renderAssistant();
@@ -1243,6 +1298,27 @@ describe("the call's last exchange", () => {
     await new Promise((resolve) => setTimeout(resolve, 600));
     expect(await getConversation(deleted)).toBeNull();
   });
+  it.each([
+    ["before its save, its deletion not heard yet", (remove: () => void) => remove()],
+    ["as its save's write comes", (remove: () => void) => beforeEachWrite(host(), remove)],
+  ])(
+    "lets go a conversation deleted elsewhere %s, storing and saying nothing",
+    async (_case, deleteElsewhere) => {
+      const { result } = renderAssistant();
+      await startCall(result);
+      await say(result, "First question.");
+      const deleted = result.current.conversation.id;
+      await stored(deleted);
+      deleteElsewhere(() =>
+        host().sql.database.prepare("DELETE FROM conversations WHERE id = ?").run(deleted),
+      );
+      await say(result, "Second question.");
+      await waitFor(() => expect(result.current.conversation.id).not.toBe(deleted));
+      expect(result.current.conversation.messages).toEqual([]);
+      expect(await getConversation(deleted)).toBeNull();
+      expect(result.current).toMatchObject({ saveError: "", error: "", capturing: true });
+    },
+  );
 });
 
 describe("the call's screenshot", () => {

@@ -27,16 +27,15 @@ import {
 } from "@/call/callSettings";
 import { recordingKeyAction, scrollKeyStep } from "@/call/callKeys";
 import { LiveText } from "@/call/liveText";
-import { ConversationAutosave } from "@/call/conversationAutosave";
 import { storedAnswerText } from "@/call/storedAnswerText";
+import { useCallAutosave } from "@/call/useCallAutosave";
 import { useCurrentState } from "@/call/useCurrentState";
 import { type CaptureStart, useHostCapture } from "@/call/useHostCapture";
 import { getPlatform, isMacOS } from "@/core/getPlatform";
 import { useApp } from "@/core/useApp";
 import { useShortcutBridge } from "@/core/useShortcutBridge";
 import type { Conversation, Message } from "@/data/conversation";
-import { getConversation, titleFromText } from "@/data/conversationStore";
-import { listenForDeletedConversations } from "@/data/conversationDeletion";
+import { titleFromText } from "@/data/conversationStore";
 import { handedOverConversationId } from "@/data/conversationHandOff";
 import { useWindowResize } from "@/overlay/useWindowResize";
 import { blobFromBase64 } from "@/platform/blobContents";
@@ -45,17 +44,8 @@ import { invoke } from "@/platform/invoke";
 import { checkScreenRecordingPermission, requestScreenRecordingPermission } from "@/platform/permissions";
 
 export const TRANSCRIPTION_TIMEOUT_MS = 30_000;
-export const AUTOSAVE_DELAY_MS = 500;
 /** How long the system settings get to record the user's grant before access is checked again. */
 export const ACCESS_GRANT_WAIT_MS = 3_000;
-
-/** Shown in the call's panel while the call's conversation could not be stored; the next change tries again. */
-export function saveErrorText(failure: string): string {
-  return `The call could not be saved: ${failure}`;
-}
-
-/** Emitted by the host before the program quits; a page listening holds the quit until it stops listening. */
-const EXIT_REQUESTED_EVENT = "exit-requested";
 
 /**
  * Shown when the host's capture ends under a running call, which ends with it: the device or the sound server
@@ -161,6 +151,16 @@ export function useSystemAudioAssistant() {
   }, [app, resizeWindow]);
 
   const [summaryCache] = useState(() => new ConversationSummaryCache());
+  // A conversation deleted elsewhere is let go: the call's next exchange starts a new one.
+  const letGo = useCallback(
+    (id: string) => {
+      if (conversationRef.current.id !== id) return;
+      summaryCache.clear();
+      setConversation(newConversation());
+    },
+    [conversationRef, setConversation, summaryCache],
+  );
+  const { saveError, saveNow, handedOver } = useCallAutosave({ conversation, conversationRef, letGo });
   const currentRequest = useRef<string | null>(null);
   const answerInFlight = useRef<AbortController | null>(null);
 
@@ -424,6 +424,7 @@ export function useSystemAudioAssistant() {
 
   const stopCapture = useCallback(async () => {
     cancelAnswer();
+    void saveNow();
     const manual = isContinuousModeRef.current;
     const wish = endCall();
     setIsProcessing(false);
@@ -447,6 +448,7 @@ export function useSystemAudioAssistant() {
     inCaptureOrder,
     isContinuousModeRef,
     isNewestWish,
+    saveNow,
     showAnswer,
     setCapturing,
     setIsContinuousMode,
@@ -521,6 +523,7 @@ export function useSystemAudioAssistant() {
   }, [inCaptureOrder, isContinuousModeRef, isRecordingRef, setIsRecordingInContinuousMode, stopHostCapture]);
 
   const startNewConversation = useCallback(() => {
+    void saveNow();
     summaryCache.clear();
     setConversation(newConversation());
     setLastTranscription("");
@@ -534,6 +537,7 @@ export function useSystemAudioAssistant() {
     setSystemAudioContext({ ...systemAudioContextRef.current, useSystemPrompt: true });
   }, [
     capturingRef,
+    saveNow,
     showAnswer,
     setConversation,
     setLastTranscription,
@@ -724,25 +728,6 @@ export function useSystemAudioAssistant() {
     resizeRef.current(open);
   }, [capturing, setupRequired, isAIProcessing, hasAnswer, error]);
 
-  const [saveError, setSaveError] = useState("");
-  const [autosave] = useState(
-    () =>
-      new ConversationAutosave(AUTOSAVE_DELAY_MS, (failure) =>
-        setSaveError(failure && saveErrorText(failure)),
-      ),
-  );
-  useEffect(
-    () => autosave.schedule(conversationRef.current),
-    [
-      conversation.messages.length,
-      conversation.title,
-      conversation.id,
-      conversation.updatedAt,
-      conversationRef,
-      autosave,
-    ],
-  );
-
   // Keys of the manual recording and of the popover's scroll area; handled keys do not reach the page.
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
@@ -784,7 +769,7 @@ export function useSystemAudioAssistant() {
     const onStorage = (event: StorageEvent) => {
       const id = handedOverConversationId(event);
       if (!id) return;
-      getConversation(id).then(
+      handedOver(id).then(
         (loaded) => {
           if (!loaded) return;
           summaryCache.clear();
@@ -798,51 +783,7 @@ export function useSystemAudioAssistant() {
     };
     window.addEventListener("storage", onStorage);
     return () => window.removeEventListener("storage", onStorage);
-  }, [setConversation, setLastTranscription, showAnswer, summaryCache]);
-
-  // A conversation deleted in another window is let go: the call's next exchange starts a new one, and no
-  // save still to come writes the deleted one back.
-  useEffect(
-    () =>
-      listenForDeletedConversations((id) => {
-        autosave.forget(id);
-        if (conversationRef.current.id !== id) return;
-        summaryCache.clear();
-        setConversation(newConversation());
-      }),
-    [autosave, conversationRef, setConversation, summaryCache],
-  );
-
-  // The save still waiting for its moment is written when the page goes away, and before the program quits:
-  // the host waits until the page stops listening for its quit (or a little while at most). A page going away
-  // (a reload) holds the quit no longer; the page after it listens anew.
-  useEffect(() => {
-    // The state of this moment, which the effect above may not have scheduled yet.
-    const writeNow = () => {
-      autosave.schedule(conversationRef.current);
-      return autosave.flush();
-    };
-    const goAway = () => {
-      void writeNow();
-      letQuit();
-    };
-    let released = false;
-    let releaseQuit: UnlistenFn | undefined;
-    const letQuit = () => {
-      if (released) return;
-      released = true;
-      releaseQuit?.();
-    };
-    listen<unknown>(EXIT_REQUESTED_EVENT, () => void writeNow().finally(letQuit)).then(
-      (unlisten) => (released ? unlisten() : (releaseQuit = unlisten)),
-      (failure: unknown) => console.error("Failed to listen for the program's quit:", failure),
-    );
-    window.addEventListener("pagehide", goAway);
-    return () => {
-      window.removeEventListener("pagehide", goAway);
-      goAway();
-    };
-  }, [autosave, conversationRef]);
+  }, [handedOver, setConversation, setLastTranscription, showAnswer, summaryCache]);
 
   // The global shortcut toggles the call, judged by the state at the moment it fires.
   useEffect(() => {

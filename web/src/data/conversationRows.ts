@@ -22,6 +22,7 @@ export interface MessageRow {
 
 export const HEADER_COLUMNS = "id, title, created_at, updated_at, product_id";
 export const MESSAGE_COLUMNS = "id, conversation_id, role, content, timestamp, attached_files";
+const MESSAGE_VALUES = "?, ?, ?, ?, ?, ?";
 
 /** A message as the import finds it in old local storage: only its id, role and content were checked. */
 export interface StoredMessage {
@@ -46,7 +47,7 @@ export function insertHeader(
 
 export function insertMessage(conversationId: string, message: Message | StoredMessage): SqlStatement {
   return {
-    query: `INSERT INTO messages (${MESSAGE_COLUMNS}) VALUES (?, ?, ?, ?, ?, ?)`,
+    query: `INSERT INTO messages (${MESSAGE_COLUMNS}) VALUES (${MESSAGE_VALUES})`,
     values: [
       message.id,
       conversationId,
@@ -55,6 +56,16 @@ export function insertMessage(conversationId: string, message: Message | StoredM
       message.timestamp,
       message.attachedFiles == null ? null : JSON.stringify(message.attachedFiles),
     ],
+  };
+}
+
+/** As `insertMessage`, but the message lands only while its conversation is stored. */
+export function insertMessageWhileStored(conversationId: string, message: Message): SqlStatement {
+  const { values = [] } = insertMessage(conversationId, message);
+  return {
+    query: `INSERT INTO messages (${MESSAGE_COLUMNS}) SELECT ${MESSAGE_VALUES}
+      WHERE EXISTS (SELECT 1 FROM conversations WHERE id = ?)`,
+    values: [...values, conversationId],
   };
 }
 

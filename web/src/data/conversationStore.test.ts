@@ -10,10 +10,12 @@ import {
   getAllConversations,
   getConversation,
   saveConversation,
+  saveStoredConversation,
   titleFromText,
   updateConversation,
 } from "@/data/conversationStore";
 import { recordConsole } from "@test/consoleLog";
+import { beforeEachWrite } from "@test/databaseWrites";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 
 const host = fakeHostPerTest();
@@ -220,6 +222,33 @@ describe("updating a conversation", () => {
     await expect(failing).rejects.toBe("UNIQUE constraint failed: messages.id");
     await expect(Promise.all([next, other])).resolves.toHaveLength(2);
     expect(storedMessages()).toEqual([{ id: "msg_2_user", content: "said at 2" }]);
+  });
+});
+
+describe("saving a conversation stored before", () => {
+  const deleteElsewhere = () => host().sql.database.exec("DELETE FROM conversations WHERE id = 'conv_1'");
+  const deleteAsTheWriteComes = () => beforeEachWrite(host(), deleteElsewhere);
+
+  it.each([
+    {
+      still: "stored",
+      meanwhile: () => {},
+      saved: true,
+      kept: ["msg_1_user", "msg_2_assistant", "msg_3_user"],
+    },
+    { still: "deleted before the save", meanwhile: deleteElsewhere, saved: false, kept: [] },
+    { still: "deleted as its write comes", meanwhile: deleteAsTheWriteComes, saved: false, kept: [] },
+  ])("writes only while it is $still", async ({ meanwhile, saved, kept }) => {
+    await saveConversation(conversation([message(1), message(2, "assistant")]));
+    meanwhile();
+    await expect(saveStoredConversation(conversation([message(3)], { title: "Renamed" }))).resolves.toBe(
+      saved,
+    );
+    expect(rows("SELECT title FROM conversations WHERE id = 'conv_1'")).toEqual(
+      saved ? [{ title: "Renamed" }] : [],
+    );
+    expect(storedMessages().map((row) => (row as { id: string }).id)).toEqual(kept);
+    expect(logged("error")).toEqual([]);
   });
 });
 

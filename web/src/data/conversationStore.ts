@@ -10,6 +10,7 @@ import {
   HEADER_COLUMNS,
   insertHeader,
   insertMessage,
+  insertMessageWhileStored,
   MESSAGE_COLUMNS,
   type MessageRow,
   toConversation,
@@ -36,14 +37,18 @@ function isConversationId(id: unknown): id is string {
   return false;
 }
 
-function validMessageInserts(conversation: Conversation, operation: "creation" | "update"): SqlStatement[] {
+function validMessageInserts(
+  conversation: Conversation,
+  operation: "creation" | "update" | "save",
+  insert: (conversationId: string, message: Message) => SqlStatement = insertMessage,
+): SqlStatement[] {
   return conversation.messages
     .filter((message) => {
       if (isValidMessage(message)) return true;
       console.warn(`Skipping invalid message in conversation ${operation}`);
       return false;
     })
-    .map((message) => insertMessage(conversation.id, message));
+    .map((message) => insert(conversation.id, message));
 }
 
 /** Stores a new conversation with its valid messages, all or nothing. */
@@ -150,16 +155,52 @@ function update(conversation: Conversation): Promise<Conversation> {
  * latest turns, or never loaded, adds to the history rather than cutting it back.
  */
 export function saveConversation(conversation: Conversation): Promise<Conversation> {
-  return queuedWrite(conversation, () =>
-    logged("Failed to save conversation:", async () => {
-      const stored = await getConversation(conversation.id);
-      if (!stored) return create(conversation);
-      const carried = new Set(conversation.messages.map((message) => message.id));
-      const kept = stored.messages.filter((message) => !carried.has(message.id));
-      await update({ ...conversation, messages: [...kept, ...conversation.messages] });
-      return conversation;
-    }),
-  );
+  const now = Date.now();
+  const { id, title, createdAt, updatedAt } = conversation;
+  const created = insertHeader(id, title, createdAt || now, updatedAt || now);
+  return queuedWrite(conversation, async () => {
+    await writeOver(conversation, "Failed to save conversation:", {
+      ...created,
+      query: `${created.query} ON CONFLICT (id) DO UPDATE SET title = excluded.title, updated_at = excluded.updated_at`,
+    });
+    return conversation;
+  });
+}
+
+/**
+ * Saves a conversation that was stored before as `saveConversation` does, but only while it is still stored:
+ * false, with nothing written, once it is gone. A saver whose conversation was deleted elsewhere, even while
+ * the save ran, thus never brings it back.
+ */
+export function saveStoredConversation(conversation: Conversation): Promise<boolean> {
+  const { id, title, updatedAt } = conversation;
+  return queuedWrite(conversation, async () => {
+    const [header] = await writeOver(conversation, "Failed to save stored conversation:", {
+      query: "UPDATE conversations SET title = ?, updated_at = ? WHERE id = ?",
+      values: [title, updatedAt, id],
+    });
+    return (header?.rowsAffected ?? 0) > 0;
+  });
+}
+
+/**
+ * One transaction of the header's statement and the record's valid messages written over the stored ones of
+ * the same ids. Nothing is read first and no message lands where the header is not, so a delete that lands
+ * before or during a save leaves nothing behind.
+ */
+function writeOver(conversation: Conversation, context: string, header: SqlStatement) {
+  const { id, messages } = conversation;
+  return logged(context, async () => {
+    const database = await getDatabase();
+    return database.batch([
+      header,
+      {
+        query: `DELETE FROM messages WHERE conversation_id = ? AND id IN (${messages.map(() => "?").join(", ")})`,
+        values: [id, ...messages.map((message) => message.id)],
+      },
+      ...validMessageInserts(conversation, "save", insertMessageWhileStored),
+    ]);
+  });
 }
 
 /** Deletes the conversation with its messages and analysis (its memories stay); true when it existed. */

@@ -13,6 +13,7 @@ import { answerAppStart } from "@test/appHost";
 import { recordConsole } from "@test/consoleLog";
 import { storedMessages } from "@test/conversationFixture";
 import type { CommandArgs } from "@test/fakeHost";
+import { beforeEachWrite } from "@test/databaseWrites";
 import { fakeHostPerTest } from "@test/fakeHostPerTest";
 import { scriptedModelPerTest } from "@test/scriptedModel";
 
@@ -652,6 +653,29 @@ describe("conversations", () => {
 
     dispatch(new StorageEvent("storage", { key: "Talvero-conversation-selected", newValue: "{not json" }));
     expect(logged("error")).toContain("Failed to parse conversation selection:");
+  });
+});
+
+describe("a turn of a conversation deleted in another window", () => {
+  const deleteElsewhere = () => host().sql.database.exec("DELETE FROM conversations WHERE id = 'conv_a'");
+
+  it.each([
+    ["before the question", deleteElsewhere],
+    ["between its save's read and its write", () => beforeEachWrite(host(), deleteElsewhere)],
+  ])("deleted %s is not stored again, and the chat lets it go saying nothing", async (_case, meanwhile) => {
+    model.answer("Ask what they compare it with.");
+    const loaded = await createEmptyConversation("conv_a", "A", "first words");
+    const view = await renderOverlayChat();
+    act(() => view.result.current.chat.loadConversation(loaded));
+    meanwhile();
+    await ask(view, QUESTION);
+    expect(rows("SELECT id FROM conversations WHERE id = 'conv_a'")).toEqual([]);
+    expect(rows("SELECT content FROM messages")).toEqual([]);
+    expect(view.result.current.chat).toMatchObject({
+      error: null,
+      currentConversationId: null,
+      conversationHistory: [],
+    });
   });
 });
 

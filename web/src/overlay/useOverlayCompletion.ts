@@ -22,7 +22,12 @@ import type { AppContextValue } from "@/core/appContext";
 import { useApp } from "@/core/useApp";
 import { useShortcutBridge } from "@/core/useShortcutBridge";
 import type { AttachedFile, Conversation, Message } from "@/data/conversation";
-import { getConversation, saveConversation, titleFromText } from "@/data/conversationStore";
+import {
+  getConversation,
+  saveConversation,
+  saveStoredConversation,
+  titleFromText,
+} from "@/data/conversationStore";
 import {
   ATTACHMENT_LIMIT_MESSAGE,
   attachedFileOf,
@@ -123,6 +128,8 @@ export function useOverlayCompletion() {
   const scrollAreaRef = useRef<HTMLDivElement | null>(null);
   const running = useRef<{ id: string; controller: AbortController } | null>(null);
   const generation = useRef(0);
+  // The conversations this page read from the store or stored: their turns only update them.
+  const storedIds = useRef(new Set<string>());
   const [summaryCache] = useState(() => new ConversationSummaryCache());
 
   const setState = (change: SetStateAction<OverlayCompletionState>) => {
@@ -170,11 +177,24 @@ export function useOverlayCompletion() {
     history: stateRef.current.conversationHistory,
   });
 
+  const startNewConversation = () => {
+    cancel();
+    letGo();
+    update({ input: "", response: "", error: null, isLoading: false, attachedFiles: [] });
+  };
+
+  /** The conversation shown is given up for a new one, whose id its first saved turn gives it. */
+  function letGo() {
+    generation.current += 1;
+    summaryCache.clear();
+    update({ currentConversationId: null, conversationHistory: [] });
+  }
+
   /**
    * Stores an answered turn in the conversation it was asked in, or starts one with it; the conversation's id
    * when saved. Nothing that came after the answer (a new question, Escape, another conversation) drops it.
    * While the page still shows that conversation it takes the turn at once, so a question asked during the
-   * write builds on it and lands in the same conversation.
+   * write builds on it and lands in the same conversation. A conversation deleted elsewhere is let go instead.
    */
   const saveTurn = async (userContent: string, assistantContent: string, asked: AskedIn) => {
     if (!userContent || !assistantContent) {
@@ -206,8 +226,14 @@ export function useOverlayCompletion() {
     // A stored title, such as a session's own name from the dashboard, stays; the question names only a
     // conversation that has none.
     const title = stored?.title || titleFromText(userContent);
+    const record = { id, title, messages, createdAt: stored?.createdAt ?? time, updatedAt: time };
     try {
-      await saveConversation({ id, title, messages, createdAt: stored?.createdAt ?? time, updatedAt: time });
+      if (!storedIds.current.has(id)) await saveConversation(record);
+      else if (!(await saveStoredConversation(record))) {
+        if (stateRef.current.currentConversationId === id) letGo();
+        return null;
+      }
+      storedIds.current.add(id);
     } catch (failure) {
       console.error("Failed to save conversation:", failure);
       update({ error: "Failed to save conversation. Please try again." });
@@ -386,6 +412,7 @@ export function useOverlayCompletion() {
   // Switching conversations makes a running request stale: its answer belongs to the conversation it was
   // asked in, and saving it into the newly current one would mix the two.
   const loadConversation = (conversation: Conversation) => {
+    storedIds.current.add(conversation.id);
     cancel();
     generation.current += 1;
     summaryCache.clear();
@@ -396,21 +423,6 @@ export function useOverlayCompletion() {
       response: "",
       error: null,
       isLoading: false,
-    });
-  };
-
-  const startNewConversation = () => {
-    cancel();
-    generation.current += 1;
-    summaryCache.clear();
-    update({
-      currentConversationId: null,
-      conversationHistory: [],
-      input: "",
-      response: "",
-      error: null,
-      isLoading: false,
-      attachedFiles: [],
     });
   };
 
