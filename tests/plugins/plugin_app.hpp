@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -53,14 +54,18 @@ class PluginApp {
 public:
     static constexpr const char* kIdentifier = "com.brennic.Talvero";
 
+    // `extend` adds to the application what else the test needs (managed state, a command handler).
     PluginApp(std::vector<std::unique_ptr<framework::Plugin>> plugins,
               std::shared_ptr<const framework::Authority> authority = std::make_shared<GrantingAuthority>(),
-              Json plugin_settings = Json::object()) {
+              Json plugin_settings = Json::object(),
+              const std::function<void(framework::Builder&)>& extend = nullptr) {
         std::promise<Result<framework::AppHandle>> started;
         auto start = started.get_future();
-        thread_ = std::thread([&started, &plugins, &plugin_settings, authority = std::move(authority), this] {
+        thread_ = std::thread([&started, &plugins, &plugin_settings, &extend,
+                               authority = std::move(authority), this] {
             framework::Builder builder;
             for (auto& plugin : plugins) builder.plugin(std::move(plugin));
+            if (extend) extend(builder);
             bool set_up = false;
             builder.setup([&](const framework::AppHandle& app) -> Result<void> {
                 set_up = true;
@@ -103,11 +108,13 @@ public:
     std::shared_future<Json> send(std::string name, Json args = Json::object(), std::string window = "main") {
         auto promise = std::make_shared<std::promise<Json>>();
         std::shared_future<Json> outcome = promise->get_future().share();
-        framework::Reply reply(name, [promise](framework::ReplyOutcome answer) {
+        framework::ReplySink sink = [promise](framework::ReplyOutcome answer) {
             promise->set_value(Json{{answer.success ? "resolved" : "rejected", std::move(answer.value)}});
+        };
+        app_->runtime().post_to_main([windows = windows_, name = std::move(name), args = std::move(args),
+                                      window = std::move(window), sink = std::move(sink)]() mutable {
+            windows->invoke(window, std::move(name), std::move(args), std::move(sink));
         });
-        framework::CommandCall call{std::move(name), std::move(args), std::move(window), true, reply};
-        app_->runtime().post_to_main([app = *app_, call = std::move(call)]() mutable { app.dispatch(call); });
         return outcome;
     }
 
