@@ -33,6 +33,7 @@ struct CommandCall {
     std::uint64_t page = 0;
 
     PageRef page_ref() const { return {window, page}; }
+
     // The JSON arguments, or nullptr when the call carries raw bytes.
     const Json* args() const { return std::get_if<Json>(&payload); }
 };

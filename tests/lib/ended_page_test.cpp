@@ -51,20 +51,6 @@ protected:
     const AppHandle& handle() const { return app.app(); }
     speaker::AudioState& audio() const { return handle().state<speaker::AudioState>(); }
 
-    // Sends the call as a page of `window` would, stamped with `page`, the way the window system stamps a
-    // call on its arrival.
-    std::shared_future<Json> send_from(const framework::PageRef& page, std::string name, Json args) {
-        auto promise = std::make_shared<std::promise<Json>>();
-        std::shared_future<Json> outcome = promise->get_future().share();
-        framework::Reply reply(name, [promise](framework::ReplyOutcome answer) {
-            promise->set_value(Json{{answer.success ? "resolved" : "rejected", std::move(answer.value)}});
-        });
-        framework::CommandCall call{std::move(name), std::move(args), page.window, true, reply, page.serial};
-        handle().runtime().post_to_main(
-            [app = handle(), call = std::move(call)]() mutable { app.dispatch(call); });
-        return outcome;
-    }
-
     static std::vector<std::unique_ptr<framework::Plugin>> plugins() {
         std::vector<std::unique_ptr<framework::Plugin>> list;
         list.push_back(std::make_unique<plugins::http::HttpPlugin>());
@@ -133,7 +119,7 @@ TEST_F(EndedPage, AStartThatRegistersAfterItsPageEndedHoldsNothing) {
         // The call as it arrived from the page, dispatched after the page's end.
         const framework::PageRef ended = handle().current_page("main");
         app.replace_page("main");
-        EXPECT_EQ(send_from(ended, holder.command, holder.args).get(), kPageEnded);
+        EXPECT_EQ(app.send_from(ended, holder.command, holder.args).get(), kPageEnded);
         EXPECT_FALSE(holder.held());
 
         if (holder.hold_registration) {
@@ -142,7 +128,10 @@ TEST_F(EndedPage, AStartThatRegistersAfterItsPageEndedHoldsNothing) {
             HeldLock registration = holder.hold_registration();
             auto outcome = app.send(holder.command, holder.args);
             handle().runtime().post_to_main([app = handle()] { app.end_page("main"); });
-            while (handle().check_page_current(showing)) std::this_thread::sleep_for(1ms);
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (handle().check_page_current(showing) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            ASSERT_FALSE(handle().check_page_current(showing)) << "the page end never came";
             registration.reset();
             EXPECT_EQ(outcome.get(), kPageEnded);
             // A job queued now runs after the page end's handlers.

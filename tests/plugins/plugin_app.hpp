@@ -106,15 +106,21 @@ public:
     // Sends the call as the page of `window` would and answers a future of its outcome:
     // {"resolved": value} or {"rejected": error}.
     std::shared_future<Json> send(std::string name, Json args = Json::object(), std::string window = "main") {
-        auto promise = std::make_shared<std::promise<Json>>();
-        std::shared_future<Json> outcome = promise->get_future().share();
-        framework::ReplySink sink = [promise](framework::ReplyOutcome answer) {
-            promise->set_value(Json{{answer.success ? "resolved" : "rejected", std::move(answer.value)}});
-        };
+        auto [sink, outcome] = outcome_sink();
         app_->runtime().post_to_main([windows = windows_, name = std::move(name), args = std::move(args),
                                       window = std::move(window), sink = std::move(sink)]() mutable {
             windows->invoke(window, std::move(name), std::move(args), std::move(sink));
         });
+        return outcome;
+    }
+
+    // Sends the call as `page` sent it, whichever page its window shows now: a call that reaches the host
+    // only after the page that sent it has ended.
+    std::shared_future<Json> send_from(const framework::PageRef& page, std::string name, Json args) {
+        auto [sink, outcome] = outcome_sink();
+        framework::Reply reply(name, std::move(sink));
+        framework::CommandCall call{std::move(name), std::move(args), page.window, true, reply, page.serial};
+        app_->runtime().post_to_main([app = *app_, call = std::move(call)]() mutable { app.dispatch(call); });
         return outcome;
     }
 
@@ -140,6 +146,15 @@ public:
     static Json rejected(std::string text) { return {{"rejected", std::move(text)}}; }
 
 private:
+    // Where a call's answer goes, and the future that gives it as send answers it.
+    static std::pair<framework::ReplySink, std::shared_future<Json>> outcome_sink() {
+        auto promise = std::make_shared<std::promise<Json>>();
+        framework::ReplySink sink = [promise](framework::ReplyOutcome answer) {
+            promise->set_value(Json{{answer.success ? "resolved" : "rejected", std::move(answer.value)}});
+        };
+        return {std::move(sink), promise->get_future().share()};
+    }
+
     std::shared_ptr<framework::MemoryWindowSystem> windows_ =
         std::make_shared<framework::MemoryWindowSystem>();
     std::thread thread_;

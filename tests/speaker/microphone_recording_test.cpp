@@ -58,7 +58,8 @@ protected:
     // it opened.
     testing::FakeAudioSource::Capture start(const AppHandle& app, std::optional<std::string> device = {},
                                             std::string_view window = "dashboard") {
-        const auto started = start_microphone_recording(app, app.current_page(window), {std::move(device)});
+        const auto started =
+            start_microphone_recording(app, app.current_page(std::string(window)), {std::move(device)});
         EXPECT_TRUE(started.ok()) << started.error();
         recording = started ? *started : 0;
         const auto capture = source->capture(source->open_count() - 1);
