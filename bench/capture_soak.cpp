@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     const Result<int> ran = speaker::testing::run_headless_audio_app(
         std::make_shared<speaker::pulse::PulseAudioSource>(), log,
         [&](const framework::AppHandle& app, const framework::TaskScope& scope) {
-            if (!speaker::start_system_audio_capture(app, "main", {}).ok()) {
+            if (!speaker::start_system_audio_capture(app, app.current_page("main"), {}).ok()) {
                 std::fprintf(stderr, "capture did not start\n");
                 return;
             }

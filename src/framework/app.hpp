@@ -9,6 +9,7 @@
 #include "framework/held_bytes.hpp"
 #include "framework/page_ends.hpp"
 #include "framework/page_listeners.hpp"
+#include "framework/page_serials.hpp"
 #include "framework/platform.hpp"
 #include "framework/runtime.hpp"
 #include "framework/state_registry.hpp"
@@ -37,6 +38,7 @@ public:
     HeldBytes& held_bytes() { return held_bytes_; }
     PageListeners& page_listeners() { return page_listeners_; }
     PageEnds& page_ends() { return page_ends_; }
+    PageSerials& page_serials() { return page_serials_; }
     CommandDispatcher& dispatcher() { return dispatcher_; }
     Runtime& runtime() { return runtime_; }
 
@@ -48,6 +50,7 @@ private:
     HeldBytes held_bytes_;
     PageListeners page_listeners_;
     PageEnds page_ends_;
+    PageSerials page_serials_;
     CommandDispatcher dispatcher_;
     // Last, so that every task has stopped before the parts it uses go.
     Runtime runtime_;

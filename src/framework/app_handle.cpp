@@ -111,9 +111,21 @@ Result<void> AppHandle::emit_to_pages(std::string_view event, const Json& payloa
 void AppHandle::on_page_end(PageEndHandler handler) const { app_->page_ends().on_end(std::move(handler)); }
 
 void AppHandle::end_page(const std::string& window) const {
+    // First, so that a part registering for the ended page from now on finds it ended (check_page_current),
+    // while the handlers below let go of whatever was registered before.
+    app_->page_serials().advance(window);
     app_->page_listeners().forget(window);
     app_->held_bytes().release(window);
     app_->page_ends().end(window);
+}
+
+PageRef AppHandle::current_page(std::string window) const {
+    return app_->page_serials().current(std::move(window));
+}
+
+Result<void> AppHandle::check_page_current(const PageRef& page) const {
+    if (!app_->page_serials().is_current(page)) return error("The page that asked for this has ended");
+    return {};
 }
 
 ListenerId AppHandle::listen(std::string event, EventListener listener) const {

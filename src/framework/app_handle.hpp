@@ -72,8 +72,15 @@ public:
     // listeners and the bytes held for it are gone.
     void on_page_end(PageEndHandler handler) const;
     // Lets go of all the window's page held (on the main thread): the window system calls it when the page
-    // is replaced or its window closed.
+    // is replaced or its window closed. The window's next page is current before anything is let go.
     void end_page(const std::string& window) const;
+    // The window's page that is showing now (see PageSerials).
+    PageRef current_page(std::string window) const;
+    // For a part that has just registered something for `page` (a request, a recording, a listener): fails,
+    // with the answer for the page, when that page has ended meanwhile. The part then lets go of what it
+    // registered: the page's end came before the registration and found nothing, or came after and let go of
+    // it already, so letting go must find it gone without harm.
+    Result<void> check_page_current(const PageRef& page) const;
     ListenerId listen(std::string event, EventListener listener) const;
     void unlisten(ListenerId id) const;
 

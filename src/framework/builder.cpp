@@ -30,7 +30,10 @@ Result<int> Builder::run(Context context, Platform platform) {
 
     App app(std::move(context), std::move(platform), states_, std::move(handler_));
     AppHandle handle = app.handle();
-    app.window_system().attach({[handle](CommandCall call) { handle.dispatch(std::move(call)); },
+    app.window_system().attach({[handle](CommandCall call) {
+                                    call.page = handle.current_page(call.window).serial;
+                                    handle.dispatch(std::move(call));
+                                },
                                 app.context().assets,
                                 [handle](const std::string& label) { handle.end_page(label); }});
     for (auto& plugin : plugins_) {

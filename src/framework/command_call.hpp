@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/json.hpp"
+#include "framework/page_serials.hpp"
 #include "framework/reply.hpp"
 
 namespace talvero::framework {
@@ -27,6 +28,11 @@ struct CommandCall {
     // Whether the page was served from the application's own origin.
     bool local_origin = true;
     Reply reply;
+    // Serial of the page that sent the call (see PageSerials), given as the call arrives: a command that
+    // runs later still belongs to that page, whichever page the window shows by then.
+    std::uint64_t page = 0;
+
+    PageRef page_ref() const { return {window, page}; }
 
     // The JSON arguments, or nullptr when the call carries raw bytes.
     const Json* args() const { return std::get_if<Json>(&payload); }

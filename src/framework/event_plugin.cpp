@@ -60,13 +60,19 @@ bool EventPlugin::handle(PluginCall& call) {
         return true;
     }
     auto& listeners = app_->page_listeners();
+    const PageRef page = call.call.page_ref();
     if (listen) {
-        if (auto listened = listeners.listen(call.call.window, name); !listened) {
+        if (auto listened = listeners.listen(page, name); !listened) {
             call.call.reply.reject(listened.error());
             return true;
         }
+        if (auto current = app_->check_page_current(page); !current) {
+            listeners.unlisten(page, name);
+            call.call.reply.reject(current.error());
+            return true;
+        }
     } else {
-        listeners.unlisten(call.call.window, name);
+        listeners.unlisten(page, name);
     }
     call.call.reply.resolve(nullptr);
     return true;

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "common/result.hpp"
+#include "framework/page_serials.hpp"
 
 namespace talvero::framework {
 
@@ -24,17 +26,20 @@ public:
     static constexpr std::size_t kMaxEventNameLength = 256;
 
     // Fails, holding nothing more, over either bound.
-    Result<void> listen(std::string window, std::string event);
-    // Drops one listener; nothing when there is none.
-    void unlisten(const std::string& window, const std::string& event);
-    // Drops every listener of the window's page.
+    Result<void> listen(const PageRef& page, std::string event);
+    // Drops one listener of the page; nothing when there is none.
+    void unlisten(const PageRef& page, const std::string& event);
+    // Drops every listener of the window's pages.
     void forget(const std::string& window);
     // Those of `windows` whose page listens for `event`, in their order.
     std::vector<std::string> listening(const std::vector<std::string>& windows, std::string_view event) const;
 
 private:
     mutable std::mutex mutex_;
-    std::map<std::pair<std::string, std::string>, std::size_t, std::less<>> counts_;
+    // By window, page serial and event: a page that ended while its listener was being registered lets go
+    // of that one only, never of the same event listened for by the page after it.
+    using Key = std::tuple<std::string, std::uint64_t, std::string>;
+    std::map<Key, std::size_t> counts_;
 };
 
 }  // namespace talvero::framework

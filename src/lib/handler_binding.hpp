@@ -223,7 +223,8 @@ CommandInvoker make_invoker(Handler handler) {
             call.reply.reject(std::move(failure));
             return;
         }
-        const CallingWindow window{entry.takes_calling_window ? call.window : std::string()};
+        const CallingWindow window =
+            entry.takes_calling_window ? CallingWindow{call.window, call.page} : CallingWindow{};
         constexpr auto positions = argument_positions(static_cast<Params*>(nullptr));
         call.reply.answer([&]<std::size_t... I>(std::index_sequence<I...>) {
             return call_handler(handler, input_for<std::tuple_element_t<I, Params>, positions[I]>(

@@ -8,7 +8,7 @@ namespace talvero::speaker {
 void register_speaker_commands(lib::CommandRegistry& registry) {
     registry.add<"start_system_audio_capture">(
         [](const framework::AppHandle& app, const lib::CallingWindow& caller, const StartCaptureArgs& args) {
-            return start_system_audio_capture(app, caller.label, args);
+            return start_system_audio_capture(app, caller.page_ref(), args);
         });
     registry.add<"stop_system_audio_capture">(&stop_system_audio_capture);
     registry.add<"manual_stop_continuous">(&manual_stop_continuous);
@@ -20,9 +20,11 @@ void register_speaker_commands(lib::CommandRegistry& registry) {
     registry.add<"get_audio_sample_rate">(&get_audio_sample_rate);
     registry.add<"get_input_devices">(&get_input_devices);
     registry.add<"get_output_devices">(&get_output_devices);
-    registry.add<"start_microphone_recording">(
-        [](const framework::AppHandle& app, const lib::CallingWindow& caller,
-           const StartMicrophoneArgs& args) { return start_microphone_recording(app, caller.label, args); });
+    registry.add<"start_microphone_recording">([](const framework::AppHandle& app,
+                                                  const lib::CallingWindow& caller,
+                                                  const StartMicrophoneArgs& args) {
+        return start_microphone_recording(app, caller.page_ref(), args);
+    });
     registry.add<"stop_microphone_recording">(&stop_microphone_recording);
     registry.add<"cancel_microphone_recording">(&cancel_microphone_recording);
 }

@@ -114,7 +114,7 @@ Result<std::vector<AudioDevice>> reported_list(Result<std::vector<AudioDevice>> 
 
 }  // namespace
 
-Result<void> start_system_audio_capture(const AppHandle& app, std::string_view window,
+Result<void> start_system_audio_capture(const AppHandle& app, const framework::PageRef& page,
                                         const StartCaptureArgs& args) {
     AudioState& state = app.state<AudioState>();
     const std::uint64_t capture_id = state.next_capture_id();
@@ -126,9 +126,10 @@ Result<void> start_system_audio_capture(const AppHandle& app, std::string_view w
             log_line("Capture already running");
             return error("Capture already running");
         }
-        *slot.guard() = CaptureSlot{capture_id, std::string(window), gate, std::nullopt};
+        *slot.guard() = CaptureSlot{capture_id, page.window, gate, std::nullopt};
     }
     SlotReservation reservation(state, capture_id);
+    if (Result<void> current = app.check_page_current(page); !current) return current;
 
     if (args.vad_config) {
         // Refused before it is stored: settings that would hang or exhaust the capture must not stay behind.

@@ -36,9 +36,9 @@ struct UpdateVadConfigArgs {
 
 // Opens the output device `deviceId` (absent, empty or "default": the default output), emits
 // "capture-started" with its sample rate and spawns the capture task, which runs until stopped or the end of
-// the page of `window`, which started it. A given `vadConfig` is checked, then stored for good, even if a
-// later step fails.
-Result<void> start_system_audio_capture(const framework::AppHandle& app, std::string_view window,
+// `page`, which started it (refused when that page has ended already). A given `vadConfig` is checked, then
+// stored for good, even if a later step fails.
+Result<void> start_system_audio_capture(const framework::AppHandle& app, const framework::PageRef& page,
                                         const StartCaptureArgs& args);
 
 // Aborts the running capture (if any), then after 300 ms clears the capturing flag and after 200 ms more

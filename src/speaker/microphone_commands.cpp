@@ -47,7 +47,7 @@ Result<void> cancel_recording_if(const AppHandle& app,
 
 }  // namespace
 
-Result<std::uint64_t> start_microphone_recording(const AppHandle& app, std::string_view window,
+Result<std::uint64_t> start_microphone_recording(const AppHandle& app, const framework::PageRef& page,
                                                  const StartMicrophoneArgs& args) {
     AudioState& state = app.state<AudioState>();
     const std::uint64_t id = state.next_capture_id();
@@ -59,7 +59,12 @@ Result<std::uint64_t> start_microphone_recording(const AppHandle& app, std::stri
             log_line(kAlreadyRecording);
             return error(kAlreadyRecording);
         }
-        *slot.guard() = MicrophoneSlot{id, std::string(window), control, std::nullopt};
+        *slot.guard() = MicrophoneSlot{id, page.window, control, std::nullopt};
+    }
+    if (Result<void> current = app.check_page_current(page); !current) {
+        (void)state.release_microphone_slot(id);
+        control->mark_finished();
+        return error(current.error());
     }
 
     Result<std::unique_ptr<AudioStream>> stream = state.source().open_input(args.device_id);

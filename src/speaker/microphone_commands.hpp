@@ -31,9 +31,11 @@ struct MicrophoneRecordingArgs {
 };
 
 // Opens the input device `deviceId` (absent, empty, "default" or one no longer there: the default input)
-// and records it until stopped, cancelled, the time limit or the end of the page of `window`, which started
-// it. Answers the recording's id, which each of its events carries. Refused while a recording runs.
-Result<std::uint64_t> start_microphone_recording(const framework::AppHandle& app, std::string_view window,
+// and records it until stopped, cancelled, the time limit or the end of `page`, which started it. Answers the
+// recording's id, which each of its events carries. Refused while a recording runs, and when that page has
+// ended already.
+Result<std::uint64_t> start_microphone_recording(const framework::AppHandle& app,
+                                                 const framework::PageRef& page,
                                                  const StartMicrophoneArgs& args);
 
 // Ends the recording; once it answers, "microphone-recording-ended" and the WAV ("microphone-recording")

@@ -131,8 +131,8 @@ TEST_F(AppHandleTest, EmittedBytesGoAsBase64ToTheListeningPagesAndAreHeldOnceFor
         [&](const AppHandle& app, TaskScope&) {
             app.listen("speech-detected", [&](const Json& payload) { heard.push_back(payload); });
             // The main window's page listens for the event; the dashboard's only for another.
-            ASSERT_TRUE(app.page_listeners().listen("main", "speech-detected").ok());
-            ASSERT_TRUE(app.page_listeners().listen("dashboard", "capture-stopped").ok());
+            ASSERT_TRUE(app.page_listeners().listen(app.current_page("main"), "speech-detected").ok());
+            ASSERT_TRUE(app.page_listeners().listen(app.current_page("dashboard"), "capture-stopped").ok());
             ASSERT_TRUE(app.emit_bytes("speech-detected", bytes).ok());
             // Once the main thread has run the emission, the pages have the reference and the bytes are held.
             (void)app.runtime().run_on_main([&] {

@@ -59,7 +59,7 @@ int quit_while_a_page_listens(const std::shared_ptr<framework::MemoryWindowSyste
                               const std::function<void(const AppHandle&, framework::TaskScope&)>& page) {
     framework::Builder builder;
     builder.setup([&](const AppHandle& app) -> Result<void> {
-        EXPECT_TRUE(app.page_listeners().listen("main", std::string(kExitRequested)).ok());
+        EXPECT_TRUE(app.page_listeners().listen(app.current_page("main"), std::string(kExitRequested)).ok());
         exit_app(app);
         app.runtime().spawn([app, page](framework::TaskScope& scope) { page(app, scope); });
         return {};
@@ -77,7 +77,7 @@ TEST(ExitApp, WaitsForThePageStoringItsWorkToStopListening) {
             // Had the program ended meanwhile, this wait would have been aborted.
             scope.sleep_ms(200);
             stored = true;
-            app.page_listeners().unlisten("main", std::string(kExitRequested));
+            app.page_listeners().unlisten(app.current_page("main"), std::string(kExitRequested));
         });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(stored);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -53,14 +54,18 @@ class PluginApp {
 public:
     static constexpr const char* kIdentifier = "com.brennic.Talvero";
 
+    // `extend` adds to the application what else the test needs (managed state, a command handler).
     PluginApp(std::vector<std::unique_ptr<framework::Plugin>> plugins,
               std::shared_ptr<const framework::Authority> authority = std::make_shared<GrantingAuthority>(),
-              Json plugin_settings = Json::object()) {
+              Json plugin_settings = Json::object(),
+              const std::function<void(framework::Builder&)>& extend = nullptr) {
         std::promise<Result<framework::AppHandle>> started;
         auto start = started.get_future();
-        thread_ = std::thread([&started, &plugins, &plugin_settings, authority = std::move(authority), this] {
+        thread_ = std::thread([&started, &plugins, &plugin_settings, &extend,
+                               authority = std::move(authority), this] {
             framework::Builder builder;
             for (auto& plugin : plugins) builder.plugin(std::move(plugin));
+            if (extend) extend(builder);
             bool set_up = false;
             builder.setup([&](const framework::AppHandle& app) -> Result<void> {
                 set_up = true;
@@ -101,12 +106,20 @@ public:
     // Sends the call as the page of `window` would and answers a future of its outcome:
     // {"resolved": value} or {"rejected": error}.
     std::shared_future<Json> send(std::string name, Json args = Json::object(), std::string window = "main") {
-        auto promise = std::make_shared<std::promise<Json>>();
-        std::shared_future<Json> outcome = promise->get_future().share();
-        framework::Reply reply(name, [promise](framework::ReplyOutcome answer) {
-            promise->set_value(Json{{answer.success ? "resolved" : "rejected", std::move(answer.value)}});
+        auto [sink, outcome] = outcome_sink();
+        app_->runtime().post_to_main([windows = windows_, name = std::move(name), args = std::move(args),
+                                      window = std::move(window), sink = std::move(sink)]() mutable {
+            windows->invoke(window, std::move(name), std::move(args), std::move(sink));
         });
-        framework::CommandCall call{std::move(name), std::move(args), std::move(window), true, reply};
+        return outcome;
+    }
+
+    // Sends the call as `page` sent it, whichever page its window shows now: a call that reaches the host
+    // only after the page that sent it has ended.
+    std::shared_future<Json> send_from(const framework::PageRef& page, std::string name, Json args) {
+        auto [sink, outcome] = outcome_sink();
+        framework::Reply reply(name, std::move(sink));
+        framework::CommandCall call{std::move(name), std::move(args), page.window, true, reply, page.serial};
         app_->runtime().post_to_main([app = *app_, call = std::move(call)]() mutable { app.dispatch(call); });
         return outcome;
     }
@@ -133,6 +146,15 @@ public:
     static Json rejected(std::string text) { return {{"rejected", std::move(text)}}; }
 
 private:
+    // Where a call's answer goes, and the future that gives it as send answers it.
+    static std::pair<framework::ReplySink, std::shared_future<Json>> outcome_sink() {
+        auto promise = std::make_shared<std::promise<Json>>();
+        framework::ReplySink sink = [promise](framework::ReplyOutcome answer) {
+            promise->set_value(Json{{answer.success ? "resolved" : "rejected", std::move(answer.value)}});
+        };
+        return {std::move(sink), promise->get_future().share()};
+    }
+
     std::shared_ptr<framework::MemoryWindowSystem> windows_ =
         std::make_shared<framework::MemoryWindowSystem>();
     std::thread thread_;

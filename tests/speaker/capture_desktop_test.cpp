@@ -62,7 +62,7 @@ TEST(SystemAudioCapture, TwoSpokenSentencesArriveAsTwoWavFiles) {
     EventLog log;
     testing::run_audio_app(
         std::make_shared<FirstChunkSource>(), log, [&](const AppHandle& app, const TaskScope& scope) {
-            ASSERT_TRUE(start_system_audio_capture(app, "main", {}).ok());
+            ASSERT_TRUE(start_system_audio_capture(app, app.current_page("main"), {}).ok());
             EXPECT_EQ(log.payloads("capture-started"), std::vector<Json>{48000});
             shell("paplay " + first + " && sleep 1.5 && paplay " + second);
             ASSERT_TRUE(log.wait_for("speech-detected", 2, 10s));
@@ -100,7 +100,7 @@ TEST(SystemAudioCapture, AccessFollowsTheSoundServer) {
             setenv("PULSE_SERVER", ("unix:" + scratch_path("no-server/native")).c_str(), 1);
             ::testing::internal::CaptureStderr();
             const bool without_server = check_system_audio_access(app);
-            const auto start = start_system_audio_capture(app, "main", {});
+            const auto start = start_system_audio_capture(app, app.current_page("main"), {});
             ::testing::internal::GetCapturedStderr();
             setenv("PULSE_SERVER", server.c_str(), 1);
             EXPECT_FALSE(without_server);
@@ -116,38 +116,39 @@ TEST(MicrophoneRecording, ASpokenSentenceArrivesInTheWav) {
     const std::string sentence = scratch_path("sentence.wav");
     const double spoken_seconds = testing::speak_to_file("We would like to buy forty licences.", sentence);
     EventLog log;
-    testing::run_audio_app(
-        std::make_shared<FirstChunkSource>(), log, [&](const AppHandle& app, const TaskScope& scope) {
-            const auto recording =
-                start_microphone_recording(app, "main", {talvero::testing::TestMicrophone::kName});
-            ASSERT_TRUE(recording.ok());
-            shell("paplay " + sentence);
-            ASSERT_TRUE(log.wait_for("microphone-level", 30, 5s));
-            ASSERT_TRUE(stop_microphone_recording(app, scope, {*recording}).ok());
+    testing::run_audio_app(std::make_shared<FirstChunkSource>(), log,
+                           [&](const AppHandle& app, const TaskScope& scope) {
+                               const auto recording = start_microphone_recording(
+                                   app, app.current_page("main"), {talvero::testing::TestMicrophone::kName});
+                               ASSERT_TRUE(recording.ok());
+                               shell("paplay " + sentence);
+                               ASSERT_TRUE(log.wait_for("microphone-level", 30, 5s));
+                               ASSERT_TRUE(stop_microphone_recording(app, scope, {*recording}).ok());
 
-            const auto wavs = log.payloads("microphone-recording");
-            ASSERT_EQ(wavs.size(), 1u);
-            const auto samples = testing::wav_samples(wavs[0]["data"], 48000);
-            // 20 ms windows louder than -40 dBFS.
-            constexpr std::size_t kWindow = 960;
-            std::size_t voiced = 0;
-            for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
-                double sum = 0;
-                for (std::size_t i = at; i < at + kWindow; ++i) sum += double(samples[i]) * samples[i];
-                if (std::sqrt(sum / kWindow) / 32767.0 > 0.01) ++voiced;
-            }
-            const double voiced_seconds = voiced * 0.02;
-            EXPECT_GT(voiced_seconds, spoken_seconds * 0.5);
-            EXPECT_LT(voiced_seconds, spoken_seconds + 0.2);
-            EXPECT_GE(static_cast<double>(samples.size()) / 48000.0, spoken_seconds);
-            // The visualizer's levels moved with the speech.
-            std::uint8_t loudest = 0;
-            for (const Json& reading : log.payloads("microphone-level")) {
-                for (const Json& level : reading["levels"])
-                    loudest = std::max(loudest, level.get<std::uint8_t>());
-            }
-            EXPECT_GT(loudest, 150);
-        });
+                               const auto wavs = log.payloads("microphone-recording");
+                               ASSERT_EQ(wavs.size(), 1u);
+                               const auto samples = testing::wav_samples(wavs[0]["data"], 48000);
+                               // 20 ms windows louder than -40 dBFS.
+                               constexpr std::size_t kWindow = 960;
+                               std::size_t voiced = 0;
+                               for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
+                                   double sum = 0;
+                                   for (std::size_t i = at; i < at + kWindow; ++i)
+                                       sum += double(samples[i]) * samples[i];
+                                   if (std::sqrt(sum / kWindow) / 32767.0 > 0.01) ++voiced;
+                               }
+                               const double voiced_seconds = voiced * 0.02;
+                               EXPECT_GT(voiced_seconds, spoken_seconds * 0.5);
+                               EXPECT_LT(voiced_seconds, spoken_seconds + 0.2);
+                               EXPECT_GE(static_cast<double>(samples.size()) / 48000.0, spoken_seconds);
+                               // The visualizer's levels moved with the speech.
+                               std::uint8_t loudest = 0;
+                               for (const Json& reading : log.payloads("microphone-level")) {
+                                   for (const Json& level : reading["levels"])
+                                       loudest = std::max(loudest, level.get<std::uint8_t>());
+                               }
+                               EXPECT_GT(loudest, 150);
+                           });
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ protected:
 
 TEST_F(AudioCommandsTest, StartSegmentsSpeechUntilStopped) {
     run([&](const AppHandle& app, const TaskScope& scope) {
-        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {})), "ok");
         const auto capture = source->capture(0);
         ASSERT_TRUE(capture);
         EXPECT_EQ(capture->device_id, std::nullopt);
@@ -151,7 +151,9 @@ TEST_F(AudioCommandsTest, FailedStartsLeaveNothingBehind) {
             source->open_error = c.open_error;
             source->rate = c.rate;
             ::testing::internal::CaptureStderr();
-            EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {c.given, std::nullopt})), c.error)
+            EXPECT_EQ(
+                outcome(start_system_audio_capture(app, app.current_page("main"), {c.given, std::nullopt})),
+                c.error)
                 << c.name;
             ::testing::internal::GetCapturedStderr();
             // A given configuration that passed its check stays stored even though the start failed.
@@ -169,13 +171,14 @@ TEST_F(AudioCommandsTest, FailedStartsLeaveNothingBehind) {
 
 TEST_F(AudioCommandsTest, SecondStartIsRefusedAndStoresNothing) {
     run([&](const AppHandle& app, const TaskScope& scope) {
-        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {std::nullopt, std::string("headset")})),
+        ASSERT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"),
+                                                     {std::nullopt, std::string("headset")})),
                   "ok");
         EXPECT_EQ(source->capture(0)->device_id, "headset");
         VadConfig other;
         other.hop_size = 256;
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {other, std::nullopt})),
+        EXPECT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {other, std::nullopt})),
                   "Capture already running");
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Capture already running\n");
         EXPECT_EQ(*get_vad_config(app), VadConfig{});
@@ -200,11 +203,12 @@ TEST_F(AudioCommandsTest, OverlappingStartsLeaveOneStoppableCapture) {
     run([&](const AppHandle& app, const TaskScope& scope) {
         std::promise<std::string> first_outcome;
         app.runtime().spawn([&, app](TaskScope&) {
-            first_outcome.set_value(outcome(start_system_audio_capture(app, "main", {})));
+            first_outcome.set_value(outcome(start_system_audio_capture(app, app.current_page("main"), {})));
         });
         first_opening.get_future().wait();
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {})), "Capture already running");
+        EXPECT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {})),
+                  "Capture already running");
         ::testing::internal::GetCapturedStderr();
         let_first_finish.set_value();
         EXPECT_EQ(first_outcome.get_future().get(), "ok");
@@ -230,7 +234,7 @@ TEST_F(AudioCommandsTest, StopDuringASlowOpenEndsTheStart) {
     run([&](const AppHandle& app, const TaskScope& scope) {
         std::promise<std::string> start_outcome;
         app.runtime().spawn([&, app](TaskScope&) {
-            start_outcome.set_value(outcome(start_system_audio_capture(app, "main", {})));
+            start_outcome.set_value(outcome(start_system_audio_capture(app, app.current_page("main"), {})));
         });
         opening.get_future().wait();
 
@@ -250,14 +254,14 @@ TEST_F(AudioCommandsTest, StopDuringASlowOpenEndsTheStart) {
         EXPECT_EQ(log.names(), std::vector<std::string>{"capture-stopped"});
 
         // Nothing is left to refuse the next start.
-        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {})), "ok");
         ASSERT_EQ(outcome(stop_system_audio_capture(app, scope)), "ok");
     });
 }
 
 TEST_F(AudioCommandsTest, CaptureThatLosesItsAudioIsReportedStopped) {
     run([&](const AppHandle& app, const TaskScope&) {
-        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {})), "ok");
         const auto capture = source->capture(0);
         // Half an utterance, then the device goes away: the pending utterance is dropped.
         play(*capture->channel, Signal().tone(10 * kHop).samples());
@@ -300,7 +304,9 @@ TEST_F(AudioCommandsTest, ContinuousRecordingEndsOnManualStopAndLeavesTheFlagSet
         VadConfig continuous;
         continuous.enabled = false;
         continuous.max_recording_duration_secs = 60;
-        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {continuous, std::nullopt})), "ok");
+        ASSERT_EQ(
+            outcome(start_system_audio_capture(app, app.current_page("main"), {continuous, std::nullopt})),
+            "ok");
         ASSERT_TRUE(log.wait_for("continuous-recording-start", 1, 5s));
         EXPECT_EQ(log.payloads("continuous-recording-start"), std::vector<Json>{60});
         play(*source->capture(0)->channel, Signal().tone(2 * 48000).samples());
@@ -317,7 +323,7 @@ TEST_F(AudioCommandsTest, ContinuousRecordingEndsOnManualStopAndLeavesTheFlagSet
         // The recording was the whole capture: the slot is free, the flag stays until a stop.
         EXPECT_TRUE(slot_is_empty(app));
         EXPECT_EQ(*get_capture_status(app), true);
-        ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
+        ASSERT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {})), "ok");
         ASSERT_EQ(outcome(stop_system_audio_capture(app, scope)), "ok");
         EXPECT_EQ(*get_capture_status(app), false);
     });
@@ -387,14 +393,16 @@ TEST_F(AudioCommandsTest, PoisonedCellsAnswerWithTheirContext) {
     run([&](const AppHandle& app, const TaskScope& scope) {
         AudioState& state = app.state<AudioState>();
         poison(*state.stream_task);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {})), "Failed to acquire lock" + poisoned);
+        EXPECT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {})),
+                  "Failed to acquire lock" + poisoned);
         EXPECT_EQ(outcome(stop_system_audio_capture(app, scope)), "Failed to acquire task lock" + poisoned);
         state.stream_task->clear_poison();
 
         poison(*state.vad_config);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {VadConfig{}, std::nullopt})),
-                  "Failed to acquire VAD config lock" + poisoned);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {})),
+        EXPECT_EQ(
+            outcome(start_system_audio_capture(app, app.current_page("main"), {VadConfig{}, std::nullopt})),
+            "Failed to acquire VAD config lock" + poisoned);
+        EXPECT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {})),
                   "Failed to read VAD config" + poisoned);
         EXPECT_TRUE(source->capture(0)->closed->load());
         EXPECT_EQ(get_vad_config(app).error(), "Failed to get VAD config" + poisoned);
@@ -402,7 +410,7 @@ TEST_F(AudioCommandsTest, PoisonedCellsAnswerWithTheirContext) {
         state.vad_config->clear_poison();
 
         poison(*state.is_capturing);
-        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {})),
+        EXPECT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {})),
                   "Failed to set capturing state" + poisoned);
         EXPECT_EQ(get_capture_status(app).error(), "Failed to get capture status" + poisoned);
         EXPECT_EQ(outcome(stop_system_audio_capture(app, scope)),
@@ -419,7 +427,7 @@ TEST_F(AudioCommandsTest, PoisonedCellsAnswerWithTheirContext) {
 TEST_F(AudioCommandsTest, StartThatCannotStoreItsTaskStopsIt) {
     run([&](const AppHandle& app, const TaskScope&) {
         source->before_open = [&] { poison(*app.state<AudioState>().stream_task); };
-        EXPECT_EQ(outcome(start_system_audio_capture(app, "main", {})),
+        EXPECT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {})),
                   "Failed to store task: poisoned lock: another task failed inside");
         const auto deadline = Clock::now() + 2s;
         while (!source->capture(0)->closed->load() && Clock::now() < deadline)
@@ -460,8 +468,8 @@ TEST(CaptureOfAPage, EndsWithThePageThatStartedIt) {
                 for (const char* label : {"main", "dashboard"}) {
                     ASSERT_TRUE(app.create_window(framework::AppHarness::window(label)).ok());
                 }
-                ASSERT_TRUE(app.page_listeners().listen("main", "speech-detected").ok());
-                ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
+                ASSERT_TRUE(app.page_listeners().listen(app.current_page("main"), "speech-detected").ok());
+                ASSERT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {})), "ok");
                 const auto capture = source->capture(0);
                 ASSERT_TRUE(capture);
                 ASSERT_TRUE(eventually([&] { return !events_sent(windows, "main").empty(); }));
@@ -480,7 +488,7 @@ TEST(CaptureOfAPage, EndsWithThePageThatStartedIt) {
                         harness.windows->replace_page(c.ended);
                     }
                     // The next page listens as the one before did.
-                    (void)app.page_listeners().listen(c.ended, "speech-detected");
+                    (void)app.page_listeners().listen(app.current_page(c.ended), "speech-detected");
                     next_page_from = windows.window("main")->scripts.size();
                     return {};
                 });
@@ -508,7 +516,7 @@ TEST(CaptureOfAPage, EndsWithThePageThatStartedIt) {
                 if (!c.capture_ends) {
                     ASSERT_EQ(outcome(stop_system_audio_capture(app, scope)), "ok");
                 }
-                ASSERT_EQ(outcome(start_system_audio_capture(app, "main", {})), "ok");
+                ASSERT_EQ(outcome(start_system_audio_capture(app, app.current_page("main"), {})), "ok");
                 EXPECT_TRUE(eventually([&] {
                     const auto sent = events_sent(windows, "main");
                     return !sent.empty() && sent.back() == "capture-started";

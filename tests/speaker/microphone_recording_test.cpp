@@ -58,7 +58,8 @@ protected:
     // it opened.
     testing::FakeAudioSource::Capture start(const AppHandle& app, std::optional<std::string> device = {},
                                             std::string_view window = "dashboard") {
-        const auto started = start_microphone_recording(app, window, {std::move(device)});
+        const auto started =
+            start_microphone_recording(app, app.current_page(std::string(window)), {std::move(device)});
         EXPECT_TRUE(started.ok()) << started.error();
         recording = started ? *started : 0;
         const auto capture = source->capture(source->open_count() - 1);
@@ -174,13 +175,13 @@ TEST_F(MicrophoneRecordingTest, ADeviceThatGoesAwayEndsWithWhatWasRecordedAndSay
 TEST_F(MicrophoneRecordingTest, ASecondStartIsRefusedWhileOneRunsAndAFailedOpenFreesTheSlot) {
     run([&](const AppHandle& app, const TaskScope& scope) {
         start(app);
-        EXPECT_EQ(start_microphone_recording(app, "main", {}).error(),
+        EXPECT_EQ(start_microphone_recording(app, app.current_page("main"), {}).error(),
                   "Microphone recording already running");
         EXPECT_EQ(source->open_count(), 1u);
         ASSERT_EQ(outcome(stop(app, scope)), "ok");
 
         source->open_error = "No default input device found";
-        EXPECT_EQ(start_microphone_recording(app, "dashboard", {}).error(),
+        EXPECT_EQ(start_microphone_recording(app, app.current_page("dashboard"), {}).error(),
                   "Failed to access the microphone: No default input device found");
         EXPECT_TRUE(slot_is_empty(app));
     });
@@ -197,8 +198,9 @@ TEST_F(MicrophoneRecordingTest, ThePagesEndDuringTheOpenEndsTheStartWithoutRecor
     };
     run([&](const AppHandle& app, const TaskScope&) {
         end_microphone_recordings_with_their_pages(app);
-        auto started =
-            std::async(std::launch::async, [&] { return start_microphone_recording(app, "dashboard", {}); });
+        auto started = std::async(std::launch::async, [&] {
+            return start_microphone_recording(app, app.current_page("dashboard"), {});
+        });
         ASSERT_EQ(opening.get_future().wait_for(5s), std::future_status::ready);
         end_page(app, "main");
         end_page(app, "dashboard");

@@ -128,11 +128,15 @@ void HttpPlugin::fetch(framework::PluginCall& call) {
         }
         auto transfer = std::make_shared<Transfer>(std::move(request).value());
         transfer->start();
-        // Commands of a page run in the order it sent them, so its send and read that follow find the
-        // request.
-        std::lock_guard lock(mutex_);
-        requests_.emplace(std::move(key), OpenRequest{std::move(transfer)});
-        return {};
+        {
+            // Commands of a page run in the order it sent them, so its send and read that follow find the
+            // request.
+            std::lock_guard lock(mutex_);
+            requests_.emplace(key, OpenRequest{transfer});
+        }
+        auto current = app_->check_page_current(call.call.page_ref());
+        if (!current) forget(key, transfer);
+        return current;
     });
 }
 

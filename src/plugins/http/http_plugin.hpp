@@ -33,8 +33,8 @@ namespace talvero::plugins::http {
 //   fetch_cancel_body {rid}: stops reading the body and forgets the request.
 // A request is forgotten as soon as nothing can read it any more: its body read to the end, its head or a
 // read failed, a cancel once no call waits on it, a dropped body, and every request of a page when that
-// page ends (reloaded, navigated away or its window closed). A forgotten id names nothing: "resource id
-// {rid} is invalid".
+// page ends (reloaded, navigated away or its window closed); a fetch that reaches the host only after its
+// page ended is refused. A forgotten id names nothing: "resource id {rid} is invalid".
 class HttpPlugin final : public framework::Plugin {
 public:
     // Each open request holds a thread and up to a MiB of unread body; a page that leaves requests open
