@@ -252,9 +252,11 @@ describe("a call in auto-detect mode", () => {
 
   it("streams an answer piece by piece without rendering the call or asking for its height again", async () => {
     const PIECES = ["On ", "it ", "goes ", "as ", "it ", "streams."];
-    // Each piece arrives in a poll of its own, so each one changes what the call shows.
+    // Each piece arrives in a poll of its own, so each one changes what the call shows. The first waits until
+    // the call has drawn its turn: on a busy machine that render could otherwise land among the pieces.
     host().answer("chat_stream_response", async ({ requestId, systemPrompt }: CommandArgs) => {
       if (isBackgroundRequest(String(systemPrompt))) return "[]";
+      await vi.waitFor(() => expect(result.current.isAIProcessing).toBe(true));
       for (const piece of PIECES) {
         host().emit(`chat_stream_chunk:${String(requestId)}`, piece);
         await new Promise((resolve) => setTimeout(resolve, 60));
